@@ -1,0 +1,126 @@
+// How close the link comes to the line and to a plain sender.
+//
+//  serial: a payload through a pseudo-terminal to the simulated printer pacing the line at
+//          230400 baud; tool time (first byte written to last byte taken by the printer) over
+//          line time (10 bits a byte at the baud rate). Goal: at most 1.01.
+//  tcp:    1,449,991 bytes in 512-byte PortWrites to the simulated printer, against a raw
+//          blocking send() of the same pieces to the same printer. Goal: at most 1.1.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "link/port_config.h"
+#include "link/port_link.h"
+#include "sim/printer_sim.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+sim::PrinterSim& Started(sim::PrinterSim& printer) {
+  std::string error;
+  if (!printer.Start(&error)) {
+    std::fprintf(stderr, "simulated printer: %s\n", error.c_str());
+    std::exit(1);
+  }
+  return printer;
+}
+
+void SerialThroughput(size_t bytes) {
+  constexpr int kBaud = 230400;
+  sim::Options options;
+  options.baud = kBaud;
+  sim::PrinterSim printer(options);
+  Started(printer);
+  setenv("VANTORN_COM1", printer.PtyPath().c_str(), 1);
+  if (PortOpen(FillPortConfig("COM1", "COM1", 0, kBaud, 1)) != 0) {
+    std::fprintf(stderr, "serial: cannot open the simulated line\n");
+    std::exit(1);
+  }
+  const std::vector<uint8_t> data(bytes, 0x55);
+  const auto start = Clock::now();
+  const int32_t written = PortWrite(data.data(), static_cast<int32_t>(data.size()));
+  const bool all = printer.WaitForBytes(bytes, 60s);
+  const double tool = Seconds(Clock::now() - start);
+  PortClose();
+  const double line = static_cast<double>(bytes) * 10.0 / kBaud;
+  std::printf("serial  %zu bytes at %d baud: tool %.3f s, line %.3f s, ratio %.4f (goal <= 1.01)%s\n",
+              bytes, kBaud, tool, line, tool / line,
+              written == static_cast<int32_t>(bytes) && all ? "" : "  INCOMPLETE");
+}
+
+void SendRaw(uint32_t address, const std::vector<uint8_t>& data, size_t piece) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in peer{};
+  peer.sin_family = AF_INET;
+  peer.sin_port = htons(kPrinterTcpPort);
+  peer.sin_addr.s_addr = htonl(address);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0) std::exit(1);
+  for (size_t off = 0; off < data.size(); off += piece) {
+    const size_t n = std::min(piece, data.size() - off);
+    if (send(fd, data.data() + off, n, MSG_NOSIGNAL) != static_cast<ssize_t>(n)) std::exit(1);
+  }
+  close(fd);
+}
+
+void SendWithLink(uint32_t address, const std::vector<uint8_t>& data, size_t piece) {
+  if (PortOpen(FillPortConfig("TCP/IP", "TCP/IP", address, 0, 0)) != 0) std::exit(1);
+  for (size_t off = 0; off < data.size(); off += piece) {
+    const auto n = static_cast<int32_t>(std::min(piece, data.size() - off));
+    if (PortWrite(data.data() + off, n) != n) std::exit(1);
+  }
+  PortClose();
+}
+
+void TcpThroughput(int rounds) {
+  constexpr uint32_t kAddress = 0x7F0000F0;  // 127.0.0.240, the benchmarks' own
+  constexpr size_t kBytes = 1449991;
+  constexpr size_t kPiece = 512;
+  sim::Options options;
+  options.tcpAddress = FormatIpAddress(kAddress);
+  sim::PrinterSim printer(options);
+  Started(printer);
+  const std::vector<uint8_t> data(kBytes, 0xA5);
+  std::vector<double> tool, raw;
+  size_t expected = 0;
+  for (int i = 0; i < rounds; ++i) {
+    // Alternate the two so that neither gains from a warmer machine.
+    for (const bool withLink : {true, false}) {
+      const auto start = Clock::now();
+      withLink ? SendWithLink(kAddress, data, kPiece) : SendRaw(kAddress, data, kPiece);
+      expected += kBytes;
+      if (!printer.WaitForBytes(expected, 30s)) std::exit(1);
+      (withLink ? tool : raw).push_back(Seconds(Clock::now() - start));
+    }
+  }
+  const double t = Median(tool), r = Median(raw);
+  std::printf("tcp     %zu bytes in %zu-byte writes: tool %.2f ms, raw %.2f ms, ratio %.3f "
+              "(goal <= 1.1), median of %d\n",
+              kBytes, kPiece, t * 1e3, r * 1e3, t / r, rounds);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const size_t serialBytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 256 * 1024;
+  const int tcpRounds = argc > 2 ? std::atoi(argv[2]) : 21;
+  TcpThroughput(tcpRounds);
+  SerialThroughput(serialBytes);
+  return 0;
+}

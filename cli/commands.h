@@ -1,0 +1,37 @@
+// The subcommands of `vantorn`, one table: a command is a row here and a handler. The help text is
+// made from the table.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cli/json.h"
+#include "cli/options.h"
+#include "ui/dialog.h"
+
+enum class ExitStatus { Success = 0, Failed = 1, Usage = 2 };
+
+struct CommandContext {
+  CVANTORNDlg& dlg;  // started up, with the global options applied to its controls
+  const GlobalOptions& options;
+  std::ostream& out;         // the plain report; with --json only the JSON report goes there
+  JsonValue::Object report;  // the command's own fields of the --json report
+  int32_t result = 0;        // the operation's result, "result" of the --json report
+  std::string usageError;    // why, when the handler returns ExitStatus::Usage
+};
+
+struct Command {
+  std::string_view name;
+  std::string_view arguments;  // e.g. "FILE"; "" when it takes none
+  std::string_view help;       // one line
+  ExitStatus (*run)(CommandContext& context);
+};
+
+std::span<const Command> Commands();
+const Command* FindCommand(std::string_view name);
+
+// The handlers, each in a file named for its command.
+ExitStatus RunPorts(CommandContext& context);

@@ -1,0 +1,109 @@
+#include "cli/console_host.h"
+
+#include <cctype>
+
+namespace {
+
+// Message texts carry the line breaks of a window's box; a console line reads better with blanks.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  bool inBreak = false;
+  for (const char c : text) {
+    const bool isBreak = c == '\r' || c == '\n';
+    if (isBreak && !inBreak) line += ' ';
+    if (!isBreak) line += c;
+    inBreak = isBreak;
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+bool SameFailure(const PortOpenFailure& a, const PortOpenFailure& b) {
+  return a.device == b.device && a.reason == b.reason && a.hint == b.hint;
+}
+
+}  // namespace
+
+const char* IconName(MsgIcon icon) {
+  switch (icon) {
+    case MsgIcon::Exclamation:
+      return "exclamation";
+    case MsgIcon::Stop:
+      return "stop";
+    case MsgIcon::Information:
+      return "information";
+    case MsgIcon::Question:
+      return "question";
+    case MsgIcon::None:
+      break;
+  }
+  return "none";
+}
+
+const char* AnswerName(MsgAnswer answer) {
+  switch (answer) {
+    case MsgAnswer::Yes:
+      return "yes";
+    case MsgAnswer::No:
+      return "no";
+    case MsgAnswer::Ok:
+      break;
+  }
+  return "ok";
+}
+
+ConsoleHost::ConsoleHost(std::ostream& err, std::istream* terminal, bool assumeYes)
+    : err_(err), terminal_(terminal), assumeYes_(assumeYes) {}
+
+MsgAnswer ConsoleHost::MessageBox(const std::string& text, const std::string& caption,
+                                  MsgStyle style) {
+  const std::string line = caption + ": " + OneLine(text);
+  MsgAnswer answer = MsgAnswer::Ok;
+  if (style.buttons == MsgButtons::YesNo) {
+    answer = Ask(line);
+  } else {
+    err_ << line << '\n';
+  }
+  shown_.push_back({caption, text, style, answer});
+  ExplainPortOpenFailure();
+  err_.flush();
+  return answer;
+}
+
+MsgAnswer ConsoleHost::AppMessageBox(const std::string& text, MsgStyle style) {
+  return MessageBox(text, kApplicationTitle, style);
+}
+
+MsgAnswer ConsoleHost::Ask(const std::string& line) {
+  if (assumeYes_) {
+    err_ << line << " [y/N] yes\n";
+    return MsgAnswer::Yes;
+  }
+  if (terminal_ == nullptr) {
+    err_ << line << " [y/N] no (no terminal to ask; --yes answers yes)\n";
+    return MsgAnswer::No;
+  }
+  err_ << line << " [y/N] " << std::flush;
+  std::string reply;
+  if (!std::getline(*terminal_, reply)) err_ << '\n';
+  for (char& c : reply) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return reply == "y" || reply == "yes" ? MsgAnswer::Yes : MsgAnswer::No;
+}
+
+// The system's own port message says only that the port failed; the technician also needs to know
+// which device that was and why, once per failure.
+void ConsoleHost::ExplainPortOpenFailure() {
+  const PortOpenFailure* failure = PortLastOpenFailure();
+  if (failure == nullptr) {
+    explained_.reset();
+    return;
+  }
+  if (explained_ && SameFailure(*explained_, *failure)) return;
+  explained_ = *failure;
+  err_ << "vantorn: ";
+  if (!portName_.empty()) err_ << portName_ << (failure->device.empty() ? ": " : " is ");
+  if (!failure->device.empty()) err_ << failure->device << ": ";
+  err_ << failure->reason;
+  if (!failure->hint.empty()) err_ << " (" << failure->hint << ")";
+  err_ << '\n';
+}

@@ -1,0 +1,76 @@
+#include "cli/json.h"
+
+std::string JsonQuote(std::string_view s) {
+  std::string out = "\"";
+  for (const char c : s) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          static constexpr char kHex[] = "0123456789abcdef";
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 0x0F];
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+  return out;
+}
+
+std::string JsonValue::Dump() const {
+  std::string out;
+  DumpTo(out);
+  return out;
+}
+
+void JsonValue::DumpTo(std::string& out) const {
+  if (std::holds_alternative<std::nullptr_t>(value_)) {
+    out += "null";
+  } else if (const bool* b = std::get_if<bool>(&value_)) {
+    out += *b ? "true" : "false";
+  } else if (const int64_t* n = std::get_if<int64_t>(&value_)) {
+    out += std::to_string(*n);
+  } else if (const std::string* s = std::get_if<std::string>(&value_)) {
+    out += JsonQuote(*s);
+  } else if (const Array* array = std::get_if<Array>(&value_)) {
+    out += '[';
+    for (size_t i = 0; i < array->size(); ++i) {
+      if (i > 0) out += ',';
+      (*array)[i].DumpTo(out);
+    }
+    out += ']';
+  } else {
+    const Object& object = std::get<Object>(value_);
+    out += '{';
+    for (size_t i = 0; i < object.size(); ++i) {
+      if (i > 0) out += ',';
+      out += JsonQuote(object[i].first);
+      out += ':';
+      object[i].second.DumpTo(out);
+    }
+    out += '}';
+  }
+}

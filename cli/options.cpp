@@ -1,0 +1,153 @@
+#include "cli/options.h"
+
+#include <algorithm>
+#include <array>
+
+#include "ui/controls.h"
+#include "ui/dialog.h"
+
+namespace {
+
+template <size_t N>
+bool IsListEntry(const std::array<std::string_view, N>& items, std::string_view value) {
+  return std::find(items.begin(), items.end(), value) != items.end();
+}
+
+template <size_t N>
+std::string NotInList(std::string_view option, std::string_view value,
+                      const std::array<std::string_view, N>& items) {
+  std::string error = std::string(option) + ": \"" + std::string(value) + "\" is not one of ";
+  for (size_t i = 0; i < N; ++i) {
+    if (i > 0) error += ", ";
+    error += items[i];
+  }
+  return error;
+}
+
+std::string ApplyPort(GlobalOptions& options, std::string_view value) {
+  if (!IsListEntry(CVANTORNDlg::kPortItems, value)) {
+    return NotInList("--port", value, CVANTORNDlg::kPortItems);
+  }
+  options.port = value;
+  return "";
+}
+
+std::string ApplyIp(GlobalOptions& options, std::string_view value) {
+  options.ip = ParseIpAddress(value);
+  if (!options.ip)
+    return "--ip: \"" + std::string(value) + "\" is not an address like 192.168.0.10";
+  return "";
+}
+
+std::string ApplyBaud(GlobalOptions& options, std::string_view value) {
+  if (!IsListEntry(CVANTORNDlg::kBaudItems, value)) {
+    return NotInList("--baud", value, CVANTORNDlg::kBaudItems);
+  }
+  options.baud = value;
+  return "";
+}
+
+std::string ApplyLang(GlobalOptions& options, std::string_view value) {
+  if (value != "ko" && value != "en") return "--lang: use ko or en";
+  options.korean = value == "ko" ? 1 : 0;
+  return "";
+}
+
+std::string ApplyYes(GlobalOptions& options, std::string_view) {
+  options.yes = true;
+  return "";
+}
+
+std::string ApplyJson(GlobalOptions& options, std::string_view) {
+  options.json = true;
+  return "";
+}
+
+std::string ApplyTrace(GlobalOptions& options, std::string_view value) {
+  if (value.empty()) return "--trace: name a file";
+  options.tracePath = value;
+  return "";
+}
+
+std::string ApplyHelp(GlobalOptions& options, std::string_view) {
+  options.help = true;
+  return "";
+}
+
+std::string ApplyVersion(GlobalOptions& options, std::string_view) {
+  options.version = true;
+  return "";
+}
+
+constexpr std::array kOptions{
+    OptionSpec{"--port", "NAME", "the port: COM1..COM9, LPT1..LPT3, USB or TCP/IP (default USB)",
+               ApplyPort},
+    OptionSpec{"--ip", "A.B.C.D", "the printer's address for TCP/IP (default 0.0.0.0)", ApplyIp},
+    OptionSpec{"--baud", "N", "serial baud rate: 9600, 19200, 38400, 57600, 115200 (default)",
+               ApplyBaud},
+    OptionSpec{"--lang", "ko|en", "the language of the messages (default: from the locale)",
+               ApplyLang},
+    OptionSpec{"--yes", "", "answer Yes to every question", ApplyYes},
+    OptionSpec{"--json", "", "end with a JSON report on standard output", ApplyJson},
+    OptionSpec{"--trace", "FILE", "write every byte sent and received to FILE", ApplyTrace},
+    OptionSpec{"--help", "", "show this help", ApplyHelp},
+    OptionSpec{"--version", "", "show the version", ApplyVersion},
+};
+
+const OptionSpec* FindOption(std::string_view name) {
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.name == name) return &spec;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::span<const OptionSpec> GlobalOptionSpecs() {
+  return kOptions;
+}
+
+ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {
+  ParsedCommandLine parsed;
+  GlobalOptions& options = parsed.options;
+  bool optionsEnded = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& word = arguments[i];
+    if (optionsEnded || word.size() < 2 || word.front() != '-') {
+      if (options.command.empty()) {
+        options.command = word;
+      } else {
+        options.arguments.push_back(word);
+      }
+      continue;
+    }
+    if (word == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const size_t equals = word.find('=');
+    const std::string_view name = std::string_view(word).substr(0, equals);
+    const OptionSpec* spec = FindOption(name);
+    if (spec == nullptr) {
+      parsed.error = "unknown option " + std::string(name);
+      return parsed;
+    }
+    std::string_view value;
+    if (spec->argument.empty()) {
+      if (equals != std::string::npos) {
+        parsed.error = std::string(name) + " takes no value";
+        return parsed;
+      }
+    } else if (equals != std::string::npos) {
+      value = std::string_view(word).substr(equals + 1);
+    } else if (i + 1 < arguments.size()) {
+      value = arguments[++i];
+    } else {
+      parsed.error = std::string(name) + " needs " + std::string(spec->argument);
+      return parsed;
+    }
+    parsed.error = spec->apply(options, value);
+    if (!parsed.error.empty()) return parsed;
+  }
+  return parsed;
+}

@@ -1,0 +1,44 @@
+// The global options of the `vantorn` command. Most of them set a control of the dialog, as the
+// operator would in the window.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct GlobalOptions {
+  std::optional<std::string> port;  // an entry of the port list; unset keeps the window's default
+  std::optional<uint32_t> ip;
+  std::optional<std::string> baud;  // an entry of the baud list
+  std::optional<int16_t> korean;    // --lang: overrides the locale's choice
+  bool yes = false;
+  bool json = false;
+  std::string tracePath;
+  bool help = false;
+  bool version = false;
+  std::string command;                 // empty when none was given
+  std::vector<std::string> arguments;  // the command's own arguments
+};
+
+struct OptionSpec {
+  std::string_view name;      // "--port"
+  std::string_view argument;  // "NAME"; empty for a flag
+  std::string_view help;
+  // Stores value (empty for a flag); returns a usage error, or "" when it is good.
+  std::string (*apply)(GlobalOptions& options, std::string_view value);
+};
+
+std::span<const OptionSpec> GlobalOptionSpecs();
+
+struct ParsedCommandLine {
+  GlobalOptions options;
+  std::string error;  // a usage error, "" when the line is good
+};
+
+// Options may come before or after the command, as "--name value" or "--name=value"; any other
+// word starting with '-' is an unknown option. The first word that is not an option is the command
+// and the words after it its arguments. "--" ends the options.
+ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments);

@@ -1,0 +1,147 @@
+// `vantorn ports`: where each port of the window leads on this machine, and whether this user may
+// use it, so that a technician can fix a port before a download fails on it.
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "link/port_config.h"
+#include "link/port_devices.h"
+#include "link/usb_printers.h"
+
+namespace {
+
+struct DeviceState {
+  bool present = false;
+  bool usable = false;
+  std::string group;  // the device's group when this user cannot use it
+};
+
+DeviceState Inspect(const std::string& path) {
+  DeviceState state;
+  struct stat info {};
+  if (path.empty() || stat(path.c_str(), &info) != 0) return state;
+  state.present = true;
+  state.usable = access(path.c_str(), R_OK | W_OK) == 0;
+  if (!state.usable) {
+    const group* owner = getgrgid(info.st_gid);
+    state.group = owner != nullptr ? owner->gr_name : std::to_string(info.st_gid);
+  }
+  return state;
+}
+
+const char* KindName(int32_t kind) {
+  switch (kind) {
+    case Serial:
+      return "serial";
+    case Parallel:
+      return "parallel";
+    case Usb:
+      return "usb";
+    default:
+      return "tcp";
+  }
+}
+
+JsonValue OrNull(const std::string& text) {
+  return text.empty() ? JsonValue() : JsonValue(text);
+}
+
+std::string YesNo(bool value) {
+  return value ? "yes" : "no";
+}
+
+// Columns padded to their widest cell.
+std::string Table(const std::vector<std::vector<std::string>>& rows) {
+  std::vector<size_t> widths;
+  for (const auto& row : rows) {
+    widths.resize(std::max(widths.size(), row.size()));
+    for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+  }
+  std::string text;
+  for (const auto& row : rows) {
+    std::string line;
+    for (size_t i = 0; i < row.size(); ++i) {
+      line += row[i];
+      if (i + 1 < row.size()) line += std::string(widths[i] - row[i].size() + 2, ' ');
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    text += line + "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+ExitStatus RunPorts(CommandContext& context) {
+  if (!context.options.arguments.empty()) {
+    context.usageError = "ports takes no arguments";
+    return ExitStatus::Usage;
+  }
+  const CVANTORNDlg& dlg = context.dlg;
+  const UsbRoots roots = UsbRootsFromEnvironment();
+  const std::vector<UsbPrinter> printers = ListUsbPrinters(roots);
+  char usbPath[kUsbPathMax + 1] = {};
+  const bool usbFound = FindUsbPrinterPath(usbPath, roots) == 1;
+
+  JsonValue::Array portsReport;
+  std::vector<std::vector<std::string>> rows{{"PORT", "DEVICE", "PRESENT", "USABLE"}};
+  for (const std::string& name : dlg.m_cbPort.items) {
+    // The kind comes from the same rule the jobs use, so this report cannot disagree with them.
+    const PortConfig config = FillPortConfig(name, name, dlg.m_ipAddr.address, 0, 0);
+    if (config.kind == Tcp) {
+      const std::string endpoint =
+          std::string(config.name) + ":" + std::to_string(config.baudOrPort);
+      portsReport.emplace_back(JsonValue::Object{{"name", name},
+                                                 {"kind", KindName(config.kind)},
+                                                 {"device", endpoint},
+                                                 {"address", config.name},
+                                                 {"port", config.baudOrPort}});
+      rows.push_back({name, endpoint, "-", "-"});
+      continue;
+    }
+    const std::string device =
+        config.kind == Usb ? (usbFound ? usbPath : "") : PortDevicePath(name);
+    const DeviceState state = Inspect(device);
+    portsReport.emplace_back(JsonValue::Object{{"name", name},
+                                               {"kind", KindName(config.kind)},
+                                               {"device", OrNull(device)},
+                                               {"present", state.present},
+                                               {"usable", state.usable},
+                                               {"group", OrNull(state.group)}});
+    std::string usable = state.present ? YesNo(state.usable) : "-";
+    if (!state.group.empty()) usable += " (group " + state.group + ")";
+    rows.push_back(
+        {name, device.empty() ? "(no printer found)" : device, YesNo(state.present), usable});
+  }
+
+  JsonValue::Array usbReport;
+  std::vector<std::vector<std::string>> usbRows;
+  for (const UsbPrinter& printer : printers) {
+    const bool used = usbFound && printer.devicePath == usbPath;
+    usbReport.emplace_back(JsonValue::Object{{"node", printer.node},
+                                             {"device", printer.devicePath},
+                                             {"vendorId", OrNull(printer.vendorId)},
+                                             {"productId", OrNull(printer.productId)},
+                                             {"ieee1284Id", OrNull(printer.ieee1284Id)},
+                                             {"used", used}});
+    const auto id = [](const std::string& part) { return part.empty() ? "????" : part; };
+    usbRows.push_back({printer.node, printer.devicePath,
+                       id(printer.vendorId) + ":" + id(printer.productId),
+                       used ? "used for USB" : (printer.Qualifies() ? "" : "not used: no ids"),
+                       printer.ieee1284Id});
+  }
+
+  if (context.options.json) {
+    context.report.emplace_back("ports", std::move(portsReport));
+    context.report.emplace_back("usb", std::move(usbReport));
+  } else {
+    context.out << Table(rows) << "\nUSB printers:";
+    context.out << (usbRows.empty() ? " none found\n" : "\n" + Table(usbRows));
+  }
+  return ExitStatus::Success;
+}

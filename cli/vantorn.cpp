@@ -1,0 +1,117 @@
+#include "cli/vantorn.h"
+
+#include <algorithm>
+
+#include "cli/commands.h"
+#include "cli/console_host.h"
+#include "cli/json.h"
+#include "cli/options.h"
+#include "cli/trace.h"
+#include "ui/dialog.h"
+
+namespace {
+
+ExitStatus UsageError(std::ostream& err, const std::string& error) {
+  err << "vantorn: " << error << "\nTry 'vantorn --help'.\n";
+  return ExitStatus::Usage;
+}
+
+// Sets the controls as the operator would in the window before pressing a button.
+void ApplyToDialog(const GlobalOptions& options, CVANTORNDlg& dlg) {
+  if (options.port) dlg.m_cbPort.SetCurSel(dlg.m_cbPort.FindStringExact(*options.port));
+  if (options.ip) dlg.m_ipAddr.address = *options.ip;
+  if (options.baud) dlg.m_cbBaud.SetCurSel(dlg.m_cbBaud.FindStringExact(*options.baud));
+  if (options.korean) dlg.m_bKorean = *options.korean;
+}
+
+JsonValue MessagesReport(const ConsoleHost& host) {
+  JsonValue::Array messages;
+  for (const ConsoleHost::Shown& shown : host.shown()) {
+    messages.emplace_back(JsonValue::Object{{"caption", shown.caption},
+                                            {"text", shown.text},
+                                            {"icon", IconName(shown.style.icon)},
+                                            {"answer", AnswerName(shown.answer)}});
+  }
+  return messages;
+}
+
+ExitStatus Run(const GlobalOptions& options, std::istream* terminal, std::ostream& out,
+               std::ostream& err) {
+  if (options.help) {
+    out << HelpText();
+    return ExitStatus::Success;
+  }
+  if (options.version) {
+    out << "vantorn " VANTORN_VERSION "\n";
+    return ExitStatus::Success;
+  }
+  if (options.command.empty()) return UsageError(err, "no command given");
+  const Command* command = FindCommand(options.command);
+  if (command == nullptr) return UsageError(err, "unknown command " + options.command);
+
+  PortTraceFile trace;
+  std::string traceError;
+  if (!options.tracePath.empty() && !trace.Open(options.tracePath, &traceError)) {
+    return UsageError(err, "--trace: cannot write " + options.tracePath + ": " + traceError);
+  }
+
+  ConsoleHost host(err, terminal, options.yes);
+  CVANTORNDlg dlg(host);
+  dlg.OnInitDialog();
+  ApplyToDialog(options, dlg);
+  host.SetPortName(dlg.m_cbPort.GetText());
+
+  CommandContext context{dlg, options, out, {}, 0, {}};
+  const ExitStatus status = command->run(context);
+  if (status == ExitStatus::Usage) return UsageError(err, context.usageError);
+
+  if (options.json) {
+    JsonValue::Object report{{"ok", status == ExitStatus::Success},
+                             {"result", context.result},
+                             {"messages", MessagesReport(host)}};
+    for (auto& field : context.report) report.push_back(std::move(field));
+    out << JsonValue(std::move(report)).Dump() << '\n';
+  }
+  return status;
+}
+
+}  // namespace
+
+std::string HelpText() {
+  std::string help =
+      "usage: vantorn [OPTIONS] COMMAND [ARGUMENTS]\n"
+      "\n"
+      "Loads firmware and fonts into a receipt printer, as the Vantorn Program window does.\n"
+      "\n"
+      "Commands:\n";
+  size_t width = 0;
+  for (const Command& command : Commands()) {
+    width = std::max(width, command.name.size() + 1 + command.arguments.size());
+  }
+  for (const OptionSpec& option : GlobalOptionSpecs()) {
+    width = std::max(width, option.name.size() + 1 + option.argument.size());
+  }
+  const auto row = [&help, width](std::string_view name, std::string_view argument,
+                                  std::string_view text) {
+    std::string left(name);
+    if (!argument.empty()) left += " " + std::string(argument);
+    left.resize(width, ' ');
+    help += "  " + left + "  " + std::string(text) + "\n";
+  };
+  for (const Command& command : Commands()) row(command.name, command.arguments, command.help);
+  help += "\nOptions:\n";
+  for (const OptionSpec& option : GlobalOptionSpecs()) {
+    row(option.name, option.argument, option.help);
+  }
+  help +=
+      "\n"
+      "Exit status: 0 success, 1 the operation failed or was refused, 2 usage error.\n";
+  return help;
+}
+
+int RunVantorn(std::span<const std::string> arguments, std::istream* terminal, std::ostream& out,
+               std::ostream& err) {
+  const ParsedCommandLine parsed = ParseCommandLine(arguments);
+  if (!parsed.error.empty()) return static_cast<int>(UsageError(err, parsed.error));
+  return static_cast<int>(Run(parsed.options, terminal, out, err));
+}

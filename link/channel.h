@@ -1,0 +1,66 @@
+// The contract between the link's rules (port_link.cpp) and each port kind's operating-system
+// backend. A backend opens its device and offers raw I/O bounded by deadlines; everything else
+// (piece sizes, time-outs, read windows, results) is decided once, in the link. Operating-system
+// errors are turned into these results here, at the backend's edge: nothing above sees errno.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "link/port_link.h"
+
+using LinkClock = std::chrono::steady_clock;
+using Deadline = LinkClock::time_point;
+
+enum class IoStatus {
+  Done,      // write: every byte accepted; read: some bytes arrived
+  TimedOut,  // the deadline passed first
+  Gone,      // the device vanished or the peer hung up (unplugged printer, closed connection)
+  Failed,    // any other error of the device
+};
+
+struct IoResult {
+  size_t count = 0;
+  IoStatus status = IoStatus::Done;
+};
+
+class Channel {
+ public:
+  virtual ~Channel() = default;  // closes the device
+
+  // Blocks until all n bytes are accepted by the device, the deadline passes or the device fails;
+  // count is what was accepted by then.
+  virtual IoResult Write(const uint8_t* data, size_t n, Deadline deadline) = 0;
+
+  // Blocks until some bytes are there (count 1..capacity, Done), the deadline passes (TimedOut),
+  // or the device fails; never gathers more than one read.
+  virtual IoResult Read(uint8_t* buffer, size_t capacity, Deadline deadline) = 0;
+
+  // Throws away what waits in either direction, after a read error. Optional: not every device
+  // has queues to purge.
+  virtual void Purge() {}
+};
+
+// What an open gives: a channel, or the link's failure value (1 or -1) and why.
+struct OpenOutcome {
+  std::unique_ptr<Channel> channel;
+  int32_t failure = 1;
+  PortOpenFailure why;
+};
+
+// Serial: 8N1 at baud; flowControl 1 XON/XOFF on output, 2 hardware handshake, else none.
+// Held exclusively; both queues purged.
+OpenOutcome OpenSerialChannel(const std::string& device, int32_t baud, int32_t flowControl);
+
+// Parallel: opened as it is, held exclusively.
+OpenOutcome OpenParallelChannel(const std::string& device);
+
+// A USB printer-class node, held exclusively.
+OpenOutcome OpenUsbChannel(const std::string& device);
+
+// A TCP connection to address:port, waiting at most `wait` for it to be accepted. Fails with -1.
+OpenOutcome ConnectTcpChannel(const std::string& address, int32_t port,
+                              std::chrono::milliseconds wait);

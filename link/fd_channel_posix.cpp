@@ -1,0 +1,154 @@
+#include "link/fd_channel_posix.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+// How long to back off when a device says it is ready but then refuses with EAGAIN (the parallel
+// driver has no poll of its own and always reports ready), so that such a device is retried
+// without spinning the processor.
+constexpr std::chrono::milliseconds kNotReadyBackoff{2};
+
+bool IsGoneError(int error) {
+  switch (error) {
+    case ENODEV:
+    case ENXIO:
+    case EIO:
+    case EPIPE:
+    case ECONNRESET:
+    case ESHUTDOWN:
+    case ENOTCONN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+IoStatus StatusOf(int error) { return IsGoneError(error) ? IoStatus::Gone : IoStatus::Failed; }
+
+int MillisecondsUntil(Deadline deadline) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - LinkClock::now()).count();
+  if (left <= 0) return 0;
+  // Round up so that poll never wakes a hair before the deadline and spins once more.
+  return static_cast<int>(left) + 1;
+}
+
+// Waits until fd is ready for `events` or the deadline passes. Returns the revents (0 on time-out)
+// or -1 with errno set.
+int WaitFor(int fd, short events, Deadline deadline) {
+  for (;;) {
+    pollfd p{fd, events, 0};
+    const int r = poll(&p, 1, MillisecondsUntil(deadline));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return r;
+    return p.revents;
+  }
+}
+
+}  // namespace
+
+FdChannel::~FdChannel() { close(fd_); }
+
+IoResult FdChannel::Write(const uint8_t* data, size_t n, Deadline deadline) {
+  IoResult result;
+  bool pollSaidReady = false;
+  while (result.count < n) {
+    const ssize_t w = kind_ == Kind::Socket
+                          ? send(fd_, data + result.count, n - result.count, MSG_NOSIGNAL)
+                          : write(fd_, data + result.count, n - result.count);
+    if (w > 0) {
+      result.count += static_cast<size_t>(w);
+      pollSaidReady = false;
+      continue;
+    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && errno != EAGAIN) {
+      result.status = StatusOf(errno);
+      return result;
+    }
+    // Ready by poll, yet EAGAIN again: a driver without poll of its own. Pace the retries.
+    if (pollSaidReady) std::this_thread::sleep_for(kNotReadyBackoff);
+    if (LinkClock::now() >= deadline) {
+      result.status = IoStatus::TimedOut;
+      return result;
+    }
+    const int ready = WaitFor(fd_, POLLOUT, deadline);
+    if (ready < 0) {
+      result.status = StatusOf(errno);
+      return result;
+    }
+    if (ready == 0) {
+      result.status = IoStatus::TimedOut;
+      return result;
+    }
+    if ((ready & POLLOUT) == 0 && (ready & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      result.status = IoStatus::Gone;
+      return result;
+    }
+    pollSaidReady = true;
+  }
+  return result;
+}
+
+IoResult FdChannel::Read(uint8_t* buffer, size_t capacity, Deadline deadline) {
+  for (;;) {
+    const int ready = WaitFor(fd_, POLLIN, deadline);
+    if (ready < 0) return {0, StatusOf(errno)};
+    if (ready == 0) return {0, IoStatus::TimedOut};
+    const ssize_t r = kind_ == Kind::Socket ? recv(fd_, buffer, capacity, 0)
+                                            : read(fd_, buffer, capacity);
+    if (r > 0) return {static_cast<size_t>(r), IoStatus::Done};
+    if (r == 0) return {0, IoStatus::Gone};  // poll said readable: the peer hung up
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN) return {0, StatusOf(errno)};
+    if (LinkClock::now() >= deadline) return {0, IoStatus::TimedOut};
+    std::this_thread::sleep_for(kNotReadyBackoff);
+  }
+}
+
+PortOpenFailure DescribeOpenError(const std::string& device, int error) {
+  PortOpenFailure why{device, std::strerror(error), ""};
+  if (error == EACCES || error == EPERM) {
+    struct stat st {};
+    const group* owner = stat(device.c_str(), &st) == 0 ? getgrgid(st.st_gid) : nullptr;
+    if (owner != nullptr) {
+      const std::string name = owner->gr_name;
+      why.hint = "the device belongs to group " + name + ": add the user to it (sudo usermod -aG " +
+                 name + " \"$USER\") and log in again";
+    } else {
+      why.hint = "give this user read and write access to the device";
+    }
+  } else if (error == EWOULDBLOCK || error == EBUSY) {
+    why.reason = "in use by another program";
+    why.hint = "close the program that holds the port";
+  } else if (error == ENOENT) {
+    why.reason = "no such device";
+    why.hint = "check the cable and that the port exists on this machine";
+  }
+  return why;
+}
+
+int OpenDeviceExclusive(const std::string& device, PortOpenFailure& why) {
+  const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    why = DescribeOpenError(device, errno);
+    return -1;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    why = DescribeOpenError(device, errno);
+    close(fd);
+    return -1;
+  }
+  return fd;
+}

@@ -1,0 +1,51 @@
+#include "link/port_config.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+std::string FormatIpAddress(uint32_t address) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%u.%u.%u.%u", (address >> 24) & 0xFFu, (address >> 16) & 0xFFu,
+                (address >> 8) & 0xFFu, address & 0xFFu);
+  return text;
+}
+
+namespace {
+
+void CopyName(PortConfig& config, std::string_view text) {
+  const size_t n = std::min(text.size(), sizeof config.name - 1);
+  std::memcpy(config.name, text.data(), n);
+  config.name[n] = '\0';
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+PortConfig FillPortConfig(std::string_view portName, std::string_view portListText,
+                          uint32_t ipAddress, int32_t baud, int32_t flowControl) {
+  PortConfig config;
+  CopyName(config, portName);
+  if (StartsWithNoCase(portListText, "COM")) {
+    config.kind = Serial;
+    config.baudOrPort = baud;
+    config.flowControl = flowControl;
+  } else if (StartsWithNoCase(portListText, "LPT")) {
+    config.kind = Parallel;
+  } else if (StartsWithNoCase(portListText, "TCP")) {
+    config.kind = Tcp;
+    CopyName(config, FormatIpAddress(ipAddress));
+    config.baudOrPort = kPrinterTcpPort;
+  } else {
+    config.kind = Usb;
+  }
+  return config;
+}

@@ -1,0 +1,85 @@
+#include "link/port_config.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "link/port_devices.h"
+
+namespace {
+
+struct FillCase {
+  const char* portName;
+  const char* listText;
+  int32_t kind;
+  int32_t baudOrPort;
+  int32_t flowControl;
+  const char* name;
+};
+
+TEST(FillPortConfig, KindFollowsTheFirstThreeLettersOfTheList) {
+  const uint32_t ip = 0x7F000005;  // 127.0.0.5
+  const FillCase cases[] = {
+      {"COM1", "COM1", Serial, 115200, 1, "COM1"},
+      {"COM3", "com3", Serial, 115200, 1, "COM3"},
+      {"LPT2", "LPT2", Parallel, 0, 0, "LPT2"},
+      {"TCP/IP", "TCP/IP", Tcp, 9100, 0, "127.0.0.5"},
+      {"tcp/ip", "tcp/ip", Tcp, 9100, 0, "127.0.0.5"},
+      {"USB", "USB", Usb, 0, 0, "USB"},
+      {"", "", Usb, 0, 0, ""},
+  };
+  for (const FillCase& c : cases) {
+    SCOPED_TRACE(c.listText);
+    const PortConfig config = FillPortConfig(c.portName, c.listText, ip, 115200, 1);
+    EXPECT_EQ(config.kind, c.kind);
+    EXPECT_EQ(config.baudOrPort, c.baudOrPort);
+    EXPECT_EQ(config.flowControl, c.flowControl);
+    EXPECT_STREQ(config.name, c.name);
+    if (c.kind == Serial) {
+      EXPECT_EQ(config.dataBits, 8);
+      EXPECT_EQ(config.parity, 0);
+      EXPECT_EQ(config.stopBits, 0);
+    }
+  }
+}
+
+TEST(FillPortConfig, LongNamesAreCutToTheRecord) {
+  const std::string longName(400, 'x');
+  const PortConfig config = FillPortConfig(longName, "USB", 0, 0, 0);
+  EXPECT_EQ(std::string(config.name), longName.substr(0, 255));
+}
+
+TEST(FormatIpAddress, MostSignificantByteFirst) {
+  EXPECT_EQ(FormatIpAddress(0), "0.0.0.0");
+  EXPECT_EQ(FormatIpAddress(0xC0A80164), "192.168.1.100");
+  EXPECT_EQ(FormatIpAddress(0xFFFFFFFF), "255.255.255.255");
+}
+
+TEST(SerialWriteTimeout, GrowsWithTheDataOnlyAtSlowRates) {
+  const struct {
+    int32_t baud;
+    int64_t perByte;
+  } cases[] = {{2400, 8}, {4800, 4}, {9600, 2}, {19200, 1}, {38400, 0}, {115200, 0}, {230400, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.baud);
+    EXPECT_EQ(SerialWriteTimeout(c.baud, 0).count(), 5000);
+    EXPECT_EQ(SerialWriteTimeout(c.baud, 1024).count(), 5000 + 1024 * c.perByte);
+  }
+}
+
+TEST(PortDevicePath, MapsWindowNamesToDevices) {
+  unsetenv("VANTORN_COM1");
+  unsetenv("VANTORN_LPT3");
+  EXPECT_EQ(PortDevicePath("COM1"), "/dev/ttyS0");
+  EXPECT_EQ(PortDevicePath("COM9"), "/dev/ttyS8");
+  EXPECT_EQ(PortDevicePath("LPT3"), "/dev/lp2");
+  for (const char* other : {"USB", "TCP/IP", "COM", "COM0", "COMX", "com1", "LPT1:", ""}) {
+    EXPECT_EQ(PortDevicePath(other), "") << other;
+  }
+  setenv("VANTORN_COM1", "/dev/ttyUSB0", 1);
+  EXPECT_EQ(PortDevicePath("COM1"), "/dev/ttyUSB0");
+  unsetenv("VANTORN_COM1");
+}
+
+}  // namespace

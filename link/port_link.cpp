@@ -1,0 +1,179 @@
+// The link's rules, written once for every port kind: which backend a PortConfig opens, the
+// pieces and time-outs of a write, the read window, and the results each operation reports.
+#include "link/port_link.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <thread>
+
+#include "link/channel.h"
+#include "link/port_devices.h"
+#include "link/usb_printers.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr size_t kPieceSize = 1024;
+constexpr milliseconds kWriteConstant{5000};
+constexpr milliseconds kReadPause{200};
+constexpr milliseconds kReadWindow{3000};
+constexpr milliseconds kConnectWait{3000};
+// After a failed device read the window is still open; try again soon, but not in a tight loop.
+constexpr milliseconds kReadRetryPause{10};
+
+struct Link {
+  int32_t kind = -1;  // a PortKind while open
+  int32_t baud = 0;
+  std::unique_ptr<Channel> channel;
+};
+
+Link g_link;
+std::optional<PortOpenFailure> g_lastFailure;
+PortTrace g_trace;
+
+void Trace(PortDirection direction, const uint8_t* data, size_t length) {
+  if (g_trace && length > 0) g_trace(direction, data, length);
+}
+
+OpenOutcome OpenChannel(const PortConfig& config) {
+  const std::string name(config.name, strnlen(config.name, sizeof config.name));
+  switch (config.kind) {
+    case Serial:
+    case Parallel: {
+      const std::string device = PortDevicePath(name);
+      if (device.empty()) {
+        OpenOutcome out;
+        out.why = {name, "not a port of this machine", "choose COM1 to COM9 or LPT1 to LPT3"};
+        return out;
+      }
+      return config.kind == Serial
+                 ? OpenSerialChannel(device, config.baudOrPort, config.flowControl)
+                 : OpenParallelChannel(device);
+    }
+    case Usb: {
+      char path[kUsbPathMax + 2] = {};
+      FindUsbPrinterPath(path);
+      return OpenUsbChannel(path);
+    }
+    case Tcp:
+      return ConnectTcpChannel(name, config.baudOrPort, kConnectWait);
+    default: {
+      OpenOutcome out;
+      out.why = {name, "unknown port kind " + std::to_string(config.kind), ""};
+      return out;
+    }
+  }
+}
+
+int32_t WriteInPieces(const uint8_t* data, size_t length) {
+  size_t total = 0;
+  for (size_t offset = 0; offset < length; offset += kPieceSize) {
+    const size_t n = std::min(kPieceSize, length - offset);
+    const milliseconds timeout = g_link.kind == Serial ? SerialWriteTimeout(g_link.baud, n)
+                                                       : kWriteConstant;
+    // A piece that times out counts what it wrote; the next one still goes, and the short total
+    // tells the caller.
+    const IoResult r = g_link.channel->Write(data + offset, n, LinkClock::now() + timeout);
+    Trace(PortDirection::Sent, data + offset, r.count);
+    total += r.count;
+  }
+  return static_cast<int32_t>(total);
+}
+
+int32_t WriteUsb(const uint8_t* data, size_t length) {
+  const IoResult r = g_link.channel->Write(data, length, LinkClock::now() + kWriteConstant);
+  Trace(PortDirection::Sent, data, r.count);
+  switch (r.status) {
+    case IoStatus::Done: return static_cast<int32_t>(r.count);
+    case IoStatus::TimedOut:
+    case IoStatus::Gone: return -1;
+    case IoStatus::Failed: return 0;
+  }
+  return 0;
+}
+
+int32_t WriteTcp(const uint8_t* data, size_t length) {
+  // One send of the whole buffer; a printer that stops taking data fails it after the link's
+  // write time-out instead of blocking the tool for good.
+  const IoResult r = g_link.channel->Write(data, length, LinkClock::now() + kWriteConstant);
+  Trace(PortDirection::Sent, data, r.count);
+  return r.status == IoStatus::Done ? static_cast<int32_t>(length) : 0;
+}
+
+}  // namespace
+
+milliseconds SerialWriteTimeout(int32_t baud, size_t pieceLength) {
+  const int64_t multiplier = baud > 0 ? 19200 / baud : 0;
+  return kWriteConstant + milliseconds(static_cast<int64_t>(pieceLength) * multiplier);
+}
+
+int32_t PortOpen(PortConfig config) {
+  PortClose();
+  OpenOutcome out = OpenChannel(config);
+  if (!out.channel) {
+    g_lastFailure = std::move(out.why);
+    return out.failure;
+  }
+  g_lastFailure.reset();
+  g_link.kind = config.kind;
+  g_link.baud = config.baudOrPort;
+  g_link.channel = std::move(out.channel);
+  return 0;
+}
+
+int32_t PortWrite(const void* data, int32_t length) {
+  if (!g_link.channel || data == nullptr || length <= 0) return 0;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  const auto n = static_cast<size_t>(length);
+  switch (g_link.kind) {
+    case Usb: return WriteUsb(bytes, n);
+    case Tcp: return WriteTcp(bytes, n);
+    default: return WriteInPieces(bytes, n);
+  }
+}
+
+int32_t PortRead(void* buffer, int32_t capacity) {
+  if (!g_link.channel || buffer == nullptr || capacity <= 0) return 0;
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  const auto cap = static_cast<size_t>(capacity);
+  const Deadline called = LinkClock::now();
+  std::this_thread::sleep_for(kReadPause);
+
+  if (g_link.kind == Tcp) {
+    const IoResult r = g_link.channel->Read(bytes, cap, LinkClock::now() + kReadWindow);
+    Trace(PortDirection::Received, bytes, r.count);
+    switch (r.status) {
+      case IoStatus::Done: return static_cast<int32_t>(r.count);
+      case IoStatus::Gone: return 0;  // the printer closed the connection
+      default: return -1;
+    }
+  }
+
+  const Deadline windowEnd = called + kReadWindow;
+  for (;;) {
+    const IoResult r = g_link.channel->Read(bytes, cap, windowEnd);
+    if (r.count > 0) {
+      Trace(PortDirection::Received, bytes, r.count);
+      return static_cast<int32_t>(r.count);
+    }
+    if (LinkClock::now() >= windowEnd) return 0;
+    if (r.status == IoStatus::Failed || r.status == IoStatus::Gone) {
+      g_link.channel->Purge();
+      std::this_thread::sleep_for(kReadRetryPause);
+    }
+  }
+}
+
+int32_t PortClose() {
+  if (!g_link.channel) return 1;
+  g_link = Link{};
+  return 0;
+}
+
+const PortOpenFailure* PortLastOpenFailure() {
+  return g_lastFailure ? &*g_lastFailure : nullptr;
+}
+
+void SetPortTrace(PortTrace trace) { g_trace = std::move(trace); }

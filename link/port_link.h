@@ -1,0 +1,72 @@
+// The one process-wide connection to the printer.
+//
+// Every user fills a PortConfig, opens, exchanges a few bytes or a payload, and closes. At most one
+// link is open at a time; opening closes whatever was still open. All four operations block the
+// calling thread and are not safe to call from two threads at once.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+enum PortKind : int32_t { Serial = 0, Parallel = 1, Usb = 2, Tcp = 3 };
+
+struct PortConfig {
+  int32_t kind = Serial;        // a PortKind; anything else makes PortOpen fail with 1
+  int32_t baudOrPort = 0;       // serial: baud rate; TCP: port number
+  int32_t dataBits = 8;         // not read: the link always programs 8 data bits
+  int32_t parity = 0;           // not read: always no parity
+  int32_t stopBits = 0;         // not read: always one stop bit
+  int32_t flowControl = 0;      // serial: 0 none, 1 XON/XOFF, 2 hardware handshake
+  int32_t spare[2] = {0, 0};    // not read by the link
+  char name[256] = {};          // "COM1".."COM9", "LPT1".."LPT3", a dotted IPv4 address, or "USB"
+};
+
+// Opens the link. Blocks at most 3 s (TCP connect).
+//   0  open.
+//   1  the device cannot be opened or set up (absent, held by another program, settings refused),
+//      or kind is not 0 to 3.
+//  -1  TCP: the printer did not accept the connection within 3 s, or refused it.
+// A failure always leaves the link closed; PortLastOpenFailure() then says why.
+int32_t PortOpen(PortConfig config);
+
+// Writes length bytes. Returns:
+//   serial, parallel: the sum written by pieces of at most 1024 bytes; each piece may take at most
+//     5000 + n x (19200 / baud) ms (parallel: 5000 ms), and a piece that times out is not retried:
+//     the next piece still goes, so a short total is how callers see the time-out.
+//   USB: the count written, or -1 when the write did not finish within 5000 ms or the device
+//     vanished.
+//   TCP: length when the whole buffer was sent (at most 5000 ms of stall), else 0.
+//   0 when no link is open, data is null or length is 0.
+int32_t PortWrite(const void* data, int32_t length);
+
+// Waits 200 ms, then returns what the first non-empty read delivers (1 to capacity bytes).
+//   device links: 0 when nothing arrived within 3000 ms of the call.
+//   TCP: the receive's result: a count, 0 when the printer closed the connection, -1 when nothing
+//     arrived within 3000 ms after the pause, or on error.
+//   0 when no link is open.
+// Never gathers a reply from several reads.
+int32_t PortRead(void* buffer, int32_t capacity);
+
+// 0 when a link was closed, 1 when none was open.
+int32_t PortClose();
+
+// The longest a serial piece of pieceLength bytes may take at baud: 5000 ms, plus 19200 / baud ms
+// a byte (whole numbers, so nothing above 19200 baud).
+std::chrono::milliseconds SerialWriteTimeout(int32_t baud, size_t pieceLength);
+
+// Why the last PortOpen failed, in words a technician can act on. Cleared by a successful open.
+struct PortOpenFailure {
+  std::string device;  // what the port maps to: "/dev/ttyS0", "/dev/usb/lp0", "127.0.0.2:9100"
+  std::string reason;  // the operating system's reason, e.g. "Permission denied"
+  std::string hint;    // the usual fix, or empty, e.g. "add the user to group dialout ..."
+};
+// Nullptr when the last open succeeded or no open has failed yet.
+const PortOpenFailure* PortLastOpenFailure();
+
+// A tap on every byte the link sends and receives, for traces. Empty to remove it.
+enum class PortDirection { Sent, Received };
+using PortTrace = std::function<void(PortDirection, const uint8_t* data, size_t length)>;
+void SetPortTrace(PortTrace trace);

@@ -1,0 +1,360 @@
+// The link against the simulated printer, over real pseudo-terminals and loopback sockets.
+#include "link/port_link.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "link/port_config.h"
+#include "sim/printer_sim.h"
+#include "testing/fake_usb.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using testing_support::TempDir;
+
+std::vector<uint8_t> Bytes(size_t n) {
+  std::vector<uint8_t> data(n);
+  for (size_t i = 0; i < n; ++i) data[i] = static_cast<uint8_t>(i * 7 + 1);
+  return data;
+}
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::unique_ptr<sim::PrinterSim> StartSim(sim::Options options) {
+  auto printer = std::make_unique<sim::PrinterSim>(std::move(options));
+  std::string error;
+  EXPECT_TRUE(printer->Start(&error)) << error;
+  return printer;
+}
+
+std::unique_ptr<sim::PrinterSim> StartPtySim(sim::Options options = {}) {
+  options.tcpAddress.clear();
+  return StartSim(std::move(options));
+}
+
+std::unique_ptr<sim::PrinterSim> StartTcpSim(const char* address, sim::Options options = {}) {
+  options.tcpAddress = address;
+  return StartSim(std::move(options));
+}
+
+PortConfig SerialConfig(const std::string& device, int32_t flowControl = 1) {
+  setenv("VANTORN_COM3", device.c_str(), 1);
+  return FillPortConfig("COM3", "COM3", 0, 115200, flowControl);
+}
+
+PortConfig ParallelConfig(const std::string& device) {
+  setenv("VANTORN_LPT1", device.c_str(), 1);
+  return FillPortConfig("LPT1", "LPT1", 0, 0, 0);
+}
+
+PortConfig TcpConfig(uint32_t address) { return FillPortConfig("TCP/IP", "TCP/IP", address, 0, 0); }
+
+// Every test leaves the process-wide link closed for the next.
+class PortLink : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    SetPortTrace({});
+    PortClose();
+  }
+};
+
+TEST_F(PortLink, NothingOpenWritesReadsAndClosesNothing) {
+  uint8_t buffer[8];
+  EXPECT_EQ(PortWrite("x", 1), 0);
+  EXPECT_EQ(PortRead(buffer, sizeof buffer), 0);
+  EXPECT_EQ(PortClose(), 1);
+}
+
+TEST_F(PortLink, SerialWriteGoesOutInPiecesOf1024) {
+  auto printer = StartPtySim();
+  ASSERT_EQ(PortOpen(SerialConfig(printer->PtyPath())), 0);
+  std::vector<size_t> pieces;
+  SetPortTrace([&](PortDirection direction, const uint8_t*, size_t n) {
+    if (direction == PortDirection::Sent) pieces.push_back(n);
+  });
+  const std::vector<uint8_t> data = Bytes(3000);
+  EXPECT_EQ(PortWrite(data.data(), 3000), 3000);
+  EXPECT_EQ(pieces, (std::vector<size_t>{1024, 1024, 952}));
+  ASSERT_TRUE(printer->WaitForBytes(3000, 5s));
+  EXPECT_EQ(printer->Received(), data);
+}
+
+TEST_F(PortLink, EmptyWritesSendNothingOnEveryKind) {
+  auto serial = StartPtySim();
+  auto parallel = StartPtySim();
+  auto tcp = StartTcpSim("127.0.0.10");
+  const std::pair<PortConfig, sim::PrinterSim*> links[] = {
+      {SerialConfig(serial->PtyPath()), serial.get()},
+      {ParallelConfig(parallel->PtyPath()), parallel.get()},
+      {TcpConfig(0x7F00000A), tcp.get()},
+  };
+  for (const auto& [config, printer] : links) {
+    SCOPED_TRACE(config.kind);
+    ASSERT_EQ(PortOpen(config), 0);
+    EXPECT_EQ(PortWrite("abc", 0), 0);
+    EXPECT_EQ(PortWrite(nullptr, 3), 0);
+    EXPECT_EQ(PortWrite("abc", 3), 3);
+    EXPECT_TRUE(printer->WaitForBytes(3, 2s));
+    EXPECT_EQ(PortClose(), 0);
+    EXPECT_EQ(printer->Received().size(), 3u);
+  }
+}
+
+TEST_F(PortLink, SerialReadWaitsOutTheWindowWhenNothingArrives) {
+  auto printer = StartPtySim();
+  ASSERT_EQ(PortOpen(SerialConfig(printer->PtyPath())), 0);
+  uint8_t buffer[16];
+  const auto start = Clock::now();
+  EXPECT_EQ(PortRead(buffer, sizeof buffer), 0);
+  EXPECT_GE(SecondsSince(start), 3.0);
+}
+
+TEST_F(PortLink, ReadReturnsTheFirstBytesThatArriveWithinTheWindow) {
+  sim::Options options;
+  options.profile.exchanges = {{{0x1D, 0x49, 0x44}, {'M', 'O', 'D', 'E', 'L'}}};
+  options.profile.replyDelay = 1000ms;
+  auto serial = StartPtySim(options);
+  auto tcp = StartTcpSim("127.0.0.11", options);
+  for (const PortConfig& config : {SerialConfig(serial->PtyPath()), TcpConfig(0x7F00000B)}) {
+    SCOPED_TRACE(config.kind);
+    ASSERT_EQ(PortOpen(config), 0);
+    std::vector<uint8_t> received;
+    SetPortTrace([&](PortDirection direction, const uint8_t* data, size_t n) {
+      if (direction == PortDirection::Received) received.assign(data, data + n);
+    });
+    ASSERT_EQ(PortWrite("\x1D\x49\x44", 3), 3);
+    uint8_t buffer[64] = {};
+    const auto start = Clock::now();
+    EXPECT_EQ(PortRead(buffer, sizeof buffer), 5);
+    const double took = SecondsSince(start);
+    EXPECT_GE(took, 0.9);
+    EXPECT_LT(took, 2.5);  // returned on arrival, not at the end of the window
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer)), "MODEL");
+    EXPECT_EQ(received, (std::vector<uint8_t>{'M', 'O', 'D', 'E', 'L'}));
+    PortClose();
+  }
+}
+
+TEST_F(PortLink, TcpReadReportsSilenceAsMinusOneAndAHangUpAsZero) {
+  auto silent = StartTcpSim("127.0.0.12");
+  ASSERT_EQ(PortOpen(TcpConfig(0x7F00000C)), 0);
+  uint8_t buffer[16];
+  const auto start = Clock::now();
+  EXPECT_EQ(PortRead(buffer, sizeof buffer), -1);
+  EXPECT_GE(SecondsSince(start), 3.2);
+
+  sim::Options dropping;
+  dropping.faults.drop = true;
+  auto dropper = StartTcpSim("127.0.0.13", dropping);
+  ASSERT_EQ(PortOpen(TcpConfig(0x7F00000D)), 0);
+  EXPECT_EQ(PortRead(buffer, sizeof buffer), 0);
+}
+
+TEST_F(PortLink, UnknownKindFailsAndLeavesTheLinkClosed) {
+  auto printer = StartPtySim();
+  ASSERT_EQ(PortOpen(SerialConfig(printer->PtyPath())), 0);
+  PortConfig config;
+  config.kind = 4;
+  EXPECT_EQ(PortOpen(config), 1);
+  EXPECT_EQ(PortClose(), 1);
+  ASSERT_NE(PortLastOpenFailure(), nullptr);
+}
+
+TEST_F(PortLink, TcpOpenWhereNothingListensFailsThenTheNextOpenStartsCleanly) {
+  PortConfig nobody = TcpConfig(0x7F00000E);  // 127.0.0.14: no printer there
+  const auto start = Clock::now();
+  EXPECT_EQ(PortOpen(nobody), -1);
+  EXPECT_LE(SecondsSince(start), 3.5);
+  EXPECT_EQ(PortClose(), 1);
+  ASSERT_NE(PortLastOpenFailure(), nullptr);
+  EXPECT_EQ(PortLastOpenFailure()->device, "127.0.0.14:9100");
+  EXPECT_EQ(PortLastOpenFailure()->reason, "Connection refused");
+
+  auto printer = StartTcpSim("127.0.0.15");
+  ASSERT_EQ(PortOpen(TcpConfig(0x7F00000F)), 0);
+  EXPECT_EQ(PortLastOpenFailure(), nullptr);
+  EXPECT_EQ(PortWrite("ok", 2), 2);
+  EXPECT_TRUE(printer->WaitForBytes(2, 2s));
+}
+
+TEST_F(PortLink, CloseTwiceClosesOnce) {
+  auto printer = StartTcpSim("127.0.0.16");
+  ASSERT_EQ(PortOpen(TcpConfig(0x7F000010)), 0);
+  EXPECT_EQ(PortClose(), 0);
+  EXPECT_EQ(PortClose(), 1);
+}
+
+TEST_F(PortLink, OpeningAgainClosesTheOpenLinkFirst) {
+  auto first = StartPtySim();
+  auto second = StartTcpSim("127.0.0.17");
+  ASSERT_EQ(PortOpen(SerialConfig(first->PtyPath())), 0);
+  ASSERT_EQ(PortOpen(TcpConfig(0x7F000011)), 0);
+  // The serial line is free again: another program can lock it.
+  const int fd = open(first->PtyPath().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  close(fd);
+}
+
+TEST_F(PortLink, ASerialPortHeldByAnotherProgramCannotBeOpened) {
+  auto printer = StartPtySim();
+  const int holder = open(printer->PtyPath().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(PortOpen(SerialConfig(printer->PtyPath())), 1);
+  ASSERT_NE(PortLastOpenFailure(), nullptr);
+  EXPECT_EQ(PortLastOpenFailure()->device, printer->PtyPath());
+  EXPECT_EQ(PortLastOpenFailure()->reason, "in use by another program");
+  close(holder);
+  EXPECT_EQ(PortOpen(SerialConfig(printer->PtyPath())), 0);
+}
+
+TEST_F(PortLink, MissingDevicesFailWithOneAndSayWhy) {
+  TempDir root;
+  setenv("VANTORN_SYSFS_ROOT", (root / "sys").c_str(), 1);
+  setenv("VANTORN_DEV_ROOT", (root / "dev").c_str(), 1);
+  EXPECT_EQ(PortOpen(FillPortConfig("USB", "USB", 0, 0, 0)), 1);
+  EXPECT_EQ(PortLastOpenFailure()->reason, "no USB printer found");
+  unsetenv("VANTORN_SYSFS_ROOT");
+  unsetenv("VANTORN_DEV_ROOT");
+
+  EXPECT_EQ(PortOpen(SerialConfig(root / "ttyS-absent")), 1);
+  EXPECT_EQ(PortLastOpenFailure()->device, root / "ttyS-absent");
+  EXPECT_EQ(PortLastOpenFailure()->reason, "no such device");
+  EXPECT_EQ(PortOpen(ParallelConfig(root / "lp-absent")), 1);
+  EXPECT_EQ(PortClose(), 1);
+}
+
+TEST_F(PortLink, XoffPausesTheSerialWriteUntilXon) {
+  sim::Options options;
+  options.faults.xoffAfter = 1;
+  options.faults.xoffHold = 1000ms;
+  auto printer = StartPtySim(options);
+  ASSERT_EQ(PortOpen(SerialConfig(printer->PtyPath(), 1)), 0);
+  ASSERT_EQ(PortWrite("\x01", 1), 1);
+  ASSERT_TRUE(printer->WaitForBytes(1, 2s));
+  std::this_thread::sleep_for(100ms);  // the XOFF reaches the line
+
+  const std::vector<uint8_t> data = Bytes(3000);
+  const auto start = Clock::now();
+  EXPECT_EQ(PortWrite(data.data(), 3000), 3000);
+  EXPECT_GE(SecondsSince(start), 0.7);
+  ASSERT_TRUE(printer->WaitForBytes(3001, 5s));
+}
+
+TEST_F(PortLink, WithoutFlowControlXoffIsJustAByte) {
+  sim::Options options;
+  options.faults.xoffAfter = 1;
+  options.faults.xoffHold = 10000ms;
+  auto printer = StartPtySim(options);
+  ASSERT_EQ(PortOpen(SerialConfig(printer->PtyPath(), 0)), 0);
+  ASSERT_EQ(PortWrite("\x01", 1), 1);
+  ASSERT_TRUE(printer->WaitForBytes(1, 2s));
+  uint8_t xoff = 0;
+  EXPECT_EQ(PortRead(&xoff, 1), 1);
+  EXPECT_EQ(xoff, 0x13);
+  const std::vector<uint8_t> data = Bytes(3000);
+  EXPECT_EQ(PortWrite(data.data(), 3000), 3000);
+  EXPECT_TRUE(printer->WaitForBytes(3001, 5s));
+}
+
+TEST_F(PortLink, ASerialPieceTimesOutWhenThePrinterStopsReading) {
+  sim::Options options;
+  options.faults.stall = true;
+  auto printer = StartPtySim(options);
+  ASSERT_EQ(PortOpen(SerialConfig(printer->PtyPath(), 0)), 0);
+  const std::vector<uint8_t> piece = Bytes(1024);
+  // The line's buffers take a while to fill; the first piece they cannot hold waits out the
+  // write time-out and comes back short.
+  for (int i = 0; i < 1000; ++i) {
+    const auto start = Clock::now();
+    const int32_t written = PortWrite(piece.data(), 1024);
+    if (written < 1024) {
+      EXPECT_GE(SecondsSince(start), 4.9);
+      return;
+    }
+  }
+  FAIL() << "the line never backed up";
+}
+
+TEST_F(PortLink, ParallelWritesReachThePrinterAsTheyAre) {
+  auto printer = StartPtySim();
+  ASSERT_EQ(PortOpen(ParallelConfig(printer->PtyPath())), 0);
+  const std::vector<uint8_t> data = Bytes(3000);
+  EXPECT_EQ(PortWrite(data.data(), 3000), 3000);
+  ASSERT_TRUE(printer->WaitForBytes(3000, 5s));
+  EXPECT_EQ(printer->Received(), data);
+}
+
+class UsbLink : public PortLink {
+ protected:
+  // A USB printer whose node is the simulator's pseudo-terminal.
+  std::unique_ptr<sim::PrinterSim> Attach(sim::Options options = {}) {
+    auto printer = StartPtySim(std::move(options));
+    const UsbRoots roots = testing_support::AddFakeUsbPrinter(
+        root_.path(), {"lp0", "f00d", "0001", "MFG:Test;", printer->PtyPath()});
+    setenv("VANTORN_SYSFS_ROOT", roots.sysfs.c_str(), 1);
+    setenv("VANTORN_DEV_ROOT", roots.dev.c_str(), 1);
+    return printer;
+  }
+  void TearDown() override {
+    unsetenv("VANTORN_SYSFS_ROOT");
+    unsetenv("VANTORN_DEV_ROOT");
+    PortLink::TearDown();
+  }
+  TempDir root_;
+};
+
+TEST_F(UsbLink, WritesTheWholeBufferAndReadsTheReply) {
+  sim::Options options;
+  options.profile.exchanges = {{{0x1B, 0x3D, 0x01}, {0x01}}};
+  auto printer = Attach(options);
+  ASSERT_EQ(PortOpen(FillPortConfig("USB", "USB", 0, 0, 0)), 0);
+  EXPECT_EQ(PortWrite("\x1B\x3D\x01", 3), 3);
+  uint8_t reply = 0;
+  EXPECT_EQ(PortRead(&reply, 1), 1);
+  EXPECT_EQ(reply, 0x01);
+}
+
+TEST_F(UsbLink, AStalledPrinterTimesTheWriteOut) {
+  sim::Options options;
+  options.faults.stall = true;
+  auto printer = Attach(options);
+  ASSERT_EQ(PortOpen(FillPortConfig("USB", "USB", 0, 0, 0)), 0);
+  const std::vector<uint8_t> data = Bytes(1 << 20);  // more than the line's buffers hold
+  const auto start = Clock::now();
+  EXPECT_EQ(PortWrite(data.data(), static_cast<int32_t>(data.size())), -1);
+  EXPECT_GE(SecondsSince(start), 4.9);
+}
+
+TEST_F(UsbLink, AVanishedPrinterFailsTheWrite) {
+  auto printer = Attach();
+  ASSERT_EQ(PortOpen(FillPortConfig("USB", "USB", 0, 0, 0)), 0);
+  printer->Stop();  // the other end of the line goes away, as an unplugged printer does
+  EXPECT_EQ(PortWrite("abc", 3), -1);
+}
+
+TEST_F(PortLink, ATcpWriteToAPrinterThatStopsReadingFailsAfterTheTimeOut) {
+  sim::Options options;
+  options.faults.stall = true;
+  auto printer = StartTcpSim("127.0.0.18", options);
+  ASSERT_EQ(PortOpen(TcpConfig(0x7F000012)), 0);
+  const std::vector<uint8_t> data = Bytes(32 << 20);  // far beyond the sockets' buffers
+  const auto start = Clock::now();
+  EXPECT_EQ(PortWrite(data.data(), static_cast<int32_t>(data.size())), 0);
+  EXPECT_GE(SecondsSince(start), 4.9);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// TCP connections to the printer's raw printing port.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "link/fd_channel_posix.h"
+
+OpenOutcome ConnectTcpChannel(const std::string& address, int32_t port,
+                              std::chrono::milliseconds wait) {
+  OpenOutcome out;
+  out.failure = -1;
+  const std::string where = address + ":" + std::to_string(port);
+  out.why.device = where;
+
+  sockaddr_in peer{};
+  peer.sin_family = AF_INET;
+  peer.sin_port = htons(static_cast<uint16_t>(port));
+  if (inet_pton(AF_INET, address.c_str(), &peer.sin_addr) != 1) {
+    out.why.reason = "not an IPv4 address";
+    return out;
+  }
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    out.why.reason = std::strerror(errno);
+    return out;
+  }
+  int error = 0;
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0) {
+    error = errno;
+    if (error == EINPROGRESS) {
+      pollfd p{fd, POLLOUT, 0};
+      int r;
+      do {
+        r = poll(&p, 1, static_cast<int>(wait.count()));
+      } while (r < 0 && errno == EINTR);
+      socklen_t len = sizeof error;
+      if (r == 0) {
+        error = ETIMEDOUT;
+      } else if (r < 0 || getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0) {
+        error = errno;
+      }
+    }
+  }
+  if (error != 0) {
+    out.why.reason =
+        error == ETIMEDOUT
+            ? "no answer within " + std::to_string(wait.count()) + " ms"
+            : std::string(std::strerror(error));
+    out.why.hint = "check the printer's IP address, that it is switched on and on this network";
+    close(fd);
+    return out;
+  }
+  out.channel = std::make_unique<FdChannel>(fd, FdChannel::Kind::Socket);
+  out.failure = 0;
+  return out;
+}

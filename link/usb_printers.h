@@ -1,0 +1,34 @@
+// Discovery of USB printer-class devices (the kernel's usblp nodes).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Where discovery looks. Tests point both at a fake tree.
+struct UsbRoots {
+  std::string sysfs = "/sys";
+  std::string dev = "/dev";
+};
+// The roots from VANTORN_SYSFS_ROOT and VANTORN_DEV_ROOT where set, else the real ones.
+UsbRoots UsbRootsFromEnvironment();
+
+struct UsbPrinter {
+  std::string node;        // "lp0"
+  std::string devicePath;  // "/dev/usb/lp0"
+  std::string vendorId;    // idVendor of the USB device, "" when it has none
+  std::string productId;   // idProduct of the USB device, "" when it has none
+  std::string ieee1284Id;  // the printer's IEEE-1284 device id, "" when it gives none
+  bool Qualifies() const { return !vendorId.empty() && !productId.empty(); }
+};
+
+// Every usblp node present, in the kernel's order (by node number).
+std::vector<UsbPrinter> ListUsbPrinters(const UsbRoots& roots);
+
+// Longest path FindUsbPrinterPath writes, without its NUL.
+inline constexpr size_t kUsbPathMax = 259;
+
+// Writes the device path of the last listed printer whose USB device names both a vendor and a
+// product into path (room for kUsbPathMax + 1 bytes) and returns 1; returns 0 and leaves path as
+// it was when there is none. Any vendor and product will do.
+int32_t FindUsbPrinterPath(char* path, const UsbRoots& roots = UsbRootsFromEnvironment());

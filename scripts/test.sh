@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: once in the ordinary build and once
+# under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+for preset in default asan; do
+  echo "== $preset build"
+  scripts/build.sh "$preset"
+  echo "== $preset tests"
+  ctest --preset "$preset" -j 8
+done

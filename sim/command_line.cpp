@@ -1,0 +1,169 @@
+#include "sim/command_line.h"
+
+#include <charconv>
+#include <limits>
+
+namespace sim {
+
+const char kUsage[] =
+    "usage: vantorn-printer-sim (--tcp ADDR [--port N] | --pty [--link PATH]) [options]\n"
+    "\n"
+    "A simulated receipt printer. Prints \"listening on ADDR:PORT\" (TCP) or the slave's path\n"
+    "(pseudo-terminal), serves until SIGINT or SIGTERM, then prints one line per download\n"
+    "frame received.\n"
+    "\n"
+    "  --tcp ADDR               listen on this IPv4 address\n"
+    "  --port N                 TCP port (default 9100)\n"
+    "  --pty                    create a pseudo-terminal\n"
+    "  --link PATH              also make PATH a symbolic link to its slave\n"
+    "  --baud N                 take bytes no faster than a serial line at N baud\n"
+    "  --events FILE            write one JSON line per event\n"
+    "  --record FILE            write every received byte\n"
+    "  --save-payloads DIR      save each frame's payload as DIR/frame-N.bin\n"
+    "  --reply CMD=REPLY        answer the command CMD with REPLY (hex digits; repeatable)\n"
+    "  --reply-delay MS         wait this long before each reply\n"
+    "  --silent                 answer nothing\n"
+    "  --refuse                 refuse every TCP connection\n"
+    "  --drop                   close every TCP connection at once\n"
+    "  --stall                  stop reading\n"
+    "  --disconnect-after N     hang up once N bytes have arrived (pseudo-terminal: stop reading)\n"
+    "  --xoff-after N           send XOFF once N bytes have arrived ...\n"
+    "  --xoff-hold MS           ... and XON this long afterwards (default 0)\n"
+    "  --help                   show this text\n";
+
+namespace {
+
+template <typename Number>
+bool ParseNumber(const std::string& text, Number min, Number max, Number* out) {
+  Number value{};
+  const char* end = text.data() + text.size();
+  const auto [stop, failed] = std::from_chars(text.data(), end, value);
+  if (failed != std::errc() || stop != end || value < min || value > max) return false;
+  *out = value;
+  return true;
+}
+
+// Pairs of hex digits; spaces between bytes are allowed for readability.
+bool ParseHex(const std::string& text, std::vector<uint8_t>* out) {
+  std::string digits;
+  for (const char c : text) {
+    if (c != ' ') digits += c;
+  }
+  if (digits.size() % 2 != 0) return false;
+  out->clear();
+  for (size_t i = 0; i < digits.size(); i += 2) {
+    uint8_t byte = 0;
+    const char* first = digits.data() + i;
+    const auto [stop, failed] = std::from_chars(first, first + 2, byte, 16);
+    if (failed != std::errc() || stop != first + 2) return false;
+    out->push_back(byte);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
+                                            std::string* error) {
+  CommandLine result;
+  Options& o = result.options;
+  bool pty = false;
+  bool linkGiven = false;
+  bool portGiven = false;
+  bool holdGiven = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 == args.size()) {
+        *error = arg + " needs a value";
+        return false;
+      }
+      *out = args[++i];
+      return true;
+    };
+    auto number = [&](auto min, auto max, auto* out) {
+      std::string text;
+      if (!value(&text)) return false;
+      if (!ParseNumber(text, min, max, out)) {
+        *error = arg;
+        *error += ": not a valid number: " + text;
+        return false;
+      }
+      return true;
+    };
+    bool ok = true;
+    if (arg == "--help") {
+      result.help = true;
+    } else if (arg == "--tcp") {
+      ok = value(&o.tcpAddress);
+    } else if (arg == "--port") {
+      ok = number(uint16_t{1}, std::numeric_limits<uint16_t>::max(), &o.tcpPort);
+      portGiven = true;
+    } else if (arg == "--pty") {
+      pty = true;
+    } else if (arg == "--link") {
+      ok = value(&o.ptyLink);
+      linkGiven = true;
+    } else if (arg == "--baud") {
+      ok = number(1, std::numeric_limits<int>::max(), &o.baud);
+    } else if (arg == "--events") {
+      ok = value(&o.eventsPath);
+    } else if (arg == "--record") {
+      ok = value(&o.recordPath);
+    } else if (arg == "--save-payloads") {
+      ok = value(&o.payloadDir);
+    } else if (arg == "--reply") {
+      std::string text;
+      ok = value(&text);
+      const size_t equals = text.find('=');
+      Exchange exchange;
+      if (ok &&
+          (equals == std::string::npos || !ParseHex(text.substr(0, equals), &exchange.command) ||
+           exchange.command.empty() || !ParseHex(text.substr(equals + 1), &exchange.reply))) {
+        *error = "--reply takes COMMAND=REPLY in hex digits, e.g. 1d4944=4142, not " + text;
+        ok = false;
+      }
+      o.profile.exchanges.push_back(std::move(exchange));
+    } else if (arg == "--reply-delay") {
+      int64_t ms = 0;
+      ok = number(int64_t{0}, std::numeric_limits<int64_t>::max() / 1000, &ms);
+      o.profile.replyDelay = std::chrono::milliseconds(ms);
+    } else if (arg == "--silent") {
+      o.faults.silent = true;
+    } else if (arg == "--refuse") {
+      o.faults.refuse = true;
+    } else if (arg == "--drop") {
+      o.faults.drop = true;
+    } else if (arg == "--stall") {
+      o.faults.stall = true;
+    } else if (arg == "--disconnect-after" || arg == "--xoff-after") {
+      size_t count = 0;
+      ok = number(size_t{0}, std::numeric_limits<size_t>::max(), &count);
+      (arg == "--xoff-after" ? o.faults.xoffAfter : o.faults.disconnectAfter) = count;
+    } else if (arg == "--xoff-hold") {
+      int64_t ms = 0;
+      ok = number(int64_t{0}, std::numeric_limits<int64_t>::max() / 1000, &ms);
+      o.faults.xoffHold = std::chrono::milliseconds(ms);
+      holdGiven = true;
+    } else {
+      *error = "unknown argument: " + arg;
+      ok = false;
+    }
+    if (!ok) return std::nullopt;
+  }
+  if (result.help) return result;
+  if (o.tcpAddress.empty() == !pty) {
+    *error = "choose one of --tcp ADDR and --pty";
+  } else if (linkGiven && !pty) {
+    *error = "--link goes with --pty";
+  } else if (portGiven && pty) {
+    *error = "--port goes with --tcp";
+  } else if (holdGiven && !o.faults.xoffAfter) {
+    *error = "--xoff-hold goes with --xoff-after";
+  } else {
+    return result;
+  }
+  return std::nullopt;
+}
+
+}  // namespace sim

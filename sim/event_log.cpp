@@ -1,0 +1,94 @@
+#include "sim/event_log.h"
+
+namespace sim {
+
+std::string JsonString(std::string_view text) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (u < 0x20) {
+          out += "\\u00";
+          out += kDigits[u >> 4];
+          out += kDigits[u & 0xF];
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string Hex(const uint8_t* data, size_t size) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(2 * size);
+  for (size_t i = 0; i < size; ++i) {
+    out += kDigits[data[i] >> 4];
+    out += kDigits[data[i] & 0xF];
+  }
+  return out;
+}
+
+Event::Event(int64_t ms, std::string_view name)
+    : text_("{\"t\":" + std::to_string(ms) + ",\"event\":" + JsonString(name)) {}
+
+Event& Event::Text(std::string_view key, std::string_view text) {
+  text_ += "," + JsonString(key) + ":" + JsonString(text);
+  return *this;
+}
+
+Event& Event::Number(std::string_view key, uint64_t number) {
+  text_ += "," + JsonString(key) + ":" + std::to_string(number);
+  return *this;
+}
+
+Event& Event::Flag(std::string_view key, bool flag) {
+  text_ += "," + JsonString(key) + ":" + (flag ? "true" : "false");
+  return *this;
+}
+
+bool EventLog::Open(const std::string& path) {
+  start_ = std::chrono::steady_clock::now();
+  if (path.empty()) return true;
+  file_ = std::fopen(path.c_str(), "we");
+  return file_ != nullptr;
+}
+
+void EventLog::Close() {
+  if (file_ != nullptr) (void)std::fclose(file_);
+  file_ = nullptr;
+}
+
+int64_t EventLog::Now() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               start_)
+      .count();
+}
+
+void EventLog::Write(const Event& event) {
+  if (file_ == nullptr) return;
+  const std::string line = event.Line();
+  // A full disk must not stop the printer; the log is a convenience.
+  (void)std::fwrite(line.data(), 1, line.size(), file_);
+  (void)std::fflush(file_);
+}
+
+}  // namespace sim

@@ -1,0 +1,92 @@
+// A simulated receipt printer on a TCP socket or a pseudo-terminal, for tests and demos.
+//
+// It records every byte it receives, decodes download frames, answers the commands its profile
+// knows, and injects faults on demand. It runs on a thread of its own; the accessors may be
+// called from any thread.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// One command the printer recognises in the bytes outside download frames, and its reply.
+struct Exchange {
+  std::vector<uint8_t> command;
+  std::vector<uint8_t> reply;  // empty: recognised, but nothing is answered
+};
+
+// What kind of printer is simulated. Identification replies are added here as they are needed.
+struct PrinterProfile {
+  std::string name = "generic";
+  std::vector<Exchange> exchanges;
+  std::chrono::milliseconds replyDelay{0};
+};
+
+struct Faults {
+  bool silent = false;  // answer nothing
+  bool refuse = false;  // TCP: accept no connection at all (connects are refused)
+  bool drop = false;    // TCP: close every connection as soon as it is accepted
+  bool stall = false;   // stop reading, so that the sender's writes back up and time out
+  std::optional<size_t> disconnectAfter;  // hang up once this many bytes have arrived
+  std::optional<size_t> xoffAfter;        // send XOFF once this many bytes have arrived ...
+  std::chrono::milliseconds xoffHold{0};  // ... and XON this long afterwards
+};
+
+struct Options {
+  // Exactly one transport: a TCP listener on tcpAddress:tcpPort, or a pseudo-terminal.
+  std::string tcpAddress;  // e.g. "127.0.0.2"; empty for a pseudo-terminal
+  uint16_t tcpPort = 9100;
+  std::string ptyLink;  // pseudo-terminal: also make this symlink to its slave, if not empty
+  int baud = 0;         // when nonzero, take bytes no faster than a line of 8N1 at this rate
+  PrinterProfile profile;
+  Faults faults;
+  std::string eventsPath;  // one JSON line per event, if not empty
+  std::string recordPath;  // every received byte, raw, if not empty
+  std::string payloadDir;  // each decoded payload as frame-N.bin, if not empty
+};
+
+struct DecodedFrame {
+  uint8_t mode = 0;
+  uint32_t length = 0;      // as announced in the head
+  bool checksumOk = false;  // the trailing byte is the XOR of the payload
+  std::vector<uint8_t> payload;
+};
+
+class PrinterSim {
+ public:
+  explicit PrinterSim(Options options);
+  ~PrinterSim();  // stops
+  PrinterSim(const PrinterSim&) = delete;
+  PrinterSim& operator=(const PrinterSim&) = delete;
+
+  // Binds the listener or creates the pseudo-terminal and starts serving. False with a reason
+  // when that fails.
+  bool Start(std::string* error);
+  void Stop();
+
+  // The pseudo-terminal's slave path ("/dev/pts/N"); empty on TCP.
+  std::string PtyPath() const;
+
+  // Changes the faults while running (e.g. stop reading half-way through a test).
+  void SetFaults(const Faults& faults);
+
+  std::vector<uint8_t> Received() const;
+  std::vector<DecodedFrame> Frames() const;
+  size_t Connections() const;  // TCP connections accepted so far; pseudo-terminal: 0
+
+  // Block until the condition holds or the timeout passes; true when it holds.
+  bool WaitForBytes(size_t count, std::chrono::milliseconds timeout) const;
+  bool WaitForFrames(size_t count, std::chrono::milliseconds timeout) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sim

@@ -1,0 +1,26 @@
+// The system's operator messages, each a Korean and an English text with its caption and style.
+// Every message the dialog shows is a row here, so wordings live in one place and the language is
+// chosen in one place (CVANTORNDlg::ShowMessage).
+#pragma once
+
+#include <string_view>
+
+#include "ui/window_host.h"
+
+// Rows are added in this order at the end of the table.
+enum class MsgId {
+  NoFirmwareFile,
+  FileOpenFailed,
+  FirmwareTooLarge,
+};
+
+struct MessagePair {
+  MsgId id;
+  std::string_view key;  // a stable name for logs and tools, unlike the enum's value
+  std::string_view korean;
+  std::string_view english;
+  std::string_view caption;  // empty: the application's own message box, captioned with its title
+  MsgStyle style;
+};
+
+const MessagePair& Message(MsgId id);

@@ -1,0 +1,66 @@
+#include "ui/recording_host.h"
+
+MsgAnswer RecordingHost::Record(bool application, const std::string& caption,
+                                const std::string& text, MsgStyle style) {
+  MsgAnswer answer = MsgAnswer::Ok;
+  if (style.buttons == MsgButtons::YesNo) {
+    answer = MsgAnswer::No;
+    if (!yesNoAnswers.empty()) {
+      answer = yesNoAnswers.front();
+      yesNoAnswers.pop_front();
+    }
+  }
+  calls.emplace_back(application ? "AppMessageBox" : "MessageBox");
+  messages.push_back({application, caption, text, style, answer});
+  return answer;
+}
+
+MsgAnswer RecordingHost::MessageBox(const std::string& text, const std::string& caption,
+                                    MsgStyle style) {
+  return Record(false, caption, text, style);
+}
+
+MsgAnswer RecordingHost::AppMessageBox(const std::string& text, MsgStyle style) {
+  return Record(true, kApplicationTitle, text, style);
+}
+
+void RecordingHost::BeginWaitCursor() {
+  calls.emplace_back("BeginWaitCursor");
+}
+
+void RecordingHost::EndWaitCursor() {
+  calls.emplace_back("EndWaitCursor");
+}
+
+std::optional<std::string> RecordingHost::OpenFileDialog(const std::string& filter) {
+  calls.emplace_back("OpenFileDialog");
+  fileDialogFilters.push_back(filter);
+  if (fileDialogAnswers.empty()) return std::nullopt;
+  std::optional<std::string> answer = fileDialogAnswers.front();
+  fileDialogAnswers.pop_front();
+  return answer;
+}
+
+void RecordingHost::ProgressCreate() {
+  calls.emplace_back("ProgressCreate");
+}
+
+void RecordingHost::ProgressSetRange(int lower, int upper) {
+  calls.push_back("ProgressSetRange " + std::to_string(lower) + " " + std::to_string(upper));
+}
+
+void RecordingHost::ProgressSetPos(int position) {
+  calls.push_back("ProgressSetPos " + std::to_string(position));
+}
+
+void RecordingHost::ProgressDestroy() {
+  calls.emplace_back("ProgressDestroy");
+}
+
+void RecordingHost::PumpMessages() {
+  calls.emplace_back("PumpMessages");
+}
+
+void RecordingHost::ShowAbout() {
+  calls.emplace_back("ShowAbout");
+}

@@ -1,0 +1,50 @@
+// A WindowHost for tests: records every call in order and answers from a script.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/window_host.h"
+
+class RecordingHost : public WindowHost {
+ public:
+  struct Message {
+    bool application = false;  // shown by AppMessageBox
+    std::string caption;       // kApplicationTitle for the application's box
+    std::string text;
+    MsgStyle style;
+    MsgAnswer answer = MsgAnswer::Ok;
+  };
+
+  // Every call, in order: "MessageBox", "AppMessageBox", "BeginWaitCursor", "EndWaitCursor",
+  // "OpenFileDialog", "ProgressCreate", "ProgressSetRange 0 4", "ProgressSetPos 3",
+  // "ProgressDestroy", "PumpMessages", "ShowAbout".
+  std::vector<std::string> calls;
+  std::vector<Message> messages;
+  std::vector<std::string> fileDialogFilters;
+
+  // Answers to Yes/No boxes, taken from the front; No once they run out, the answer that ends a
+  // job without touching the printer.
+  std::deque<MsgAnswer> yesNoAnswers;
+  // Answers to the open-file dialog, taken from the front; cancel once they run out.
+  std::deque<std::optional<std::string>> fileDialogAnswers;
+
+  MsgAnswer MessageBox(const std::string& text, const std::string& caption,
+                       MsgStyle style) override;
+  MsgAnswer AppMessageBox(const std::string& text, MsgStyle style) override;
+  void BeginWaitCursor() override;
+  void EndWaitCursor() override;
+  std::optional<std::string> OpenFileDialog(const std::string& filter) override;
+  void ProgressCreate() override;
+  void ProgressSetRange(int lower, int upper) override;
+  void ProgressSetPos(int position) override;
+  void ProgressDestroy() override;
+  void PumpMessages() override;
+  void ShowAbout() override;
+
+ private:
+  MsgAnswer Record(bool application, const std::string& caption, const std::string& text,
+                   MsgStyle style);
+};

@@ -1,0 +1,53 @@
+// Everything a window does for the dialog, behind one seam: the Qt window, the console of the
+// `vantorn` command and the tests each provide it, so the dialog's operations never touch a
+// toolkit.
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The caption of the application's own message box.
+inline constexpr char kApplicationTitle[] = "Vantorn Program " VANTORN_VERSION;
+
+// The warning icon is the exclamation icon and the error icon the stop icon, as on the system the
+// messages were written for.
+enum class MsgIcon { None, Exclamation, Stop, Information, Question };
+enum class MsgButtons { Ok, YesNo };
+
+struct MsgStyle {
+  MsgIcon icon = MsgIcon::None;
+  MsgButtons buttons = MsgButtons::Ok;
+  bool operator==(const MsgStyle&) const = default;
+};
+
+enum class MsgAnswer { Ok, Yes, No };
+
+class WindowHost {
+ public:
+  virtual ~WindowHost() = default;
+
+  // A modal message box owned by the main window. Returns Ok for an OK box, Yes or No for a
+  // Yes/No box.
+  virtual MsgAnswer MessageBox(const std::string& text, const std::string& caption,
+                               MsgStyle style) = 0;
+  // The application's own message box, captioned kApplicationTitle.
+  virtual MsgAnswer AppMessageBox(const std::string& text, MsgStyle style) = 0;
+
+  virtual void BeginWaitCursor() = 0;
+  virtual void EndWaitCursor() = 0;
+
+  // The standard open-file dialog. filter: "Label|*.a;*.b|Label|*.c||". The chosen path, or
+  // nullopt when the operator cancels.
+  virtual std::optional<std::string> OpenFileDialog(const std::string& filter) = 0;
+
+  // The modeless progress window shown while a payload is sent; at most one exists at a time.
+  virtual void ProgressCreate() = 0;
+  virtual void ProgressSetRange(int lower, int upper) = 0;
+  virtual void ProgressSetPos(int position) = 0;
+  virtual void ProgressDestroy() = 0;
+
+  // Delivers the window messages waiting now, so windows repaint during a long transfer.
+  virtual void PumpMessages() = 0;
+
+  virtual void ShowAbout() = 0;
+};
