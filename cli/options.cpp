@@ -80,30 +80,30 @@ std::string ApplyVersion(GlobalOptions& options, std::string_view) {
 }
 
 constexpr std::array kOptions{
-    OptionSpec{"--port", "NAME", "the port: COM1..COM9, LPT1..LPT3, USB or TCP/IP (default USB)",
-               ApplyPort},
-    OptionSpec{"--ip", "A.B.C.D", "the printer's address for TCP/IP (default 0.0.0.0)", ApplyIp},
-    OptionSpec{"--baud", "N", "serial baud rate: 9600, 19200, 38400, 57600, 115200 (default)",
-               ApplyBaud},
-    OptionSpec{"--lang", "ko|en", "the language of the messages (default: from the locale)",
-               ApplyLang},
-    OptionSpec{"--yes", "", "answer Yes to every question", ApplyYes},
-    OptionSpec{"--json", "", "end with a JSON report on standard output", ApplyJson},
-    OptionSpec{"--trace", "FILE", "write every byte sent and received to FILE", ApplyTrace},
-    OptionSpec{"--help", "", "show this help", ApplyHelp},
-    OptionSpec{"--version", "", "show the version", ApplyVersion},
+    OptionRow{"--port", "NAME", "the port: COM1..COM9, LPT1..LPT3, USB or TCP/IP (default USB)",
+              ApplyPort},
+    OptionRow{"--ip", "A.B.C.D", "the printer's address for TCP/IP (default 0.0.0.0)", ApplyIp},
+    OptionRow{"--baud", "N", "serial baud rate: 9600, 19200, 38400, 57600, 115200 (default)",
+              ApplyBaud},
+    OptionRow{"--lang", "ko|en", "the language of the messages (default: from the locale)",
+              ApplyLang},
+    OptionRow{"--yes", "", "answer Yes to every question", ApplyYes},
+    OptionRow{"--json", "", "end with a JSON report on standard output", ApplyJson},
+    OptionRow{"--trace", "FILE", "write every byte sent and received to FILE", ApplyTrace},
+    OptionRow{"--help", "", "show this help", ApplyHelp},
+    OptionRow{"--version", "", "show the version", ApplyVersion},
 };
 
-const OptionSpec* FindOption(std::string_view name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.name == name) return &spec;
+const OptionRow* FindOption(std::string_view name) {
+  for (const OptionRow& row : kOptions) {
+    if (row.name == name) return &row;
   }
   return nullptr;
 }
 
 }  // namespace
 
-std::span<const OptionSpec> GlobalOptionSpecs() {
+std::span<const OptionRow> OptionTable() {
   return kOptions;
 }
 
@@ -127,13 +127,13 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {
     }
     const size_t equals = word.find('=');
     const std::string_view name = std::string_view(word).substr(0, equals);
-    const OptionSpec* spec = FindOption(name);
-    if (spec == nullptr) {
+    const OptionRow* row = FindOption(name);
+    if (row == nullptr) {
       parsed.error = "unknown option " + std::string(name);
       return parsed;
     }
     std::string_view value;
-    if (spec->argument.empty()) {
+    if (row->argument.empty()) {
       if (equals != std::string::npos) {
         parsed.error = std::string(name) + " takes no value";
         return parsed;
@@ -143,10 +143,10 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {
     } else if (i + 1 < arguments.size()) {
       value = arguments[++i];
     } else {
-      parsed.error = std::string(name) + " needs " + std::string(spec->argument);
+      parsed.error = std::string(name) + " needs " + std::string(row->argument);
       return parsed;
     }
-    parsed.error = spec->apply(options, value);
+    parsed.error = row->apply(options, value);
     if (!parsed.error.empty()) return parsed;
   }
   return parsed;

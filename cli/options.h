@@ -23,7 +23,7 @@ struct GlobalOptions {
   std::vector<std::string> arguments;  // the command's own arguments
 };
 
-struct OptionSpec {
+struct OptionRow {
   std::string_view name;      // "--port"
   std::string_view argument;  // "NAME"; empty for a flag
   std::string_view help;
@@ -31,7 +31,7 @@ struct OptionSpec {
   std::string (*apply)(GlobalOptions& options, std::string_view value);
 };
 
-std::span<const OptionSpec> GlobalOptionSpecs();
+std::span<const OptionRow> OptionTable();
 
 struct ParsedCommandLine {
   GlobalOptions options;

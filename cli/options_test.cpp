@@ -90,7 +90,7 @@ TEST(RunVantorn, HelpListsEveryCommandAndOption) {
   const Ran ran = RunCommandLine({"--help"});
   EXPECT_EQ(ran.status, 0);
   EXPECT_THAT(ran.out, HasSubstr("\n  ports "));
-  for (const OptionSpec& option : GlobalOptionSpecs()) {
+  for (const OptionRow& option : OptionTable()) {
     EXPECT_THAT(ran.out, HasSubstr("\n  " + std::string(option.name) + " "));
   }
 }

@@ -8,12 +8,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "sim/printer_sim.h"
 #include "testing/fake_usb.h"
+#include "testing/programs.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -73,8 +73,7 @@ Ran RunProgram(const std::string& program, const std::vector<std::string>& argum
 }
 
 TEST(PortsCommand, ReportsSerialPtyUsbPrinterAndAddress) {
-  const char* vantorn = std::getenv("VANTORN_BIN");
-  if (vantorn == nullptr) GTEST_SKIP() << "VANTORN_BIN is not set";
+  const std::string vantorn = testing_support::kVantornBin;
 
   sim::PrinterSim printer(sim::Options{});
   std::string error;

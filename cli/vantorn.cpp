@@ -88,7 +88,7 @@ std::string HelpText() {
   for (const Command& command : Commands()) {
     width = std::max(width, command.name.size() + 1 + command.arguments.size());
   }
-  for (const OptionSpec& option : GlobalOptionSpecs()) {
+  for (const OptionRow& option : OptionTable()) {
     width = std::max(width, option.name.size() + 1 + option.argument.size());
   }
   const auto row = [&help, width](std::string_view name, std::string_view argument,
@@ -100,7 +100,7 @@ std::string HelpText() {
   };
   for (const Command& command : Commands()) row(command.name, command.arguments, command.help);
   help += "\nOptions:\n";
-  for (const OptionSpec& option : GlobalOptionSpecs()) {
+  for (const OptionRow& option : OptionTable()) {
     row(option.name, option.argument, option.help);
   }
   help +=

@@ -51,17 +51,17 @@ Event::Event(int64_t ms, std::string_view name)
     : text_("{\"t\":" + std::to_string(ms) + ",\"event\":" + JsonString(name)) {}
 
 Event& Event::Text(std::string_view key, std::string_view text) {
-  text_ += "," + JsonString(key) + ":" + JsonString(text);
+  text_.append(",").append(JsonString(key)).append(":").append(JsonString(text));
   return *this;
 }
 
 Event& Event::Number(std::string_view key, uint64_t number) {
-  text_ += "," + JsonString(key) + ":" + std::to_string(number);
+  text_.append(",").append(JsonString(key)).append(":").append(std::to_string(number));
   return *this;
 }
 
 Event& Event::Flag(std::string_view key, bool flag) {
-  text_ += "," + JsonString(key) + ":" + (flag ? "true" : "false");
+  text_.append(",").append(JsonString(key)).append(":").append(flag ? "true" : "false");
   return *this;
 }
 

@@ -60,7 +60,7 @@ struct PrinterSim::Impl {
   void CloseAll();
 
   void Serve();
-  void KeepListenerInStep(const Faults& f);
+  void KeepListenerInStep(const Faults& f, uint64_t version);
   void KeepReceiveBufferInStep(const Faults& f);
   void ApplyThresholds(const Faults& f);
   void SendDue(Clock::time_point now, const Faults& f);
@@ -97,7 +97,7 @@ struct PrinterSim::Impl {
   bool connectionShrunk = false;  // its receive buffer is the stalled size
   Pty pty;
   bool hungUp = false;  // pseudo-terminal: the disconnect fault has stopped all reading
-  uint64_t listenFailedVersion = UINT64_MAX;
+  uint64_t listenFailedVersion = UINT64_MAX;  // the faults under which listening last failed
   EventLog events;
   std::FILE* record = nullptr;
   FrameDecoder decoder;
@@ -159,8 +159,10 @@ bool PrinterSim::Impl::Start(std::string* error) {
   if (ok && !tcp()) {
     ok = OpenPty(&pty, error) &&
          (options.ptyLink.empty() || ReplaceSymlink(pty.path, options.ptyLink, error));
-    ptyPath = pty.path;
-    if (ok) events.Write(Event(events.Now(), "listening").Text("pty", pty.path));
+    if (ok) {
+      ptyPath = pty.path;
+      events.Write(Event(events.Now(), "listening").Text("pty", pty.path));
+    }
   }
   if (!ok) {
     CloseAll();
@@ -203,18 +205,13 @@ void PrinterSim::Impl::CloseAll() {
 void PrinterSim::Impl::Serve() {
   while (true) {
     Faults f;
-    uint64_t version = 0;
+    uint64_t version = 0;  // which SetFaults f comes from
     {
       std::lock_guard<std::mutex> lock(mutex);
       f = faults;
       version = faultsVersion;
     }
-    if (tcp() && !f.refuse && !listener.valid() && listenFailedVersion == version) {
-      // A failed re-listen is retried when the faults next change, not in a busy loop.
-      f.refuse = true;
-    }
-    KeepListenerInStep(f);
-    if (tcp() && !f.refuse && !listener.valid()) listenFailedVersion = version;
+    KeepListenerInStep(f, version);
     KeepReceiveBufferInStep(f);
     ApplyThresholds(f);
     Clock::time_point now = Clock::now();
@@ -273,12 +270,12 @@ void PrinterSim::Impl::Serve() {
   }
 }
 
-void PrinterSim::Impl::KeepListenerInStep(const Faults& f) {
+void PrinterSim::Impl::KeepListenerInStep(const Faults& f, uint64_t version) {
   if (!tcp()) return;
   if (f.refuse && listener.valid()) {
     listener.Reset();
     events.Write(Event(events.Now(), "refusing"));
-  } else if (!f.refuse && !listener.valid()) {
+  } else if (!f.refuse && !listener.valid() && listenFailedVersion != version) {
     std::string error;
     listener = Listen(options.tcpAddress, options.tcpPort, &error);
     if (listener.valid()) {
@@ -286,6 +283,8 @@ void PrinterSim::Impl::KeepListenerInStep(const Faults& f) {
                        .Text("address", options.tcpAddress)
                        .Number("port", options.tcpPort));
     } else {
+      // Tried again when the faults next change, rather than in a busy loop.
+      listenFailedVersion = version;
       events.Write(Event(events.Now(), "error").Text("message", error));
     }
   }
@@ -350,7 +349,6 @@ void PrinterSim::Impl::Accept(const Faults& f) {
     std::lock_guard<std::mutex> lock(mutex);
     number = ++connections;
   }
-  changed.notify_all();
   events.Write(Event(events.Now(), "connection").Number("number", number));
   connection = std::move(fd);
   decoder.Reset();

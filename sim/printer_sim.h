@@ -28,6 +28,10 @@ struct PrinterProfile {
   std::chrono::milliseconds replyDelay{0};
 };
 
+// The byte counts are totals since Start, over all connections. A printer that has hung up after
+// disconnectAfter bytes closes every later connection at once. On a pseudo-terminal, whose slave
+// the simulator itself keeps open so that it can never hang up, disconnectAfter stops all reading
+// for good instead. XOFF goes out once for each xoffAfter value set.
 struct Faults {
   bool silent = false;  // answer nothing
   bool refuse = false;  // TCP: accept no connection at all (connects are refused)
@@ -46,7 +50,11 @@ struct Options {
   int baud = 0;         // when nonzero, take bytes no faster than a line of 8N1 at this rate
   PrinterProfile profile;
   Faults faults;
-  std::string eventsPath;  // one JSON line per event, if not empty
+  // One JSON object a line, if not empty: {"t":<ms since Start>,"event":<name>,...}. The names,
+  // with their fields: listening (address and port, or pty), refusing, error (message),
+  // connection (number), disconnect, bytes (count), command (hex), reply (hex), frame (mode,
+  // length, checksum_ok, and saved or save_error), xoff, xon. Bytes are lower-case hex digits.
+  std::string eventsPath;
   std::string recordPath;  // every received byte, raw, if not empty
   std::string payloadDir;  // each decoded payload as frame-N.bin, if not empty
 };

@@ -6,7 +6,6 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -68,15 +67,10 @@ UniqueFd Connect(const std::string& address) {
   return fd;
 }
 
-// The slave of a simulated printer's pseudo-terminal, raw, as the tool would open it.
+// The slave of a simulated printer's pseudo-terminal, its settings left alone: the simulator
+// must have made it raw, or line editing and output processing would change the bytes.
 UniqueFd OpenSlave(const std::string& path) {
-  UniqueFd fd(open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
-  termios mode{};
-  if (fd.valid() && tcgetattr(fd.get(), &mode) == 0) {
-    cfmakeraw(&mode);
-    tcsetattr(fd.get(), TCSANOW, &mode);
-  }
-  return fd;
+  return UniqueFd(open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
 }
 
 void WriteAll(int fd, const Bytes& bytes) {
@@ -276,7 +270,7 @@ TEST(PrinterSimPtyTest, ReceivesWhatTheSlaveSendsAcrossReopens) {
   ASSERT_GT(readlink(options.ptyLink.c_str(), target, sizeof target - 1), 0);
   EXPECT_EQ(printer.PtyPath(), target);
 
-  const Bytes first = Concat({kModelQuery, Frame(0x74, Pattern(5000))});
+  const Bytes first = Concat({{'\n', 0x03}, kModelQuery, Frame(0x74, Pattern(5000))});
   {
     UniqueFd slave = OpenSlave(options.ptyLink);
     ASSERT_TRUE(slave.valid()) << std::strerror(errno);
