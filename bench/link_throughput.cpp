@@ -26,7 +26,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -60,9 +62,10 @@ void SerialThroughput(size_t bytes) {
   const double tool = Seconds(Clock::now() - start);
   PortClose();
   const double line = static_cast<double>(bytes) * 10.0 / kBaud;
-  std::printf("serial  %zu bytes at %d baud: tool %.3f s, line %.3f s, ratio %.4f (goal <= 1.01)%s\n",
-              bytes, kBaud, tool, line, tool / line,
-              written == static_cast<int32_t>(bytes) && all ? "" : "  INCOMPLETE");
+  std::printf(
+      "serial  %zu bytes at %d baud: tool %.3f s, line %.3f s, ratio %.4f (goal <= 1.01)%s\n",
+      bytes, kBaud, tool, line, tool / line,
+      written == static_cast<int32_t>(bytes) && all ? "" : "  INCOMPLETE");
 }
 
 void SendRaw(uint32_t address, const std::vector<uint8_t>& data, size_t piece) {
@@ -110,9 +113,10 @@ void TcpThroughput(int rounds) {
     }
   }
   const double t = Median(tool), r = Median(raw);
-  std::printf("tcp     %zu bytes in %zu-byte writes: tool %.2f ms, raw %.2f ms, ratio %.3f "
-              "(goal <= 1.1), median of %d\n",
-              kBytes, kPiece, t * 1e3, r * 1e3, t / r, rounds);
+  std::printf(
+      "tcp     %zu bytes in %zu-byte writes: tool %.2f ms, raw %.2f ms, ratio %.3f "
+      "(goal <= 1.1), median of %d\n",
+      kBytes, kPiece, t * 1e3, r * 1e3, t / r, rounds);
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <sstream>
 
 #include "link/port_config.h"
+#include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
-#include "ui/scoped_env_for_test.h"
 
 namespace {
+
+using testing_support::ScopedEnv;
 
 constexpr MsgStyle kQuestion{MsgIcon::None, MsgButtons::YesNo};
 

@@ -1,16 +1,17 @@
 // `vantorn ports`: where each port of the window leads on this machine, and whether this user may
 // use it, so that a technician can fix a port before a download fails on it.
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
 #include "link/port_config.h"
 #include "link/port_devices.h"
+#include "link/port_link.h"
 #include "link/usb_printers.h"
 
 namespace {
@@ -27,10 +28,7 @@ DeviceState Inspect(const std::string& path) {
   if (path.empty() || stat(path.c_str(), &info) != 0) return state;
   state.present = true;
   state.usable = access(path.c_str(), R_OK | W_OK) == 0;
-  if (!state.usable) {
-    const group* owner = getgrgid(info.st_gid);
-    state.group = owner != nullptr ? owner->gr_name : std::to_string(info.st_gid);
-  }
+  if (!state.usable) state.group = DeviceGroupName(path);
   return state;
 }
 
@@ -136,12 +134,34 @@ ExitStatus RunPorts(CommandContext& context) {
                        printer.ieee1284Id});
   }
 
+  // The chosen port is opened as a job opens it, so the technician learns at once whether the
+  // printer can be reached there, and if not, why.
+  const std::string selected = dlg.m_cbPort.GetText();
+  const PortConfig probe = dlg.PortConfigFor(selected, std::atoi(dlg.m_cbBaud.GetText().c_str()),
+                                             dlg.m_cbFlow.GetCurSel());
+  const bool opens = PortOpen(probe) == 0;
+  PortClose();
+  const PortOpenFailure* why = opens ? nullptr : PortLastOpenFailure();
+
   if (context.options.json) {
     context.report.emplace_back("ports", std::move(portsReport));
     context.report.emplace_back("usb", std::move(usbReport));
+    JsonValue::Object selection{{"name", selected}, {"opens", opens}};
+    if (why != nullptr) {
+      selection.emplace_back("device", why->device);
+      selection.emplace_back("reason", why->reason);
+      selection.emplace_back("hint", OrNull(why->hint));
+    }
+    context.report.emplace_back("selected", std::move(selection));
   } else {
     context.out << Table(rows) << "\nUSB printers:";
     context.out << (usbRows.empty() ? " none found\n" : "\n" + Table(usbRows));
+    context.out << "\n" << selected << (opens ? " opens" : " does not open");
+    if (why != nullptr) {
+      context.out << ": " << why->device << ": " << why->reason;
+      if (!why->hint.empty()) context.out << " (" << why->hint << ")";
+    }
+    context.out << "\n";
   }
   return ExitStatus::Success;
 }

@@ -7,10 +7,12 @@
 #include <sstream>
 
 #include "link/port_config.h"
+#include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
-#include "ui/scoped_env_for_test.h"
 
 namespace {
+
+using testing_support::ScopedEnv;
 
 using std::chrono::microseconds;
 using std::chrono::milliseconds;

@@ -1,16 +1,16 @@
 #include "link/fd_channel_posix.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <thread>
+
+#include "link/port_devices.h"
 
 namespace {
 
@@ -34,7 +34,9 @@ bool IsGoneError(int error) {
   }
 }
 
-IoStatus StatusOf(int error) { return IsGoneError(error) ? IoStatus::Gone : IoStatus::Failed; }
+IoStatus StatusOf(int error) {
+  return IsGoneError(error) ? IoStatus::Gone : IoStatus::Failed;
+}
 
 int MillisecondsUntil(Deadline deadline) {
   const auto left =
@@ -58,7 +60,9 @@ int WaitFor(int fd, short events, Deadline deadline) {
 
 }  // namespace
 
-FdChannel::~FdChannel() { close(fd_); }
+FdChannel::~FdChannel() {
+  close(fd_);
+}
 
 IoResult FdChannel::Write(const uint8_t* data, size_t n, Deadline deadline) {
   IoResult result;
@@ -106,8 +110,8 @@ IoResult FdChannel::Read(uint8_t* buffer, size_t capacity, Deadline deadline) {
     const int ready = WaitFor(fd_, POLLIN, deadline);
     if (ready < 0) return {0, StatusOf(errno)};
     if (ready == 0) return {0, IoStatus::TimedOut};
-    const ssize_t r = kind_ == Kind::Socket ? recv(fd_, buffer, capacity, 0)
-                                            : read(fd_, buffer, capacity);
+    const ssize_t r =
+        kind_ == Kind::Socket ? recv(fd_, buffer, capacity, 0) : read(fd_, buffer, capacity);
     if (r > 0) return {static_cast<size_t>(r), IoStatus::Done};
     if (r == 0) return {0, IoStatus::Gone};  // poll said readable: the peer hung up
     if (errno == EINTR) continue;
@@ -120,10 +124,8 @@ IoResult FdChannel::Read(uint8_t* buffer, size_t capacity, Deadline deadline) {
 PortOpenFailure DescribeOpenError(const std::string& device, int error) {
   PortOpenFailure why{device, std::strerror(error), ""};
   if (error == EACCES || error == EPERM) {
-    struct stat st {};
-    const group* owner = stat(device.c_str(), &st) == 0 ? getgrgid(st.st_gid) : nullptr;
-    if (owner != nullptr) {
-      const std::string name = owner->gr_name;
+    const std::string name = DeviceGroupName(device);
+    if (!name.empty()) {
       why.hint = "the device belongs to group " + name + ": add the user to it (sudo usermod -aG " +
                  name + " \"$USER\") and log in again";
     } else {

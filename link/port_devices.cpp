@@ -1,5 +1,8 @@
 #include "link/port_devices.h"
 
+#include <grp.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 namespace {
@@ -31,4 +34,11 @@ std::string PortDevicePath(std::string_view portName) {
     return Mapped(portName, "/dev/lp" + std::to_string(n - 1));
   }
   return {};
+}
+
+std::string DeviceGroupName(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return {};
+  const group* owner = getgrgid(info.st_gid);
+  return owner != nullptr ? owner->gr_name : std::to_string(info.st_gid);
 }

@@ -71,8 +71,8 @@ int32_t WriteInPieces(const uint8_t* data, size_t length) {
   size_t total = 0;
   for (size_t offset = 0; offset < length; offset += kPieceSize) {
     const size_t n = std::min(kPieceSize, length - offset);
-    const milliseconds timeout = g_link.kind == Serial ? SerialWriteTimeout(g_link.baud, n)
-                                                       : kWriteConstant;
+    const milliseconds timeout =
+        g_link.kind == Serial ? SerialWriteTimeout(g_link.baud, n) : kWriteConstant;
     // A piece that times out counts what it wrote; the next one still goes, and the short total
     // tells the caller.
     const IoResult r = g_link.channel->Write(data + offset, n, LinkClock::now() + timeout);
@@ -86,10 +86,13 @@ int32_t WriteUsb(const uint8_t* data, size_t length) {
   const IoResult r = g_link.channel->Write(data, length, LinkClock::now() + kWriteConstant);
   Trace(PortDirection::Sent, data, r.count);
   switch (r.status) {
-    case IoStatus::Done: return static_cast<int32_t>(r.count);
+    case IoStatus::Done:
+      return static_cast<int32_t>(r.count);
     case IoStatus::TimedOut:
-    case IoStatus::Gone: return -1;
-    case IoStatus::Failed: return 0;
+    case IoStatus::Gone:
+      return -1;
+    case IoStatus::Failed:
+      return 0;
   }
   return 0;
 }
@@ -128,9 +131,12 @@ int32_t PortWrite(const void* data, int32_t length) {
   const auto* bytes = static_cast<const uint8_t*>(data);
   const auto n = static_cast<size_t>(length);
   switch (g_link.kind) {
-    case Usb: return WriteUsb(bytes, n);
-    case Tcp: return WriteTcp(bytes, n);
-    default: return WriteInPieces(bytes, n);
+    case Usb:
+      return WriteUsb(bytes, n);
+    case Tcp:
+      return WriteTcp(bytes, n);
+    default:
+      return WriteInPieces(bytes, n);
   }
 }
 
@@ -145,9 +151,12 @@ int32_t PortRead(void* buffer, int32_t capacity) {
     const IoResult r = g_link.channel->Read(bytes, cap, LinkClock::now() + kReadWindow);
     Trace(PortDirection::Received, bytes, r.count);
     switch (r.status) {
-      case IoStatus::Done: return static_cast<int32_t>(r.count);
-      case IoStatus::Gone: return 0;  // the printer closed the connection
-      default: return -1;
+      case IoStatus::Done:
+        return static_cast<int32_t>(r.count);
+      case IoStatus::Gone:
+        return 0;  // the printer closed the connection
+      default:
+        return -1;
     }
   }
 
@@ -176,4 +185,6 @@ const PortOpenFailure* PortLastOpenFailure() {
   return g_lastFailure ? &*g_lastFailure : nullptr;
 }
 
-void SetPortTrace(PortTrace trace) { g_trace = std::move(trace); }
+void SetPortTrace(PortTrace trace) {
+  g_trace = std::move(trace);
+}

@@ -1,10 +1,10 @@
 // The link against the simulated printer, over real pseudo-terminals and loopback sockets.
 #include "link/port_link.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/file.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -59,7 +59,9 @@ PortConfig ParallelConfig(const std::string& device) {
   return FillPortConfig("LPT1", "LPT1", 0, 0, 0);
 }
 
-PortConfig TcpConfig(uint32_t address) { return FillPortConfig("TCP/IP", "TCP/IP", address, 0, 0); }
+PortConfig TcpConfig(uint32_t address) {
+  return FillPortConfig("TCP/IP", "TCP/IP", address, 0, 0);
+}
 
 // Every test leaves the process-wide link closed for the next.
 class PortLink : public ::testing::Test {

@@ -9,11 +9,11 @@
 namespace testing_support {
 
 struct FakeUsbPrinter {
-  std::string node;              // "lp0"
-  std::string vendorId;          // "" leaves the idVendor file out
-  std::string productId;         // "" leaves the idProduct file out
-  std::string ieee1284Id;        // "" leaves the ieee1284_id file out
-  std::string deviceTarget;      // what /dev/usb/<node> links to (a pseudo-terminal); "" for none
+  std::string node;          // "lp0"
+  std::string vendorId;      // "" leaves the idVendor file out
+  std::string productId;     // "" leaves the idProduct file out
+  std::string ieee1284Id;    // "" leaves the ieee1284_id file out
+  std::string deviceTarget;  // what /dev/usb/<node> links to (a pseudo-terminal); "" for none
 };
 
 // Adds one printer under root/sys and root/dev and returns the roots to discover it with.

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "ui/recording_host.h"
-#include "ui/scoped_env_for_test.h"
+#include "testing/scoped_env.h"
 
 namespace {
+
+using testing_support::ScopedEnv;
 
 using ::testing::ElementsAre;
 

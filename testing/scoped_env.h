@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace testing_support {
+
 class ScopedEnv {
  public:
   ScopedEnv(std::string name, const char* value) : name_(std::move(name)) {
@@ -28,3 +30,5 @@ class ScopedEnv {
   std::string name_;
   std::optional<std::string> old_;
 };
+
+}  // namespace testing_support
