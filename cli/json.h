@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "util/json_quote.h"
+
 class JsonValue {
  public:
   using Array = std::vector<JsonValue>;
@@ -30,7 +32,3 @@ class JsonValue {
 
   std::variant<std::nullptr_t, bool, int64_t, std::string, Array, Object> value_;
 };
-
-// s as a JSON string literal, quotes included. Bytes from 0x80 up pass through unchanged, so
-// UTF-8 text stays readable.
-std::string JsonQuote(std::string_view s);

@@ -29,3 +29,6 @@ echo "Simulated printers: COM1 on $(head -n1 "$work/serial.out"), $(head -n1 "$w
 echo
 
 VANTORN_COM1="$work/ttySIM" "$bin/cli/vantorn" --port TCP/IP --ip 127.0.0.2 ports
+echo
+echo "What the simulated printer on 127.0.0.2 saw:"
+cat "$work/tcp.events"

@@ -1,40 +1,8 @@
 #include "sim/event_log.h"
 
-namespace sim {
+#include "util/json_quote.h"
 
-std::string JsonString(std::string_view text) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (u < 0x20) {
-          out += "\\u00";
-          out += kDigits[u >> 4];
-          out += kDigits[u & 0xF];
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
+namespace sim {
 
 std::string Hex(const uint8_t* data, size_t size) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -48,20 +16,20 @@ std::string Hex(const uint8_t* data, size_t size) {
 }
 
 Event::Event(int64_t ms, std::string_view name)
-    : text_("{\"t\":" + std::to_string(ms) + ",\"event\":" + JsonString(name)) {}
+    : text_("{\"t\":" + std::to_string(ms) + ",\"event\":" + JsonQuote(name)) {}
 
 Event& Event::Text(std::string_view key, std::string_view text) {
-  text_.append(",").append(JsonString(key)).append(":").append(JsonString(text));
+  text_.append(",").append(JsonQuote(key)).append(":").append(JsonQuote(text));
   return *this;
 }
 
 Event& Event::Number(std::string_view key, uint64_t number) {
-  text_.append(",").append(JsonString(key)).append(":").append(std::to_string(number));
+  text_.append(",").append(JsonQuote(key)).append(":").append(std::to_string(number));
   return *this;
 }
 
 Event& Event::Flag(std::string_view key, bool flag) {
-  text_.append(",").append(JsonString(key)).append(":").append(flag ? "true" : "false");
+  text_.append(",").append(JsonQuote(key)).append(":").append(flag ? "true" : "false");
   return *this;
 }
 

@@ -10,9 +10,6 @@
 
 namespace sim {
 
-// The text of a JSON string literal, quotes included.
-std::string JsonString(std::string_view text);
-
 // Bytes as lower-case hex digits without separators, e.g. "1d4944".
 std::string Hex(const uint8_t* data, size_t size);
 

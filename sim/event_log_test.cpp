@@ -10,22 +10,6 @@
 namespace sim {
 namespace {
 
-TEST(EventLogTest, EscapesStrings) {
-  const struct {
-    std::string text;
-    std::string json;
-  } cases[] = {
-      {"plain /dev/pts/3", "\"plain /dev/pts/3\""},
-      {"say \"hi\"", "\"say \\\"hi\\\"\""},
-      {"C:\\dir", "\"C:\\\\dir\""},
-      {"a\nb\tc\rd", "\"a\\nb\\tc\\rd\""},
-      {std::string("\x01\x1f", 2), "\"\\u0001\\u001f\""},
-      {std::string("nul\0", 4), "\"nul\\u0000\""},
-      {"\xED\x95\x9C", "\"\xED\x95\x9C\""},  // UTF-8 passes through
-  };
-  for (const auto& c : cases) EXPECT_EQ(JsonString(c.text), c.json);
-}
-
 TEST(EventLogTest, WritesOneObjectPerLine) {
   testing_support::TempDir dir;
   EventLog log;
