@@ -26,7 +26,7 @@ Ran RunCommandLine(std::vector<std::string> arguments) {
 }
 
 TEST(ParseCommandLine, ReadsOptionsAroundTheCommand) {
-  const std::vector<std::string> line{"--port",   "TCP/IP", "--ip=192.168.0.10",
+  const std::vector<std::string> line{"--port",   "TCP/IP", "--ip=127.168.0.10",
                                       "firmware", "--baud", "9600",
                                       "--lang",   "ko",     "--yes",
                                       "a.fmw",    "--json", "--trace=t.txt",
@@ -35,7 +35,7 @@ TEST(ParseCommandLine, ReadsOptionsAroundTheCommand) {
   ASSERT_EQ(parsed.error, "");
   const GlobalOptions& o = parsed.options;
   EXPECT_EQ(o.port, "TCP/IP");
-  EXPECT_EQ(o.ip, 0xC0A8000Au);
+  EXPECT_EQ(o.ip, 0x7FA8000Au);
   EXPECT_EQ(o.baud, "9600");
   EXPECT_EQ(o.korean, 1);
   EXPECT_TRUE(o.yes);

@@ -52,7 +52,7 @@ TEST(FillPortConfig, LongNamesAreCutToTheRecord) {
 
 TEST(FormatIpAddress, MostSignificantByteFirst) {
   EXPECT_EQ(FormatIpAddress(0), "0.0.0.0");
-  EXPECT_EQ(FormatIpAddress(0xC0A80164), "192.168.1.100");
+  EXPECT_EQ(FormatIpAddress(0x7FA80164), "127.168.1.100");
   EXPECT_EQ(FormatIpAddress(0xFFFFFFFF), "255.255.255.255");
 }
 

@@ -85,10 +85,10 @@ TEST_F(DialogTest, DefaultsGiveUsbAndSerialAt115200WithXonXoff) {
 TEST_F(DialogTest, TcpTakesTheAddressControl) {
   dlg_.OnInitDialog();
   dlg_.m_cbPort.SetCurSel(13);
-  ASSERT_TRUE(dlg_.m_ipAddr.SetText("192.168.0.10"));
+  ASSERT_TRUE(dlg_.m_ipAddr.SetText("127.168.0.10"));
   const PortConfig tcp = ConfigAsJobsFillIt(dlg_);
   EXPECT_EQ(tcp.kind, Tcp);
-  EXPECT_STREQ(tcp.name, "192.168.0.10");
+  EXPECT_STREQ(tcp.name, "127.168.0.10");
   EXPECT_EQ(tcp.baudOrPort, 9100);
 }
 
