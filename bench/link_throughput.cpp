@@ -38,7 +38,7 @@ double Median(std::vector<double> values) {
 sim::PrinterSim& Started(sim::PrinterSim& printer) {
   std::string error;
   if (!printer.Start(&error)) {
-    std::fprintf(stderr, "simulated printer: %s\n", error.c_str());
+    (void)std::fprintf(stderr, "simulated printer: %s\n", error.c_str());
     std::exit(1);
   }
   return printer;
@@ -52,7 +52,7 @@ void SerialThroughput(size_t bytes) {
   Started(printer);
   setenv("VANTORN_COM1", printer.PtyPath().c_str(), 1);
   if (PortOpen(FillPortConfig("COM1", "COM1", 0, kBaud, 1)) != 0) {
-    std::fprintf(stderr, "serial: cannot open the simulated line\n");
+    (void)std::fprintf(stderr, "serial: cannot open the simulated line\n");
     std::exit(1);
   }
   const std::vector<uint8_t> data(bytes, 0x55);
@@ -122,7 +122,7 @@ void TcpThroughput(int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const size_t serialBytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 256 * 1024;
+  const size_t serialBytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : size_t{256} * 1024;
   const int tcpRounds = argc > 2 ? std::atoi(argv[2]) : 21;
   TcpThroughput(tcpRounds);
   SerialThroughput(serialBytes);

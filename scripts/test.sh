@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: once in the ordinary build and once
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, checks the format, builds, and runs every test: once in the ordinary
+# build and once under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+scripts/lint.sh
 for preset in default asan; do
   echo "== $preset build"
   scripts/build.sh "$preset"

@@ -17,7 +17,7 @@ void WriteFile(const fs::path& path, const std::string& text) {
 }  // namespace
 
 UsbRoots AddFakeUsbPrinter(const std::string& root, const FakeUsbPrinter& printer) {
-  const UsbRoots roots{root + "/sys", root + "/dev"};
+  UsbRoots roots{root + "/sys", root + "/dev"};
   // Each printer is its own USB device with one printer interface, as on a real bus.
   const fs::path usbDevice = fs::path(roots.sysfs) / "devices/usb1" / ("1-" + printer.node);
   const fs::path interface = usbDevice / ("1-" + printer.node + ":1.0");
