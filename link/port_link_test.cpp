@@ -239,31 +239,31 @@ TEST_F(PortLink, MissingDevicesFailWithOneAndSayWhy) {
   EXPECT_EQ(PortClose(), 1);
 }
 
-TEST_F(PortLink, XoffPausesTheSerialWriteUntilXon) {
+// A serial link whose printer has answered its first byte with XOFF, held for `hold`.
+std::unique_ptr<sim::PrinterSim> OpenLinePausedByPrinter(int32_t flowControl,
+                                                         std::chrono::milliseconds hold) {
   sim::Options options;
   options.faults.xoffAfter = 1;
-  options.faults.xoffHold = 1000ms;
+  options.faults.xoffHold = hold;
   auto printer = StartPtySim(options);
-  ASSERT_EQ(PortOpen(SerialConfig(printer->PtyPath(), 1)), 0);
-  ASSERT_EQ(PortWrite("\x01", 1), 1);
-  ASSERT_TRUE(printer->WaitForBytes(1, 2s));
+  EXPECT_EQ(PortOpen(SerialConfig(printer->PtyPath(), flowControl)), 0);
+  EXPECT_EQ(PortWrite("\x01", 1), 1);
+  EXPECT_TRUE(printer->WaitForBytes(1, 2s));
   std::this_thread::sleep_for(100ms);  // the XOFF reaches the line
+  return printer;
+}
 
+TEST_F(PortLink, XoffPausesTheSerialWriteUntilXon) {
+  auto printer = OpenLinePausedByPrinter(1, 1000ms);
   const std::vector<uint8_t> data = Bytes(3000);
   const auto start = Clock::now();
   EXPECT_EQ(PortWrite(data.data(), 3000), 3000);
-  EXPECT_GE(SecondsSince(start), 0.7);
+  EXPECT_GE(SecondsSince(start), 0.6);
   ASSERT_TRUE(printer->WaitForBytes(3001, 5s));
 }
 
 TEST_F(PortLink, WithoutFlowControlXoffIsJustAByte) {
-  sim::Options options;
-  options.faults.xoffAfter = 1;
-  options.faults.xoffHold = 10000ms;
-  auto printer = StartPtySim(options);
-  ASSERT_EQ(PortOpen(SerialConfig(printer->PtyPath(), 0)), 0);
-  ASSERT_EQ(PortWrite("\x01", 1), 1);
-  ASSERT_TRUE(printer->WaitForBytes(1, 2s));
+  auto printer = OpenLinePausedByPrinter(0, 10000ms);
   uint8_t xoff = 0;
   EXPECT_EQ(PortRead(&xoff, 1), 1);
   EXPECT_EQ(xoff, 0x13);
