@@ -5,6 +5,8 @@
 namespace {
 
 constexpr std::array kCommands{
+    Command{"identify", "", "ask the printer for its model token and show what the jobs make of it",
+            RunIdentify},
     Command{"ports", "", "list the ports, the devices they map to and the USB printers found",
             RunPorts},
 };

@@ -34,4 +34,5 @@ std::span<const Command> Commands();
 const Command* FindCommand(std::string_view name);
 
 // The handlers, each in a file named for its command.
+ExitStatus RunIdentify(CommandContext& context);
 ExitStatus RunPorts(CommandContext& context);

@@ -22,6 +22,13 @@ const char kUsage[] =
     "  --save-payloads DIR      save each frame's payload as DIR/frame-N.bin\n"
     "  --reply CMD=REPLY        answer the command CMD with REPLY (hex digits; repeatable)\n"
     "  --reply-delay MS         wait this long before each reply\n"
+    "  --first-reply HEX        answer the identify command with these bytes (3b310020, 20, ...)\n"
+    "  --token TEXT             answer the model query with TEXT (the model token and more)\n"
+    "  --token-late             ... but only after the tool's first 3-second read window\n"
+    "  --marker-reply TEXT      answer the marker query with TEXT (Qox: takes marked images)\n"
+    "  --length-reply HEX       answer the length announcement with these bytes (4 to go on)\n"
+    "  --bluetooth-reply TEXT   answer the Bluetooth state probe with TEXT (\"on\", \"off\")\n"
+    "  --wifi-reply TEXT        answer the WiFi module probe with TEXT (WIFI_INC)\n"
     "  --silent                 answer nothing\n"
     "  --refuse                 refuse every TCP connection\n"
     "  --drop                   close every TCP connection at once\n"
@@ -128,6 +135,25 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       int64_t ms = 0;
       ok = number(int64_t{0}, std::numeric_limits<int64_t>::max() / 1000, &ms);
       o.profile.replyDelay = std::chrono::milliseconds(ms);
+    } else if (arg == "--first-reply" || arg == "--length-reply") {
+      std::string text;
+      ok = value(&text);
+      auto& reply = arg == "--first-reply" ? o.profile.firstReply : o.profile.lengthReply;
+      if (ok && (!ParseHex(text, &reply) || reply.empty())) {
+        *error = arg + " takes hex digits, e.g. 3b310020, not " + text;
+        ok = false;
+      }
+    } else if (arg == "--token" || arg == "--marker-reply" || arg == "--bluetooth-reply" ||
+               arg == "--wifi-reply") {
+      std::string text;
+      ok = value(&text);
+      auto& reply = arg == "--token"          ? o.profile.modelReply
+                    : arg == "--marker-reply" ? o.profile.markerReply
+                    : arg == "--wifi-reply"   ? o.profile.wifiReply
+                                              : o.profile.bluetoothReply;
+      reply.assign(text.begin(), text.end());
+    } else if (arg == "--token-late") {
+      o.profile.modelReplyTiming = ModelReplyTiming::Late;
     } else if (arg == "--silent") {
       o.faults.silent = true;
     } else if (arg == "--refuse") {

@@ -50,7 +50,7 @@ struct PrinterSim::Impl {
         faults(options.faults),
         decoder([this](DecodedFrame f) { OnFrame(std::move(f)); },
                 [this](const uint8_t* data, size_t size) { OnOtherBytes(data, size); }),
-        matcher(options.profile.exchanges),
+        matcher(ProfileExchanges(options.profile)),
         pacer(options.baud) {}
 
   bool tcp() const { return !options.tcpAddress.empty(); }
@@ -428,7 +428,12 @@ void PrinterSim::Impl::OnOtherBytes(const uint8_t* data, size_t size) {
     events.Write(Event(events.Now(), "command")
                      .Text("hex", Hex(exchange.command.data(), exchange.command.size())));
     if (!exchange.reply.empty()) {
-      replies.push_back({Clock::now() + options.profile.replyDelay, exchange.reply});
+      // Kept in the order they fall due, since a late reply may be overtaken by a prompt one.
+      const Clock::time_point due = Clock::now() + options.profile.replyDelay + exchange.delay;
+      const auto later = std::upper_bound(
+          replies.begin(), replies.end(), due,
+          [](Clock::time_point t, const PendingReply& pending) { return t < pending.due; });
+      replies.insert(later, {due, exchange.reply});
     }
   });
 }

@@ -18,15 +18,34 @@ namespace sim {
 // One command the printer recognises in the bytes outside download frames, and its reply.
 struct Exchange {
   std::vector<uint8_t> command;
-  std::vector<uint8_t> reply;  // empty: recognised, but nothing is answered
+  std::vector<uint8_t> reply;          // empty: recognised, but nothing is answered
+  std::chrono::milliseconds delay{0};  // this reply's own wait, on top of the profile's
 };
 
-// What kind of printer is simulated. Identification replies are added here as they are needed.
+// How the printer answers the model query.
+enum class ModelReplyTiming {
+  Prompt,
+  // Only after the tool's first read window has passed, so that only its repeated read sees it.
+  Late,
+};
+
+// What kind of printer is simulated. The identification replies are the printer's side of the
+// identification commands; an empty one is never answered.
 struct PrinterProfile {
   std::string name = "generic";
   std::vector<Exchange> exchanges;
   std::chrono::milliseconds replyDelay{0};
+  std::vector<uint8_t> firstReply;  // to the identify command, e.g. 3B 31 00 20 or 20
+  std::vector<uint8_t> modelReply;  // to the model query: the model token and what follows it
+  ModelReplyTiming modelReplyTiming = ModelReplyTiming::Prompt;
+  std::vector<uint8_t> markerReply;     // to the marker query; holds "Qox" for marked images
+  std::vector<uint8_t> lengthReply;     // to the length announcement; 4 bytes let the image follow
+  std::vector<uint8_t> bluetoothReply;  // to the Bluetooth state probe: "on" or "off" in quotes
+  std::vector<uint8_t> wifiReply;       // to the WiFi module probe: WIFI_INC
 };
+
+// Every command the profile answers: its own exchanges, then the identification replies it has.
+std::vector<Exchange> ProfileExchanges(const PrinterProfile& profile);
 
 // The byte counts are totals since Start, over all connections. A printer that has hung up after
 // disconnectAfter bytes closes every later connection at once. On a pseudo-terminal, whose slave

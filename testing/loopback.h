@@ -4,5 +4,7 @@
 //   sim/       127.0.0.30 - 127.0.0.49
 //   cli/       127.0.0.50 - 127.0.0.69
 //   ui/        127.0.0.70 - 127.0.0.89
+//   printer/   127.0.0.90 - 127.0.0.114
+//   cli/identify_command_test  127.0.0.115 - 127.0.0.119
 // Later subsystems take the next free block and add it here.
 #pragma once

@@ -1,9 +1,43 @@
 #include "ui/dialog.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
 #include "link/port_config.h"
 #include "ui/language.h"
 
 namespace {
+
+// The Korean captions of five buttons. The line break is the one the multi-line buttons break on.
+constexpr std::array<std::pair<int, std::string_view>, 5> kKoreanCaptions{{
+    {kIdPrinterFw, "프린터 펌웨어\r\n다운로드"},
+    {kIdExtFont, "폰트 다운로드"},
+    {kIdWirelessFw, "블루투스/WiFi\r\n펌웨어 다운로드"},
+    {kIdFileOpen, "파일 열기"},
+    {kIdOk, "종료"},
+}};
+
+// They lie in the strip of the window that the start-up cuts off.
+constexpr std::array kHiddenAtStart{kIdFirmwareCountLabel, kIdFirmwareCount, kIdFontCountLabel,
+                                    kIdFontCount,          kIdResetCounters, kIdSelf,
+                                    kIdPatternPrint};
+
+constexpr std::array kJobControls{kIdFileOpen,      kIdPrinterFw,    kIdExtFont, kIdWirelessFw,
+                                  kIdResetCounters, kIdPatternPrint, kIdOk};
+
+constexpr std::array kNotifiedDevices{DeviceClass::Usb, DeviceClass::Disk, DeviceClass::Hid,
+                                      DeviceClass::Network};
+
+// The system's text for an error code, or "Unknown error 0x..." when it has none.
+std::string SystemErrorText(int code) {
+  char buffer[256];
+  const char* text = strerror_r(code, buffer, sizeof buffer);
+  if (std::strncmp(text, "Unknown error", 13) != 0) return text;
+  (void)std::snprintf(buffer, sizeof buffer, "Unknown error 0x%0X", static_cast<unsigned>(code));
+  return buffer;
+}
 
 template <size_t N>
 void Fill(ComboBox& list, const std::array<std::string_view, N>& items, int selection) {
@@ -21,22 +55,124 @@ CVANTORNDlg::CVANTORNDlg(WindowHost& host)
       m_strFilePath("File Path"),
       m_strSerialInfo("Data Lenght=8,Stop Bit=1,Parity=None,HandShake=DTR/DSR") {
   m_stLogo.bitmap = kLogoBitmap;
+  for (const DlgItemTemplate& item : MainDialogTemplate().items) {
+    if (item.id == kIdStatic) continue;
+    if (item.id == kIdPort || item.id == kIdBaud || item.id == kIdFlow || item.id == kIdIpAddress ||
+        item.id == kIdSelf || item.id == kIdLogo) {
+      GetDlgItem(item.id) = Control{item.enabled, item.visible};
+      continue;
+    }
+    Edit& model = m_items[item.id];
+    model.enabled = item.enabled;
+    model.visible = item.visible;
+    model.text = item.caption;
+  }
 }
 
-void CVANTORNDlg::OnInitDialog() {
+bool CVANTORNDlg::OnInitDialog() {
+  UpdateData(false);
   m_nFirmwareCount = 0;
   m_nFontCount = 0;
+  SetDlgItemText(kIdFontCount, "0");
+  SetDlgItemText(kIdFirmwareCount, "0");
   m_bKorean = KoreanFromEnvironment();
+  if (m_bKorean != 0) {
+    for (const auto& [id, caption] : kKoreanCaptions) SetDlgItemText(id, caption);
+  }
+  for (int id : kHiddenAtStart) GetDlgItem(id).visible = false;
   m_ipAddr.SetText(m_strIPDefault);
   Fill(m_cbPort, kPortItems, 12);
   Fill(m_cbBaud, kBaudItems, 4);
   Fill(m_cbFlow, kFlowItems, 1);
   m_chkSelf.checked = true;
+  m_stLogo.visible = true;
+  for (DeviceClass deviceClass : kNotifiedDevices) {
+    const int error = m_host.RegisterDeviceNotification(deviceClass);
+    if (error != 0) {
+      ShowMessage(MsgId::DeviceNotificationFailed, SystemErrorText(error));
+      return false;
+    }
+  }
+  return true;
 }
 
-MsgAnswer CVANTORNDlg::ShowMessage(MsgId id) {
+void CVANTORNDlg::OnSelchangePort() {
+  const int selection = m_cbPort.GetCurSel();
+  if (selection < 0) return;
+  const bool serial = selection <= 8;
+  m_cbBaud.enabled = serial;
+  m_cbFlow.enabled = serial;
+  GetDlgItem(kIdSerialInfo).visible = serial;
+  m_ipAddr.enabled = selection == 13;
+  if (serial) m_strSerialInfo = "Data Lenght=8, Stop Bit=1, Parity=None, HandShake=DTR/DSR";
+}
+
+void CVANTORNDlg::OnResetCounters() {
+  m_nFirmwareCount = 0;
+  m_nFontCount = 0;
+  SetDlgItemText(kIdFontCount, "0");
+  SetDlgItemText(kIdFirmwareCount, "0");
+}
+
+// The jobs and the file selection fill these in; until then a press does nothing.
+void CVANTORNDlg::OnFileOpen() {}
+void CVANTORNDlg::OnPrinterFw() {}
+void CVANTORNDlg::OnExtFont() {}
+void CVANTORNDlg::OnWirelessFw() {}
+void CVANTORNDlg::OnPatternPrint() {}
+
+void CVANTORNDlg::UpdateData(bool saveAndValidate) {
+  if (saveAndValidate) {
+    m_strFilePath = GetDlgItemText(kIdFilePath);
+    m_strSerialInfo = GetDlgItemText(kIdSerialInfo);
+  } else {
+    SetDlgItemText(kIdFilePath, m_strFilePath);
+    SetDlgItemText(kIdSerialInfo, m_strSerialInfo);
+  }
+}
+
+Control& CVANTORNDlg::GetDlgItem(int id) {
+  return const_cast<Control&>(std::as_const(*this).GetDlgItem(id));
+}
+
+const Control& CVANTORNDlg::GetDlgItem(int id) const {
+  switch (id) {
+    case kIdPort:
+      return m_cbPort;
+    case kIdBaud:
+      return m_cbBaud;
+    case kIdFlow:
+      return m_cbFlow;
+    case kIdIpAddress:
+      return m_ipAddr;
+    case kIdSelf:
+      return m_chkSelf;
+    case kIdLogo:
+      return m_stLogo;
+    default:
+      return m_items.at(id);
+  }
+}
+
+void CVANTORNDlg::SetDlgItemText(int id, std::string_view text) {
+  m_items.at(id).text = text;
+}
+
+const std::string& CVANTORNDlg::GetDlgItemText(int id) const {
+  return m_items.at(id).text;
+}
+
+bool CVANTORNDlg::EnabledOnScreen(int id) const {
+  if (m_bJobRunning &&
+      std::find(kJobControls.begin(), kJobControls.end(), id) != kJobControls.end())
+    return false;
+  return GetDlgItem(id).enabled;
+}
+
+MsgAnswer CVANTORNDlg::ShowMessage(MsgId id, std::string_view detail) {
   const MessagePair& message = Message(id);
-  const std::string text(m_bKorean != 0 ? message.korean : message.english);
+  std::string text(m_bKorean != 0 ? message.korean : message.english);
+  text += detail;
   if (message.caption.empty()) return m_host.AppMessageBox(text, message.style);
   return m_host.MessageBox(text, std::string(message.caption), message.style);
 }

@@ -5,13 +5,17 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
 #include "link/port_link.h"
 #include "ui/controls.h"
 #include "ui/messages.h"
+#include "ui/resources.h"
 #include "ui/window_host.h"
+
+struct ProbeReply;
 
 inline constexpr int32_t kIconResource = 128;
 inline constexpr int32_t kLogoBitmap = 161;
@@ -31,16 +35,66 @@ class CVANTORNDlg {
   CVANTORNDlg(const CVANTORNDlg&) = delete;
   CVANTORNDlg& operator=(const CVANTORNDlg&) = delete;
 
-  // The state part of the window's start-up: the lists, the counters, the language, the check box
-  // and the IP address.
-  void OnInitDialog();
+  // The window's start-up on the control models, in the window's order. False when a device
+  // notification registration failed; its message has been shown and the window works all the
+  // same.
+  bool OnInitDialog();
 
-  // Shows message id in the language m_bKorean selects; returns the operator's answer.
-  MsgAnswer ShowMessage(MsgId id);
+  // The port list's selection changed: enables, disables, shows and hides the port settings.
+  void OnSelchangePort();
+
+  // The buttons' handlers.
+  void OnFileOpen();
+  void OnPrinterFw();
+  void OnExtFont();
+  void OnWirelessFw();
+  void OnPatternPrint();
+  void OnResetCounters();
+
+  // Dialog data exchange of the two edits bound to text members: true moves the edits' texts into
+  // the members, false the members into the edits.
+  void UpdateData(bool saveAndValidate);
+
+  // The model of control id of dialog 102 (the member bound to it, if any); id must be one of the
+  // template's ids.
+  Control& GetDlgItem(int id);
+  const Control& GetDlgItem(int id) const;
+  void SetDlgItemText(int id, std::string_view text);
+  const std::string& GetDlgItemText(int id) const;
+
+  // Whether the operator can use control id now: its model is enabled and, while a job runs, it
+  // is none of the buttons that start a job or close the window. A second job started from inside
+  // a transfer that drains window messages would close the first one's port.
+  bool EnabledOnScreen(int id) const;
+
+  // Shows message id in the language m_bKorean selects, with detail appended; returns the
+  // operator's answer.
+  MsgAnswer ShowMessage(MsgId id, std::string_view detail = {});
 
   // The PortConfig for an exchange with the printer, filled by the one rule from the current text
   // of m_cbPort and the address in m_ipAddr. portName is the caller's port text (m_strPort).
   PortConfig PortConfigFor(std::string_view portName, int32_t baud, int32_t flowControl) const;
+
+  // Asks the printer who it is and decides whether the job (4 firmware, 13 wireless module) may
+  // go to it: -1 to -4 link failures, -5 and -6 wireless refusals, 0 refused, 1 recovery mode,
+  // else the mode base. bootFlag becomes 1 for a printer in recovery mode; on -1 to -4 it is left
+  // as the caller set it. Shows its own messages.
+  int32_t IdentifyPrinter(const std::string& portName, int32_t baud, int32_t jobKind,
+                          int32_t& bootFlag);
+  // The short query for a marked image: 100 when the printer takes the marked file's model, 0
+  // otherwise, -1 or -4 on a link failure. On 0 and 100 the port stays open for the image.
+  int32_t IdentifyMarkedPrinter(const std::string& portName, int32_t baud, int32_t jobKind);
+  // The font job's query: 101 or 117 mode base, 0 refused, -1 to -4 link failures. fontFamily
+  // (0 to 9) and bootFlag are left as the caller set them on -1 to -4.
+  int32_t QueryFontCapability(const std::string& portName, int32_t baud, int32_t jobKind,
+                              int32_t& fontFamily, int32_t& bootFlag);
+  // The identification exchange the queries share: open with one retry, identify command, first
+  // reply, model query with one repeated read, close. 0 with the model token, or -1 to -4 after
+  // showing the link failure's message.
+  int32_t ExchangeModelToken(const PortConfig& config, std::string& token);
+  // The wireless module probes: 0 with the reply, or -1 or -2 after showing the message.
+  int32_t ProbeBluetoothState(const PortConfig& config, ProbeReply& reply);
+  int32_t ProbeWifiModule(const PortConfig& config, ProbeReply& reply);
 
   WindowHost& m_host;
 
@@ -71,4 +125,8 @@ class CVANTORNDlg {
   CheckBox m_chkSelf;  // what the pattern print sends
   StaticPicture m_stLogo;
   int m_nFileKind = 0;  // 100: a marker file not of the tagged image size; 0 otherwise
+
+  // The buttons, edits and labels of dialog 102 bound to no member, by id: a text and its state.
+  std::map<int, Edit> m_items;
+  bool m_bJobRunning = false;  // set by the window around a button's handler
 };

@@ -12,6 +12,25 @@ enum class MsgId {
   NoFirmwareFile,
   FileOpenFailed,
   FirmwareTooLarge,
+  DeviceNotificationFailed,  // the system's text of the error follows it
+  PortUnableToConnect,
+  IdentifyNotWritten,
+  FirstReplyRefused,
+  NoModelReply,
+  ProbePortUnableToConnect,
+  ProbeNotWritten,
+  ProceedInRecoveryMode,
+  FirmwareModelMismatch,
+  WirelessRecoveryMode,
+  BluetoothFileOnWifi,
+  WifiFileOnBluetooth,
+  BluetoothStateUnexpected,
+  WirelessVersionTooOld,
+  WirelessNoVersion,
+  WifiModuleNotFound,
+  WirelessPrinterUnsupported,
+  FontRecoveryMode,
+  FontPrinterUnsupported,
 };
 
 struct MessagePair {

@@ -64,3 +64,8 @@ void RecordingHost::PumpMessages() {
 void RecordingHost::ShowAbout() {
   calls.emplace_back("ShowAbout");
 }
+
+int RecordingHost::RegisterDeviceNotification(DeviceClass deviceClass) {
+  registeredDeviceClasses.push_back(deviceClass);
+  return deviceClass == failingDeviceClass ? deviceClassError : 0;
+}

@@ -43,6 +43,12 @@ class RecordingHost : public WindowHost {
   void ProgressDestroy() override;
   void PumpMessages() override;
   void ShowAbout() override;
+  // Succeeds except for failingDeviceClass, which fails with deviceClassError.
+  int RegisterDeviceNotification(DeviceClass deviceClass) override;
+
+  std::vector<DeviceClass> registeredDeviceClasses;  // every attempt, in order
+  std::optional<DeviceClass> failingDeviceClass;
+  int deviceClassError = 0;
 
  private:
   MsgAnswer Record(bool application, const std::string& caption, const std::string& text,

@@ -22,6 +22,10 @@ struct MsgStyle {
 
 enum class MsgAnswer { Ok, Yes, No };
 
+// The four kinds of device whose arrival and removal the window registers for, in registration
+// order.
+enum class DeviceClass { Usb, Disk, Hid, Network };
+
 class WindowHost {
  public:
   virtual ~WindowHost() = default;
@@ -50,4 +54,9 @@ class WindowHost {
   virtual void PumpMessages() = 0;
 
   virtual void ShowAbout() = 0;
+
+  // Registers the window for arrival and removal notices of one device class. 0 on success, else
+  // the system's error code. Nothing acts on the notices, so a face without a window has nothing
+  // to register.
+  virtual int RegisterDeviceNotification(DeviceClass) { return 0; }
 };

@@ -1,0 +1,32 @@
+#include "app/app.h"
+
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+
+#include "ui/dialog.h"
+#include "ui/qt/device_monitor.h"
+#include "ui/qt/main_window.h"
+#include "ui/qt/qt_window_host.h"
+#include "ui/qt/template_dialog.h"
+
+CVANTORNApp::CVANTORNApp(int& argc, char** argv) : application_(argc, argv) {
+  QApplication::setApplicationName("vantorn-program");
+  QApplication::setWindowIcon(QIcon(ResourcePixmap(kIconResource)));
+  // Qt's own texts (the message boxes' buttons, the open-file dialog) in the system's language.
+  if (qtTexts_.load(QLocale::system(), "qtbase", "_",
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&qtTexts_);
+  }
+}
+
+bool CVANTORNApp::InitInstance() {
+  UdevDeviceMonitor monitor;
+  QtWindowHost host(monitor);
+  CVANTORNDlg dlg(host);
+  MainWindow window(dlg);
+  host.SetOwner(&window);
+  window.InitDialog();
+  window.exec();
+  return false;
+}

@@ -1,0 +1,46 @@
+// `vantorn identify`: asks the attached printer who it is, as a download would, and shows what
+// each job would make of its answer, so a technician can check a printer before loading anything.
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "cli/commands.h"
+#include "printer/model_rules.h"
+#include "printer/model_token.h"
+
+ExitStatus RunIdentify(CommandContext& context) {
+  if (!context.options.arguments.empty()) {
+    context.usageError = "identify takes no arguments";
+    return ExitStatus::Usage;
+  }
+  CVANTORNDlg& dlg = context.dlg;
+  const std::string port = dlg.m_cbPort.GetText();
+  const int32_t baud = std::atoi(dlg.m_cbBaud.GetText().c_str());
+  std::string token;
+  context.result =
+      dlg.ExchangeModelToken(dlg.PortConfigFor(port, baud, dlg.m_cbFlow.GetCurSel()), token);
+  if (context.result < 0) return ExitStatus::Failed;
+
+  dlg.m_nPrinterModel = PrinterModelFromToken(token);
+  const int fontModel = FontPrinterModelFromToken(token);
+  const int boot = IsRecoveryToken(token) ? 1 : 0;
+  const std::optional<int> version = VersionNumber(token);
+  const int fontFamily = FontFamily(token, fontModel);
+
+  if (context.options.json) {
+    context.report.emplace_back("token", token);
+    context.report.emplace_back("printer_model", dlg.m_nPrinterModel);
+    context.report.emplace_back("font_printer_model", fontModel);
+    context.report.emplace_back("boot", boot);
+    context.report.emplace_back("version", version ? JsonValue(*version) : JsonValue());
+    context.report.emplace_back("font_family", fontFamily);
+  } else {
+    context.out << "token               " << token << "\n"
+                << "printer model       " << dlg.m_nPrinterModel << "\n"
+                << "font printer model  " << fontModel << "\n"
+                << "boot                " << boot << (boot == 1 ? " (recovery mode)" : "") << "\n"
+                << "version             " << (version ? std::to_string(*version) : "none") << "\n"
+                << "font family         " << fontFamily << "\n";
+  }
+  return ExitStatus::Success;
+}

@@ -1,0 +1,59 @@
+// Which printer model a model token names, and whether a payload may go to it: the printer-side
+// tag scans, the recovery-mode tags, the firmware and wireless rules and the font family choice.
+// Pure functions over plain data; the dialog's identification runs them and shows their messages.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "ui/messages.h"
+
+// Set by the file scan when a firmware file of code 12 carries the digits 5 and 2 before its
+// follow-up characters; the firmware rules let any file go to a printer of code 10 then. Clear at
+// start, process-wide like the file selection it describes.
+extern bool g_bRm52Seen;
+
+// ModelCode of the printer whose model token this is, by the scan the firmware and wireless jobs
+// use.
+int PrinterModelFromToken(std::string_view token);
+// ModelCode by the font query's own variant of the scan.
+int FontPrinterModelFromToken(std::string_view token);
+// True when the token comes from a printer running in recovery mode.
+bool IsRecoveryToken(std::string_view token);
+
+// What a rule decided: the identification's result, the message to show first (if any) and the
+// new printer ModelCode (if the rule changes it).
+struct Verdict {
+  Verdict() = default;
+  // Implicit, so that a rule reads as {result, message, printerModel}.
+  Verdict(int32_t r, std::optional<MsgId> m = std::nullopt,  // NOLINT(google-explicit-constructor)
+          std::optional<int> p = std::nullopt)
+      : result(r), message(m), printerModel(p) {}
+  int32_t result = 0;
+  std::optional<MsgId> message;
+  std::optional<int> printerModel;
+  bool operator==(const Verdict&) const = default;
+};
+
+// The firmware job's verdict for a file of code fileModel and a printer of code printerModel.
+Verdict FirmwareVerdict(int fileModel, int printerModel, int bootFlag, bool rm52Seen);
+
+// The wireless job's rules run in up to two stages: the first either decides or asks for one of
+// the printer's wireless module probes, whose reply the second stage judges.
+enum class WirelessProbe { None, BluetoothState, WifiModule };
+struct WirelessPlan {
+  WirelessProbe probe = WirelessProbe::None;
+  Verdict verdict;  // the decision when probe is None
+};
+WirelessPlan PlanWireless(int printerModel, int bootFlag, std::string_view token);
+// count: what the Bluetooth state probe's read returned; reply: the bytes it received.
+Verdict BluetoothStateVerdict(int fileModel, int32_t count, std::span<const uint8_t> reply);
+// reply: the bytes the WiFi module probe received.
+Verdict WifiModuleVerdict(std::span<const uint8_t> reply);
+
+// The font family code 0 to 9 for a printer of code printerModel (by the font scan).
+int FontFamily(std::string_view token, int printerModel);
+// The font job's verdict: its mode base, or a refusal.
+Verdict FontVerdict(int printerModel, int fileModel);

@@ -1,0 +1,224 @@
+#include "printer/model_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> Bytes(std::string_view text) {
+  return {text.begin(), text.end()};
+}
+
+TEST(PrinterScans, LastHitWinsAndFollowUpsNeedTheirTag) {
+  struct Case {
+    std::string token;
+    int firmware;
+    int font;
+  };
+  const Case cases[] = {
+      {"", 0, 0},
+      {"_LIM9", 47, 0},
+      // The font scan has no second _NA72 step.
+      {"_NA72", 24, 1},
+      {"_M31", 1, 1},
+      {"_M31QZ", 3, 3},
+      {"QZ_P508", 1, 1},  // a follow-up without its tag does nothing
+      {"_W66J", 2, 2},
+      {"_W66Y", 25, 25},
+      {"_NA19", 4, 4},
+      {"_GXZH", 1, 1},
+      {"_P317", 1, 1},
+      {"_D44JKLWV5", 1, 1},
+      {"_D44JKLW2V5", 1, 1},
+      {"_BX770", 10, 10},
+      {"_BX770JD", 11, 11},
+      {"_BX770RM", 12, 12},
+      {"_BX770JDRM", 12, 12},  // the second follow-up runs last
+      {"RM_BX770", 12, 12},    // follow-ups are searched anywhere in the token
+      {"_NAQ", 15, 15},
+      {"_BY615", 16, 16},
+      {"_ZUL", 17, 17},
+      {"_YIC", 18, 18},
+      {"_QEW", 19, 19},
+      {"_HJN382", 20, 20},
+      {"_XAR", 22, 22},
+      {"_UPO", 21, 21},
+      {"_CEW58", 23, 23},
+      {"_NA19_UPO", 21, 21},
+      // Old firmware of code 3 takes no fonts; without a version it stays 3.
+      {"_M31QZV517", 3, 0},
+      {"_M31QZV518", 3, 3},
+      {"_M31QZ", 3, 3},
+      {"_m31qz", 0, 0},  // tags are case-sensitive
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PrinterModelFromToken(c.token), c.firmware) << c.token;
+    EXPECT_EQ(FontPrinterModelFromToken(c.token), c.font) << c.token;
+  }
+}
+
+TEST(PrinterScans, RecoveryTags) {
+  for (const char* token : {"_S27QRTV104", "x_S27QRTV106", "_P317_JOSKEWV"}) {
+    EXPECT_TRUE(IsRecoveryToken(token)) << token;
+  }
+  for (const char* token : {"_S27QRTV105", "_JOSKEW", "", "_P317"}) {
+    EXPECT_FALSE(IsRecoveryToken(token)) << token;
+  }
+}
+
+TEST(FirmwareRules, ModeBasesRefusalsAndRecovery) {
+  struct Case {
+    int file;
+    int printer;
+    int boot;
+    bool rm52;
+    Verdict expected;
+  };
+  const Case cases[] = {
+      {2, 2, 0, false, {100}},
+      {1, 1, 0, false, {100}},
+      {3, 3, 0, false, {100}},
+      {4, 4, 0, false, {100}},
+      {25, 25, 0, false, {100}},
+      {10, 10, 0, false, {116}},
+      {11, 11, 0, false, {116}},
+      {22, 22, 0, false, {116}},
+      {21, 21, 0, false, {132}},
+      {23, 23, 0, false, {148}},
+      {47, 47, 0, false, {164}},
+      {24, 24, 0, false, {100}},
+      {1, 24, 0, false, {100}},
+      {24, 1, 0, false, {0, MsgId::ProceedInRecoveryMode}},
+      {24, 1, 1, false, {0, MsgId::ProceedInRecoveryMode}},
+      {12, 10, 0, false, {0, MsgId::FirmwareModelMismatch}},
+      {12, 10, 0, true, {116}},
+      {0, 10, 0, true, {116}},
+      {0, 1, 1, false, {1}},
+      {0, 1, 0, false, {0, MsgId::FirmwareModelMismatch}},
+      {0, 0, 0, false, {0, MsgId::FirmwareModelMismatch}},
+      {30, 30, 0, false, {0, MsgId::FirmwareModelMismatch}},
+      {2, 3, 0, false, {0, MsgId::FirmwareModelMismatch}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FirmwareVerdict(c.file, c.printer, c.boot, c.rm52), c.expected)
+        << "file " << c.file << " printer " << c.printer << " boot " << c.boot;
+  }
+}
+
+TEST(FirmwareRules, TokensFromTheFieldThroughScanAndRules) {
+  // File code 0 (no tags) and a printer in recovery mode goes on in the recovery branch.
+  const std::string recovering = "_JOSKEWV";
+  EXPECT_EQ(FirmwareVerdict(0, PrinterModelFromToken(recovering), 1, false).result, 1);
+  // A file of code 24 on a printer of code 1 in recovery mode is still refused.
+  const std::string old = "_P317_JOSKEWV";
+  EXPECT_EQ(FirmwareVerdict(24, PrinterModelFromToken(old), IsRecoveryToken(old), false),
+            (Verdict{0, MsgId::ProceedInRecoveryMode}));
+}
+
+TEST(WirelessRules, WhichProbeRunsOrWhyNone) {
+  struct Case {
+    int printer;
+    int boot;
+    std::string token;
+    WirelessProbe probe;
+    Verdict verdict;
+  };
+  const Case cases[] = {
+      {12, 1, "_BX770RM_JOSKEWV", WirelessProbe::None, {0, MsgId::WirelessRecoveryMode}},
+      {1, 1, "_P508V600_JOSKEWV", WirelessProbe::None, {0, MsgId::WirelessRecoveryMode}},
+      {12, 0, "_BX770RM", WirelessProbe::BluetoothState, {}},
+      {4, 0, "_NA19V503", WirelessProbe::None, {-6, MsgId::WirelessVersionTooOld}},
+      {4, 0, "_NA19V504", WirelessProbe::WifiModule, {}},
+      {1, 0, "_P508", WirelessProbe::None, {-6, MsgId::WirelessNoVersion}},
+      {22, 0, "_XARV100", WirelessProbe::WifiModule, {}},
+      {22, 0, "_XAR", WirelessProbe::None, {-6, MsgId::WirelessNoVersion}},
+      {10, 0, "_BX770V600", WirelessProbe::None, {-6, MsgId::WirelessPrinterUnsupported}},
+      {0, 0, "", WirelessProbe::None, {-6, MsgId::WirelessPrinterUnsupported}},
+  };
+  for (const Case& c : cases) {
+    const WirelessPlan plan = PlanWireless(c.printer, c.boot, c.token);
+    EXPECT_EQ(plan.probe, c.probe) << c.token;
+    if (c.probe == WirelessProbe::None) {
+      EXPECT_EQ(plan.verdict, c.verdict) << c.token;
+    }
+  }
+}
+
+TEST(WirelessRules, BluetoothStateReplies) {
+  struct Case {
+    int file;
+    int32_t count;
+    std::string reply;
+    Verdict expected;
+  };
+  const Case cases[] = {
+      {50, 4, "\"on\"", {40, {}, 50}},
+      {50, 5, "\"off\"", {40, {}, 50}},
+      {50, 5, "\"on\" ", {-6, MsgId::BluetoothStateUnexpected}},
+      {50, 3, "\"on", {-6, MsgId::BluetoothStateUnexpected}},
+      {50, 0, "", {-5, MsgId::BluetoothFileOnWifi}},
+      {51, 0, "", {40, {}, 51}},
+      {51, 4, "\"on\"", {-5, MsgId::WifiFileOnBluetooth}},
+      {0, 0, "", {0}},
+      {47, 4, "\"on\"", {0}},
+      {50, -1, "", {0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BluetoothStateVerdict(c.file, c.count, Bytes(c.reply)), c.expected)
+        << c.file << " " << c.count << " " << c.reply;
+  }
+}
+
+TEST(WirelessRules, WifiModuleReplyMustBeExactlyTheName) {
+  EXPECT_EQ(WifiModuleVerdict(Bytes("WIFI_INC")), (Verdict{40, {}, 51}));
+  for (const char* reply : {"", "WIFI_IN", "wifi_inc", "WIFI_INC "}) {
+    EXPECT_EQ(WifiModuleVerdict(Bytes(reply)), (Verdict{0, MsgId::WifiModuleNotFound})) << reply;
+  }
+}
+
+TEST(FontRules, FamilyByTagOrder) {
+  struct Case {
+    std::string token;
+    int printer;
+    int family;
+  };
+  const Case cases[] = {
+      {"_W66J_HAN", 2, 5},
+      {"_P508HAN2", 1, 6},
+      {"_P508HAN", 1, 3},
+      {"_M31QZHAN", 3, 6},
+      {"HAN3", 1, 9},
+      {"HANUKAN", 1, 4},
+      {"HANII", 1, 7},
+      {"BIG5", 1, 1},
+      {"GB23", 1, 2},
+      {"GB+KR", 1, 8},
+      {"GB23GB+KR", 1, 8},
+      {"HANU", 1, 5},
+      {"_YICHANV103", 18, 0},
+      {"_YICHANV104", 18, 6},
+      {"_YICHAN", 18, 0},
+      {"_YICBIG5", 18, 1},
+      {"", 1, 0},
+      {"_YICHAN3V200", 18, 6},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FontFamily(c.token, c.printer), c.family) << c.token << " on " << c.printer;
+  }
+}
+
+TEST(FontRules, ModeBaseByPrinterCode) {
+  for (int printer : {1, 2, 3, 25}) EXPECT_EQ(FontVerdict(printer, 0), (Verdict{101}));
+  for (int printer : {10, 11, 12, 15, 16, 18, 22})
+    EXPECT_EQ(FontVerdict(printer, 0), (Verdict{117}));
+  for (int printer : {0, 4, 17, 19, 20, 21, 23, 24, 47}) {
+    EXPECT_EQ(FontVerdict(printer, 0), (Verdict{0, MsgId::FontPrinterUnsupported})) << printer;
+  }
+  // A printer of code 4 passes only on the firmware file's code.
+  EXPECT_EQ(FontVerdict(4, 4), (Verdict{101}));
+  EXPECT_EQ(FontVerdict(17, 4), (Verdict{101}));
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+// The two small dialogs: the About box (template 136) and the progress window (template 132).
+#pragma once
+
+#include <QDialog>
+#include <QProgressBar>
+
+class CAboutDlg : public QDialog {
+ public:
+  explicit CAboutDlg(QWidget* parent);
+};
+
+// Shown modeless while a payload is sent; a top-level window of its own, like the template's.
+class PopupDlg : public QDialog {
+ public:
+  PopupDlg();
+
+  QProgressBar* m_progress = nullptr;  // control 1020
+};

@@ -1,0 +1,135 @@
+#include "ui/qt/main_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include "ui/qt/template_dialog.h"
+
+namespace {
+
+// The start-up cuts this many pixels off the template's height; the controls below the cut are
+// the hidden ones.
+constexpr int kHeightCut = 100;
+
+void SetTextIfChanged(QWidget* widget, const QString& text) {
+  if (auto* button = qobject_cast<QPushButton*>(widget)) {
+    if (button->text() != text) button->setText(text);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    if (edit->text() != text) edit->setText(text);
+  } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+    if (label->text() != text) label->setText(text);
+  }
+}
+
+void SyncCombo(QComboBox* combo, const ComboBox& model) {
+  QStringList items;
+  for (const std::string& item : model.items) items << QString::fromStdString(item);
+  const QSignalBlocker block(combo);
+  QStringList shown;
+  for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
+  if (shown != items) {
+    combo->clear();
+    combo->addItems(items);
+  }
+  combo->setCurrentIndex(model.GetCurSel());
+}
+
+}  // namespace
+
+MainWindow::MainWindow(CVANTORNDlg& dlg) : dlg_(dlg) {
+  items_ = BuildFromTemplate(*this, MainDialogTemplate());
+  templateHeight_ = height();
+  setWindowIcon(QIcon(ResourcePixmap(dlg_.m_hIcon)));
+  about_ = new QAction(DialogText(kAboutMenuText), this);
+  connect(about_, &QAction::triggered, this, [this] { dlg_.m_host.ShowAbout(); });
+  Connect();
+}
+
+void MainWindow::Connect() {
+  auto combo = [this](int id, ComboBox& model, bool selchange) {
+    connect(static_cast<QComboBox*>(items_.at(id)), &QComboBox::activated, this,
+            [this, &model, selchange](int index) {
+              model.SetCurSel(index);
+              if (selchange) dlg_.OnSelchangePort();
+              Sync();
+            });
+  };
+  combo(kIdPort, dlg_.m_cbPort, true);
+  combo(kIdBaud, dlg_.m_cbBaud, false);
+  combo(kIdFlow, dlg_.m_cbFlow, false);
+  // A partly typed address leaves the last whole one in force, as the jobs read a whole one.
+  connect(static_cast<QLineEdit*>(items_.at(kIdIpAddress)), &QLineEdit::textEdited, this,
+          [this](const QString& text) { dlg_.m_ipAddr.SetText(text.toStdString()); });
+  connect(static_cast<QCheckBox*>(items_.at(kIdSelf)), &QCheckBox::toggled, this,
+          [this](bool checked) { dlg_.m_chkSelf.checked = checked; });
+  for (int id : {kIdFirmwareCount, kIdFontCount}) {
+    connect(static_cast<QLineEdit*>(items_.at(id)), &QLineEdit::textEdited, this,
+            [this, id](const QString& text) { dlg_.SetDlgItemText(id, text.toStdString()); });
+  }
+  const std::pair<int, void (CVANTORNDlg::*)()> handlers[] = {
+      {kIdFileOpen, &CVANTORNDlg::OnFileOpen},
+      {kIdPrinterFw, &CVANTORNDlg::OnPrinterFw},
+      {kIdExtFont, &CVANTORNDlg::OnExtFont},
+      {kIdWirelessFw, &CVANTORNDlg::OnWirelessFw},
+      {kIdPatternPrint, &CVANTORNDlg::OnPatternPrint},
+      {kIdResetCounters, &CVANTORNDlg::OnResetCounters},
+  };
+  for (const auto& [id, handler] : handlers) {
+    connect(static_cast<QPushButton*>(items_.at(id)), &QPushButton::clicked, this,
+            [this, handler = handler] { Run(handler); });
+  }
+  connect(static_cast<QPushButton*>(items_.at(kIdOk)), &QPushButton::clicked, this, [this] {
+    dlg_.UpdateData(true);
+    accept();
+  });
+}
+
+void MainWindow::InitDialog() {
+  dlg_.OnInitDialog();
+  Sync();
+  setFixedSize(width(), templateHeight_ - kHeightCut);
+}
+
+void MainWindow::Sync() {
+  for (const auto& [id, widget] : items_) {
+    const Control& model = dlg_.GetDlgItem(id);
+    widget->setEnabled(dlg_.EnabledOnScreen(id));
+    widget->setVisible(model.visible);
+    if (dlg_.m_items.contains(id)) SetTextIfChanged(widget, DialogText(dlg_.GetDlgItemText(id)));
+  }
+  SyncCombo(static_cast<QComboBox*>(items_.at(kIdPort)), dlg_.m_cbPort);
+  SyncCombo(static_cast<QComboBox*>(items_.at(kIdBaud)), dlg_.m_cbBaud);
+  SyncCombo(static_cast<QComboBox*>(items_.at(kIdFlow)), dlg_.m_cbFlow);
+  auto* ip = static_cast<QLineEdit*>(items_.at(kIdIpAddress));
+  if (!ip->hasFocus()) SetTextIfChanged(ip, QString::fromStdString(dlg_.m_ipAddr.GetText()));
+  auto* self = static_cast<QCheckBox*>(items_.at(kIdSelf));
+  const QSignalBlocker block(self);
+  self->setChecked(dlg_.m_chkSelf.checked);
+  // The logo keeps the picture its control shows by its own style: the bitmap centred, unscaled.
+  static_cast<QLabel*>(items_.at(kIdLogo))->setPixmap(ResourcePixmap(dlg_.m_stLogo.bitmap));
+}
+
+void MainWindow::Run(void (CVANTORNDlg::*handler)()) {
+  dlg_.m_bJobRunning = true;
+  Sync();
+  (dlg_.*handler)();
+  dlg_.m_bJobRunning = false;
+  Sync();
+}
+
+void MainWindow::reject() {
+  // Closing the window under a running job would pull the dialog from under it.
+  if (!dlg_.m_bJobRunning) QDialog::reject();
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  menu.addAction(about_);
+  menu.exec(event->globalPos());
+}

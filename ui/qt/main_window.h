@@ -1,0 +1,42 @@
+// The main window of dialog 102: Qt widgets at the template's places that mirror the dialog's
+// control models. Every decision is the dialog's; this class only shows its models and hands the
+// operator's input back to them.
+#pragma once
+
+#include <QAction>
+#include <QDialog>
+#include <map>
+
+#include "ui/dialog.h"
+
+class MainWindow : public QDialog {
+ public:
+  explicit MainWindow(CVANTORNDlg& dlg);
+
+  // The dialog's start-up, then the window made 100 pixels lower than the template.
+  void InitDialog();
+
+  // Puts the state of every model on screen.
+  void Sync();
+
+  QWidget* Item(int id) const { return items_.at(id); }
+  QAction* AboutAction() const { return about_; }
+  // The client height of the template before the start-up cuts it.
+  int TemplateHeight() const { return templateHeight_; }
+
+  // Runs a button's handler with the job buttons locked, and shows what it changed.
+  void Run(void (CVANTORNDlg::*handler)());
+
+  void reject() override;
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void Connect();
+
+  CVANTORNDlg& dlg_;
+  std::map<int, QWidget*> items_;
+  QAction* about_ = nullptr;
+  int templateHeight_ = 0;
+};

@@ -1,0 +1,247 @@
+// The Qt window over the real dialog, drawn offscreen. Modal boxes are answered by a watcher that
+// records what each showed.
+#include "ui/qt/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <cerrno>
+#include <optional>
+
+#include "testing/scoped_env.h"
+#include "ui/qt/qt_window_host.h"
+#include "ui/qt/template_dialog.h"
+
+namespace {
+
+using testing_support::ScopedEnv;
+
+class FakeMonitor : public DeviceMonitor {
+ public:
+  std::optional<DeviceClass> failing;
+  int Watch(DeviceClass deviceClass) override { return deviceClass == failing ? EACCES : 0; }
+};
+
+struct Shown {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QStringList buttons;
+};
+
+// Closes every modal window as soon as it is up and keeps what it showed.
+class ModalWatcher {
+ public:
+  ModalWatcher() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start(5);
+  }
+  std::vector<Shown> shown;
+
+ private:
+  void Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) return;
+    Shown s{modal->windowTitle(), {}, QMessageBox::NoIcon, {}};
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      s.text = box->text();
+      s.icon = box->icon();
+    }
+    for (auto* button : modal->findChildren<QPushButton*>()) s.buttons << button->text();
+    shown.push_back(s);
+    modal->close();
+  }
+  QTimer timer_;
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void Start() {
+    host_.SetOwner(&window_);
+    window_.InitDialog();
+  }
+  template <typename T>
+  T* Item(int id) {
+    return static_cast<T*>(window_.Item(id));
+  }
+  void SelectPort(int index) {
+    auto* port = Item<QComboBox>(kIdPort);
+    port->setCurrentIndex(index);
+    emit port->activated(index);
+  }
+
+  ScopedEnv lcAll_{"LC_ALL", "en_US.UTF-8"};
+  FakeMonitor monitor_;
+  QtWindowHost host_{monitor_};
+  CVANTORNDlg dlg_{host_};
+  MainWindow window_{dlg_};
+};
+
+TEST_F(MainWindowTest, StartsOnUsbWithTheStripCutOff) {
+  Start();
+  EXPECT_EQ(window_.windowTitle(), "Vantorn Program 3.02");
+  EXPECT_EQ(Item<QComboBox>(kIdPort)->currentText(), "USB");
+  EXPECT_EQ(Item<QComboBox>(kIdBaud)->currentText(), "115200");
+  EXPECT_FALSE(Item<QWidget>(kIdBaud)->isEnabled());
+  EXPECT_FALSE(Item<QWidget>(kIdIpAddress)->isEnabled());
+  EXPECT_EQ(Item<QLineEdit>(kIdIpAddress)->text(), "0.0.0.0");
+  EXPECT_FALSE(Item<QWidget>(kIdPrinterFw)->isEnabled());
+  EXPECT_EQ(Item<QLineEdit>(kIdFilePath)->text(), "File Path");
+  for (int id :
+       {kIdFirmwareCountLabel, kIdFirmwareCount, kIdFontCountLabel, kIdFontCount, kIdResetCounters,
+        kIdSelf, kIdPatternPrint, kIdFlow, kIdFlowLabel, kIdSerialInfo}) {
+    EXPECT_TRUE(window_.Item(id)->isHidden()) << id;
+  }
+  EXPECT_TRUE(Item<QCheckBox>(kIdSelf)->isChecked());
+
+  const DialogBaseUnits base = BaseUnits(window_.font());
+  EXPECT_EQ(window_.TemplateHeight(), DluToPixelsY(197, base));
+  EXPECT_EQ(window_.height(), window_.TemplateHeight() - 100);
+  EXPECT_EQ(window_.width(), DluToPixelsX(209, base));
+  // Every control that stays visible lies above the cut.
+  for (const DlgItemTemplate& item : MainDialogTemplate().items) {
+    if (item.id == kIdStatic || window_.Item(item.id)->isHidden()) continue;
+    EXPECT_LE(window_.Item(item.id)->geometry().bottom(), window_.height()) << item.id;
+  }
+  EXPECT_EQ(Item<QLabel>(kIdLogo)->pixmap().size(), QSize(204, 89));
+}
+
+TEST_F(MainWindowTest, PortSelectionFollowsTheTable) {
+  struct Case {
+    int index;
+    bool baud;
+    bool serialInfo;
+    bool ip;
+  };
+  const Case cases[] = {{2, true, true, false},     // COM3
+                        {9, false, false, false},   // LPT1
+                        {12, false, false, false},  // USB
+                        {13, false, false, true}};  // TCP/IP
+  Start();
+  for (const Case& c : cases) {
+    SelectPort(c.index);
+    EXPECT_EQ(Item<QWidget>(kIdBaud)->isEnabled(), c.baud) << c.index;
+    EXPECT_EQ(Item<QWidget>(kIdSerialInfo)->isHidden(), !c.serialInfo) << c.index;
+    EXPECT_EQ(Item<QWidget>(kIdIpAddress)->isEnabled(), c.ip) << c.index;
+    EXPECT_TRUE(Item<QWidget>(kIdFlow)->isHidden()) << c.index;
+    EXPECT_EQ(dlg_.m_cbPort.GetCurSel(), c.index);
+  }
+}
+
+TEST_F(MainWindowTest, OperatorInputReachesTheModels) {
+  Start();
+  SelectPort(13);
+  auto* ip = Item<QLineEdit>(kIdIpAddress);
+  ip->setText("127.0.0.9");
+  emit ip->textEdited(ip->text());
+  EXPECT_EQ(dlg_.m_ipAddr.GetText(), "127.0.0.9");
+  emit ip->textEdited("127.0.");  // half typed: the whole address stays
+  EXPECT_EQ(dlg_.m_ipAddr.GetText(), "127.0.0.9");
+  Item<QCheckBox>(kIdSelf)->setChecked(false);
+  EXPECT_FALSE(dlg_.m_chkSelf.checked);
+}
+
+TEST_F(MainWindowTest, KoreanSystemShowsKoreanCaptions) {
+  ScopedEnv korean{"LC_ALL", "ko_KR.UTF-8"};
+  Start();
+  EXPECT_EQ(Item<QPushButton>(kIdPrinterFw)->text(), "프린터 펌웨어\n다운로드");
+  EXPECT_EQ(Item<QPushButton>(kIdWirelessFw)->text(), "블루투스/WiFi\n펌웨어 다운로드");
+  EXPECT_EQ(Item<QPushButton>(kIdExtFont)->text(), "폰트 다운로드");
+  EXPECT_EQ(Item<QPushButton>(kIdFileOpen)->text(), "파일 열기");
+  EXPECT_EQ(Item<QPushButton>(kIdOk)->text(), "종료");
+}
+
+TEST_F(MainWindowTest, MenuItemOpensTheAboutBox) {
+  Start();
+  EXPECT_EQ(window_.AboutAction()->text(), "VANTORN 정보(&A)...");
+  ModalWatcher watcher;
+  window_.AboutAction()->trigger();
+  ASSERT_EQ(watcher.shown.size(), 1u);
+  EXPECT_EQ(watcher.shown[0].title, "Dialog");
+  EXPECT_EQ(watcher.shown[0].buttons, (QStringList{"확인", "취소"}));
+}
+
+TEST_F(MainWindowTest, FailedNotificationRegistrationShowsOneMessageAndTheWindowWorks) {
+  monitor_.failing = DeviceClass::Hid;
+  ModalWatcher watcher;
+  Start();
+  ASSERT_EQ(watcher.shown.size(), 1u);
+  EXPECT_EQ(watcher.shown[0].title, "Vantorn Program 3.02");
+  EXPECT_EQ(watcher.shown[0].text, "Can't register device notification: Permission denied");
+  EXPECT_EQ(watcher.shown[0].icon, QMessageBox::Warning);
+  EXPECT_EQ(watcher.shown[0].buttons, QStringList{"OK"});
+  SelectPort(13);
+  EXPECT_TRUE(Item<QWidget>(kIdIpAddress)->isEnabled());
+}
+
+TEST_F(MainWindowTest, ButtonsRunTheirHandlersAndExitCloses) {
+  Start();
+  dlg_.m_nFontCount = 3;
+  dlg_.m_bJobRunning = true;
+  window_.Sync();
+  EXPECT_FALSE(Item<QWidget>(kIdExtFont)->isEnabled());
+  EXPECT_FALSE(Item<QWidget>(kIdOk)->isEnabled());
+  dlg_.m_bJobRunning = false;
+  window_.Sync();
+  Item<QPushButton>(kIdResetCounters)->click();
+  EXPECT_EQ(dlg_.m_nFontCount, 0);
+  EXPECT_TRUE(Item<QWidget>(kIdExtFont)->isEnabled());
+
+  window_.show();
+  Item<QPushButton>(kIdOk)->click();
+  EXPECT_FALSE(window_.isVisible());
+  EXPECT_EQ(window_.result(), QDialog::Accepted);
+}
+
+TEST(QtWindowHostTest, ProgressWindowIsModelessAndGoesAway) {
+  FakeMonitor monitor;
+  QtWindowHost host(monitor);
+  host.ProgressCreate();
+  ASSERT_NE(host.progress(), nullptr);
+  EXPECT_TRUE(host.progress()->isVisible());
+  EXPECT_FALSE(host.progress()->isModal());
+  EXPECT_EQ(host.progress()->windowTitle(), "Download");
+  host.ProgressSetRange(0, 4);
+  host.ProgressSetPos(3);
+  EXPECT_EQ(host.progress()->m_progress->maximum(), 4);
+  EXPECT_EQ(host.progress()->m_progress->value(), 3);
+  host.PumpMessages();
+  host.ProgressDestroy();
+  EXPECT_EQ(host.progress(), nullptr);
+  host.ProgressSetPos(1);  // after the window is gone: nothing to update
+}
+
+TEST(QtWindowHostTest, FileFilterKeepsTheLabels) {
+  EXPECT_EQ(QtFileFilter("Firmware|*.fmw;*.Bin|All|*.*||"), "Firmware (*.fmw *.Bin);;All (*.*)");
+  EXPECT_EQ(QtFileFilter("All Files (*.*)|*.*||"), "All Files (*.*) (*.*)");
+  EXPECT_EQ(QtFileFilter(""), "");
+}
+
+TEST(QtWindowHostTest, MessageBoxesCarryCaptionIconAndAnswer) {
+  FakeMonitor monitor;
+  QtWindowHost host(monitor);
+  ModalWatcher watcher;
+  EXPECT_EQ(host.MessageBox("Go on?", "FIRMWARE", {MsgIcon::Question, MsgButtons::YesNo}),
+            MsgAnswer::No);
+  EXPECT_EQ(host.MessageBox("Done.", "FONT", {MsgIcon::Information, MsgButtons::Ok}),
+            MsgAnswer::Ok);
+  EXPECT_EQ(host.AppMessageBox("File Open Failed.", {MsgIcon::Stop, MsgButtons::Ok}),
+            MsgAnswer::Ok);
+  ASSERT_EQ(watcher.shown.size(), 3u);
+  EXPECT_EQ(watcher.shown[0].title, "FIRMWARE");
+  EXPECT_EQ(watcher.shown[0].icon, QMessageBox::Question);
+  EXPECT_EQ(watcher.shown[0].buttons.size(), 2);
+  EXPECT_EQ(watcher.shown[1].icon, QMessageBox::Information);
+  EXPECT_EQ(watcher.shown[2].title, "Vantorn Program 3.02");
+  EXPECT_EQ(watcher.shown[2].icon, QMessageBox::Critical);
+}
+
+}  // namespace

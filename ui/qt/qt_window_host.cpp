@@ -1,0 +1,97 @@
+#include "ui/qt/qt_window_host.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+#include "ui/qt/template_dialog.h"
+
+QString QtFileFilter(const std::string& filter) {
+  const QStringList parts = QString::fromStdString(filter).split('|');
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].isEmpty()) break;
+    QString patterns = parts[i + 1];
+    patterns.replace(';', ' ');
+    filters << parts[i] + " (" + patterns + ")";
+  }
+  return filters.join(";;");
+}
+
+QtWindowHost::~QtWindowHost() = default;
+
+MsgAnswer QtWindowHost::MessageBox(const std::string& text, const std::string& caption,
+                                   MsgStyle style) {
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  switch (style.icon) {
+    case MsgIcon::None:
+      break;
+    case MsgIcon::Exclamation:
+      icon = QMessageBox::Warning;
+      break;
+    case MsgIcon::Stop:
+      icon = QMessageBox::Critical;
+      break;
+    case MsgIcon::Information:
+      icon = QMessageBox::Information;
+      break;
+    case MsgIcon::Question:
+      icon = QMessageBox::Question;
+      break;
+  }
+  const bool yesNo = style.buttons == MsgButtons::YesNo;
+  QMessageBox box(icon, DialogText(caption), DialogText(text),
+                  yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner_);
+  const int answer = box.exec();
+  if (!yesNo) return MsgAnswer::Ok;
+  return answer == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
+}
+
+MsgAnswer QtWindowHost::AppMessageBox(const std::string& text, MsgStyle style) {
+  return MessageBox(text, kApplicationTitle, style);
+}
+
+void QtWindowHost::BeginWaitCursor() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void QtWindowHost::EndWaitCursor() {
+  QApplication::restoreOverrideCursor();
+}
+
+std::optional<std::string> QtWindowHost::OpenFileDialog(const std::string& filter) {
+  const QString path = QFileDialog::getOpenFileName(owner_, {}, {}, QtFileFilter(filter));
+  if (path.isEmpty()) return std::nullopt;
+  return path.toStdString();
+}
+
+void QtWindowHost::ProgressCreate() {
+  progress_ = std::make_unique<PopupDlg>();
+  progress_->show();
+}
+
+void QtWindowHost::ProgressSetRange(int lower, int upper) {
+  if (progress_) progress_->m_progress->setRange(lower, upper);
+}
+
+void QtWindowHost::ProgressSetPos(int position) {
+  if (progress_) progress_->m_progress->setValue(position);
+}
+
+void QtWindowHost::ProgressDestroy() {
+  progress_.reset();
+}
+
+void QtWindowHost::PumpMessages() {
+  QApplication::processEvents();
+}
+
+void QtWindowHost::ShowAbout() {
+  CAboutDlg about(owner_);
+  about.exec();
+}
+
+int QtWindowHost::RegisterDeviceNotification(DeviceClass deviceClass) {
+  return monitor_.Watch(deviceClass);
+}

@@ -1,0 +1,46 @@
+// The WindowHost of the Qt window: message boxes, the wait cursor, the open-file dialog and the
+// progress window as Qt widgets over the main window.
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <string>
+
+#include "ui/qt/device_monitor.h"
+#include "ui/qt/dialogs.h"
+#include "ui/window_host.h"
+
+// A filter of the open-file dialog, "Label|*.a;*.b|Label|*.c||", as QFileDialog takes it:
+// "Label (*.a *.b);;Label (*.c)". The labels stay as they are.
+QString QtFileFilter(const std::string& filter);
+
+class QtWindowHost : public WindowHost {
+ public:
+  explicit QtWindowHost(DeviceMonitor& monitor) : monitor_(monitor) {}
+  ~QtWindowHost() override;
+
+  // The window that owns the message boxes and dialogs; nullptr until the main window exists.
+  void SetOwner(QWidget* owner) { owner_ = owner; }
+
+  MsgAnswer MessageBox(const std::string& text, const std::string& caption,
+                       MsgStyle style) override;
+  MsgAnswer AppMessageBox(const std::string& text, MsgStyle style) override;
+  void BeginWaitCursor() override;
+  void EndWaitCursor() override;
+  std::optional<std::string> OpenFileDialog(const std::string& filter) override;
+  void ProgressCreate() override;
+  void ProgressSetRange(int lower, int upper) override;
+  void ProgressSetPos(int position) override;
+  void ProgressDestroy() override;
+  void PumpMessages() override;
+  void ShowAbout() override;
+  int RegisterDeviceNotification(DeviceClass deviceClass) override;
+
+  // The progress window while it exists, for the tests.
+  const PopupDlg* progress() const { return progress_.get(); }
+
+ private:
+  DeviceMonitor& monitor_;
+  QWidget* owner_ = nullptr;
+  std::unique_ptr<PopupDlg> progress_;
+};
