@@ -7,6 +7,9 @@ namespace {
 constexpr std::array kCommands{
     Command{"identify", "", "ask the printer for its model token and show what the jobs make of it",
             RunIdentify},
+    Command{"inspect", "FILE",
+            "show what FILE OPEN makes of a firmware file and what the firmware job would send",
+            RunInspect},
     Command{"ports", "", "list the ports, the devices they map to and the USB printers found",
             RunPorts},
 };

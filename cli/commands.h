@@ -35,4 +35,5 @@ const Command* FindCommand(std::string_view name);
 
 // The handlers, each in a file named for its command.
 ExitStatus RunIdentify(CommandContext& context);
+ExitStatus RunInspect(CommandContext& context);
 ExitStatus RunPorts(CommandContext& context);

@@ -1,6 +1,7 @@
 #include "cli/console_host.h"
 
 #include <cctype>
+#include <cstdio>
 
 namespace {
 
@@ -40,6 +41,23 @@ const char* IconName(MsgIcon icon) {
   return "none";
 }
 
+std::string ProgressLine(int64_t sent, int64_t total, std::chrono::milliseconds elapsed) {
+  char line[128];
+  const int percent = total > 0 ? static_cast<int>(sent * 100 / total) : 100;
+  int n = std::snprintf(line, sizeof line, "%4d%%  %lld/%lld bytes", percent,
+                        static_cast<long long>(sent), static_cast<long long>(total));
+  if (elapsed.count() <= 0 || sent <= 0) {
+    std::snprintf(line + n, sizeof line - static_cast<size_t>(n), "  -- KiB/s  -:-- left");
+    return line;
+  }
+  const double rate = static_cast<double>(sent) * 1000.0 / static_cast<double>(elapsed.count());
+  const auto left = static_cast<long long>(static_cast<double>(total - sent) / rate + 0.5);
+  n += std::snprintf(line + n, sizeof line - static_cast<size_t>(n), "  %.1f KiB/s", rate / 1024);
+  std::snprintf(line + n, sizeof line - static_cast<size_t>(n), "  %lld:%02lld left", left / 60,
+                left % 60);
+  return line;
+}
+
 const char* AnswerName(MsgAnswer answer) {
   switch (answer) {
     case MsgAnswer::Yes:
@@ -58,6 +76,11 @@ ConsoleHost::ConsoleHost(std::ostream& err, std::istream* terminal, bool assumeY
 MsgAnswer ConsoleHost::MessageBox(const std::string& text, const std::string& caption,
                                   MsgStyle style) {
   const std::string line = caption + ": " + OneLine(text);
+  // A message in the middle of a transfer starts below its progress line.
+  if (progressShown_) {
+    err_ << '\n';
+    progressShown_ = false;
+  }
   MsgAnswer answer = MsgAnswer::Ok;
   if (style.buttons == MsgButtons::YesNo) {
     answer = Ask(line);
@@ -72,6 +95,33 @@ MsgAnswer ConsoleHost::MessageBox(const std::string& text, const std::string& ca
 
 MsgAnswer ConsoleHost::AppMessageBox(const std::string& text, MsgStyle style) {
   return MessageBox(text, kApplicationTitle, style);
+}
+
+void ConsoleHost::ProgressCreate() {
+  progressStart_ = std::chrono::steady_clock::now();
+  progressDrawn_ = {};
+  progressShown_ = false;
+}
+
+void ConsoleHost::ProgressBytes(int64_t sent, int64_t total) {
+  if (!progressOnTerminal_) return;
+  // A redraw per block would flood a slow terminal at TCP's block pace.
+  constexpr std::chrono::milliseconds kRedrawInterval{100};
+  const auto now = std::chrono::steady_clock::now();
+  if (sent < total && now - progressDrawn_ < kRedrawInterval) return;
+  progressDrawn_ = now;
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - progressStart_);
+  err_ << '\r' << ProgressLine(sent, total, elapsed) << "\x1b[K" << std::flush;
+  progressShown_ = true;
+}
+
+void ConsoleHost::ProgressDestroy() {
+  if (progressShown_) err_ << '\n' << std::flush;
+  progressShown_ = false;
+}
+
+void ConsoleHost::Diagnostic(const std::string& line) {
+  err_ << "vantorn: " << line << '\n';
 }
 
 MsgAnswer ConsoleHost::Ask(const std::string& line) {

@@ -2,6 +2,8 @@
 // are asked on the terminal, and what a window would draw is left out.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -24,6 +26,9 @@ class ConsoleHost : public WindowHost {
   // there is no terminal; assumeYes answers every question Yes without asking.
   ConsoleHost(std::ostream& err, std::istream* terminal, bool assumeYes);
 
+  // Whether err is a terminal that a progress line may be drawn on; off until set.
+  void SetProgressOnTerminal(bool on) { progressOnTerminal_ = on; }
+
   // The port name that explanations of a failed port open start with ("COM1").
   void SetPortName(std::string portName) { portName_ = std::move(portName); }
 
@@ -36,12 +41,16 @@ class ConsoleHost : public WindowHost {
   void EndWaitCursor() override {}
   // Nothing to choose from without a window: the command line names its files.
   std::optional<std::string> OpenFileDialog(const std::string&) override { return std::nullopt; }
-  void ProgressCreate() override {}
+  // The progress window becomes one line redrawn in place on err, when err is a terminal.
+  void ProgressCreate() override;
   void ProgressSetRange(int, int) override {}
   void ProgressSetPos(int) override {}
-  void ProgressDestroy() override {}
+  void ProgressBytes(int64_t sent, int64_t total) override;
+  void ProgressDestroy() override;
   void PumpMessages() override {}
   void ShowAbout() override {}
+  // A line on the error output, beside the messages.
+  void Diagnostic(const std::string& line) override;
 
  private:
   MsgAnswer Ask(const std::string& line);
@@ -53,7 +62,14 @@ class ConsoleHost : public WindowHost {
   std::string portName_;
   std::vector<Shown> shown_;
   std::optional<PortOpenFailure> explained_;
+  bool progressOnTerminal_ = false;
+  std::chrono::steady_clock::time_point progressStart_;
+  std::chrono::steady_clock::time_point progressDrawn_;
+  bool progressShown_ = false;
 };
+
+// The console's progress line: "  42%  123456/293000 bytes  11.5 KiB/s  0:12 left".
+std::string ProgressLine(int64_t sent, int64_t total, std::chrono::milliseconds elapsed);
 
 // "none", "exclamation", "stop", "information" or "question".
 const char* IconName(MsgIcon icon);

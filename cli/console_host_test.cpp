@@ -1,5 +1,6 @@
 #include "cli/console_host.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -84,3 +85,39 @@ TEST_F(ConsoleHostTest, ExplainsAFailedPortOpenOnceAfterTheMessage) {
 }
 
 }  // namespace
+
+TEST(ProgressLine, PercentBytesRateAndTimeLeft) {
+  using std::chrono::milliseconds;
+  const struct {
+    int64_t sent;
+    int64_t total;
+    milliseconds elapsed;
+    std::string line;
+  } cases[] = {
+      {0, 1000, milliseconds(0), "   0%  0/1000 bytes  -- KiB/s  -:-- left"},
+      {512, 1024, milliseconds(1000), "  50%  512/1024 bytes  0.5 KiB/s  0:01 left"},
+      {1024, 1'024'000, milliseconds(1000), "   0%  1024/1024000 bytes  1.0 KiB/s  16:39 left"},
+      {1'449'991, 1'449'991, milliseconds(2000),
+       " 100%  1449991/1449991 bytes  708.0 KiB/s  0:00 left"},
+      {0, 0, milliseconds(5), " 100%  0/0 bytes  -- KiB/s  -:-- left"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ProgressLine(c.sent, c.total, c.elapsed), c.line);
+}
+
+TEST_F(ConsoleHostTest, ProgressIsDrawnOnlyOnATerminalAndMessagesStartBelowIt) {
+  ConsoleHost quiet(err_, nullptr, false);
+  quiet.ProgressCreate();
+  quiet.ProgressBytes(1024, 1024);
+  quiet.ProgressDestroy();
+  EXPECT_EQ(err_.str(), "");
+
+  ConsoleHost host(err_, nullptr, false);
+  host.SetProgressOnTerminal(true);
+  host.ProgressCreate();
+  host.ProgressBytes(512, 2048);
+  host.MessageBox("Communication error. Unavailable to download.", "DOWNLOAD", {});
+  host.ProgressDestroy();
+  EXPECT_THAT(err_.str(),
+              ::testing::MatchesRegex("\r  25%  512/2048 bytes  .* left\x1b\\[K\n"
+                                      "DOWNLOAD: Communication error. Unavailable to download.\n"));
+}

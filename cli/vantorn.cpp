@@ -1,6 +1,9 @@
 #include "cli/vantorn.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <iostream>
 
 #include "cli/commands.h"
 #include "cli/console_host.h"
@@ -56,6 +59,7 @@ ExitStatus Run(const GlobalOptions& options, std::istream* terminal, std::ostrea
   }
 
   ConsoleHost host(err, terminal, options.yes);
+  host.SetProgressOnTerminal(&err == &std::cerr && isatty(STDERR_FILENO) == 1);
   CVANTORNDlg dlg(host);
   dlg.OnInitDialog();
   ApplyToDialog(options, dlg);

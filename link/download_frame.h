@@ -5,6 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
 
 namespace frame {
 
@@ -19,5 +22,21 @@ constexpr uint8_t Checksum(const uint8_t* data, size_t length) {
   for (size_t i = 0; i < length; ++i) sum = static_cast<uint8_t>(sum ^ data[i]);
   return sum;
 }
+
+// The wireless module takes a fixed mode byte; firmware and font mode bases already carry the bits
+// of their job kind, so the OR leaves them as they are.
+uint8_t ModeByte(int32_t jobKind, int32_t modeBase);
+
+// The whole frame around payload. The caller keeps payload.size() within kMaxLength: a longer one
+// would not fit the length field.
+std::vector<uint8_t> Build(uint8_t mode, std::span<const uint8_t> payload);
+
+// What the raw form sends for an image of at least kRawMinimum bytes: the image from its ninth
+// byte on, then its last 8 bytes once more, as many bytes as the image has.
+inline constexpr size_t kRawMinimum = 8;
+std::vector<uint8_t> BuildRaw(std::span<const uint8_t> image);
+
+// The block a transfer writes at a time, by the first three letters of the port name.
+size_t BlockSize(std::string_view portName, bool raw);
 
 }  // namespace frame

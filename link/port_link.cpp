@@ -181,6 +181,14 @@ int32_t PortClose() {
   return 0;
 }
 
+bool PortOpenWithOneRetry(const PortConfig& config) {
+  if (PortOpen(config) == 0) return true;
+  PortClose();
+  if (PortOpen(config) == 0) return true;
+  PortClose();
+  return false;
+}
+
 const PortOpenFailure* PortLastOpenFailure() {
   return g_lastFailure ? &*g_lastFailure : nullptr;
 }

@@ -53,6 +53,10 @@ int32_t PortRead(void* buffer, int32_t capacity);
 // 0 when a link was closed, 1 when none was open.
 int32_t PortClose();
 
+// PortOpen; a failed open is closed and tried exactly once more. True when either attempt opened
+// the link; on false the link is closed.
+bool PortOpenWithOneRetry(const PortConfig& config);
+
 // The longest a serial piece of pieceLength bytes may take at baud: 5000 ms, plus 19200 / baud ms
 // a byte (whole numbers, so nothing above 19200 baud).
 std::chrono::milliseconds SerialWriteTimeout(int32_t baud, size_t pieceLength);

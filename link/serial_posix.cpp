@@ -53,8 +53,10 @@ class SerialChannel : public FdChannel {
       while (ioctl(fd(), TIOCOUTQ, &queued) == 0 && queued > 0 && LinkClock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
+      // Only what the line could not send in time is dropped. A pseudo-terminal reports nothing
+      // queued and must not be flushed: that would throw away what its reader has not read yet.
+      if (queued > 0) tcflush(fd(), TCOFLUSH);
     }
-    tcflush(fd(), TCOFLUSH);
     ioctl(fd(), TIOCNXCL);
   }
 

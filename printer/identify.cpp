@@ -21,15 +21,6 @@ int32_t Write(const std::array<uint8_t, N>& command) {
   return PortWrite(command.data(), static_cast<int32_t>(N));
 }
 
-// A failed open is closed and tried exactly once more.
-bool OpenWithOneRetry(const PortConfig& config) {
-  if (PortOpen(config) == 0) return true;
-  PortClose();
-  if (PortOpen(config) == 0) return true;
-  PortClose();
-  return false;
-}
-
 // Only silence (0) is asked again; a failed read counts as a reply.
 int32_t ReadOnceMore(Buffer& buffer, int32_t capacity) {
   const int32_t count = PortRead(buffer.data(), capacity);
@@ -50,7 +41,7 @@ std::optional<int64_t> FileLength(const std::string& path) {
 }  // namespace
 
 int32_t CVANTORNDlg::ExchangeModelToken(const PortConfig& config, std::string& token) {
-  if (!OpenWithOneRetry(config)) {
+  if (!PortOpenWithOneRetry(config)) {
     ShowMessage(MsgId::PortUnableToConnect);
     return -1;
   }
@@ -119,7 +110,7 @@ int32_t CVANTORNDlg::IdentifyPrinter(const std::string& portName, int32_t baud, 
 }
 
 int32_t CVANTORNDlg::ProbeBluetoothState(const PortConfig& config, ProbeReply& reply) {
-  if (!OpenWithOneRetry(config)) {
+  if (!PortOpenWithOneRetry(config)) {
     ShowMessage(MsgId::ProbePortUnableToConnect);
     return -1;
   }
@@ -137,7 +128,7 @@ int32_t CVANTORNDlg::ProbeBluetoothState(const PortConfig& config, ProbeReply& r
 }
 
 int32_t CVANTORNDlg::ProbeWifiModule(const PortConfig& config, ProbeReply& reply) {
-  if (!OpenWithOneRetry(config)) {
+  if (!PortOpenWithOneRetry(config)) {
     ShowMessage(MsgId::ProbePortUnableToConnect);
     return -1;
   }
@@ -160,7 +151,7 @@ int32_t CVANTORNDlg::IdentifyMarkedPrinter(const std::string& portName, int32_t 
                                            int32_t jobKind) {
   const PortConfig config = PortConfigFor(portName, baud, m_cbFlow.GetCurSel());
   m_nPrinterModel = 0;
-  if (!OpenWithOneRetry(config)) {
+  if (!PortOpenWithOneRetry(config)) {
     ShowMessage(MsgId::PortUnableToConnect);
     return -1;
   }

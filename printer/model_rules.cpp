@@ -137,6 +137,24 @@ Verdict FirmwareVerdict(int fileModel, int printerModel, int bootFlag, bool rm52
   return {0, MsgId::FirmwareModelMismatch};
 }
 
+std::optional<ImagePart> FirmwareImagePart(int fileModel, size_t fileLength) {
+  constexpr size_t kSmallImage = 0x50000;
+  constexpr size_t kLargeImage = 0x78000;
+  constexpr size_t kOffsetOfCode23 = 0x20000;
+  const int f = fileModel;
+  if (OneOf(f, {1, 2, 3, 4})) return ImagePart{0, kSmallImage};
+  if (OneOf(f, {10, 11, 12, 15, 16, 17, 18, 19, 20, 21, 22, 24, 25, 47})) {
+    return ImagePart{0, kLargeImage};
+  }
+  // A shorter file leaves nothing behind the offset to send.
+  if (f == 23) {
+    return ImagePart{kOffsetOfCode23,
+                     fileLength > kOffsetOfCode23 ? fileLength - kOffsetOfCode23 : 0};
+  }
+  if (f == 30 || f == 31) return ImagePart{0, fileLength};
+  return std::nullopt;
+}
+
 WirelessPlan PlanWireless(int printerModel, int bootFlag, std::string_view token) {
   if (bootFlag == 1) return {WirelessProbe::None, {0, MsgId::WirelessRecoveryMode}};
   if (printerModel == 12) return {WirelessProbe::BluetoothState, {}};

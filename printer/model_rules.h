@@ -3,6 +3,7 @@
 // Pure functions over plain data; the dialog's identification runs them and shows their messages.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -12,7 +13,8 @@
 
 // Set by the file scan when a firmware file of code 12 carries the digits 5 and 2 before its
 // follow-up characters; the firmware rules let any file go to a printer of code 10 then. Clear at
-// start, process-wide like the file selection it describes.
+// start and set anew for every file FILE OPEN takes, so it describes the chosen file only; a
+// cancelled or unreadable choice leaves it as it was.
 extern bool g_bRm52Seen;
 
 // ModelCode of the printer whose model token this is, by the scan the firmware and wireless jobs
@@ -39,6 +41,16 @@ struct Verdict {
 
 // The firmware job's verdict for a file of code fileModel and a printer of code printerModel.
 Verdict FirmwareVerdict(int fileModel, int printerModel, int bootFlag, bool rm52Seen);
+
+// The stretch of a firmware file of code fileModel and fileLength bytes that the firmware job
+// sends; nullopt for a code the job refuses. For a file shorter than the stretch the job pads with
+// zeros.
+struct ImagePart {
+  size_t offset = 0;
+  size_t size = 0;
+  bool operator==(const ImagePart&) const = default;
+};
+std::optional<ImagePart> FirmwareImagePart(int fileModel, size_t fileLength);
 
 // The wireless job's rules run in up to two stages: the first either decides or asks for one of
 // the printer's wireless module probes, whose reply the second stage judges.

@@ -222,3 +222,22 @@ TEST(FontRules, ModeBaseByPrinterCode) {
 }
 
 }  // namespace
+
+TEST(FirmwareImagePart, StretchByFileCode) {
+  const struct {
+    int model;
+    size_t length;
+    std::optional<ImagePart> part;
+  } cases[] = {
+      {2, 524'288, ImagePart{0, 327'680}},
+      {12, 524'288, ImagePart{0, 491'520}},
+      {47, 524'288, ImagePart{0, 491'520}},
+      {23, 524'288, ImagePart{131'072, 393'216}},
+      {23, 100, ImagePart{131'072, 0}},
+      {30, 20'012, ImagePart{0, 20'012}},
+      {31, 7, ImagePart{0, 7}},
+      {0, 524'288, std::nullopt},
+      {50, 524'288, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FirmwareImagePart(c.model, c.length), c.part) << c.model;
+}

@@ -9,6 +9,7 @@ packages=(
   clang-format clang-tidy git
   qt6-base-dev qt6-translations-l10n libudev-dev
   xvfb xauth locales fonts-nanum fonts-wine
+  cups cups-client cups-filters libcups2-dev
 )
 
 missing=()

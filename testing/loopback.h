@@ -6,5 +6,6 @@
 //   ui/        127.0.0.70 - 127.0.0.89
 //   printer/   127.0.0.90 - 127.0.0.114
 //   cli/identify_command_test  127.0.0.115 - 127.0.0.119
+//   link/transfer_test  127.0.0.120 - 127.0.0.139
 // Later subsystems take the next free block and add it here.
 #pragma once

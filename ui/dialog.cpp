@@ -114,8 +114,7 @@ void CVANTORNDlg::OnResetCounters() {
   SetDlgItemText(kIdFirmwareCount, "0");
 }
 
-// The jobs and the file selection fill these in; until then a press does nothing.
-void CVANTORNDlg::OnFileOpen() {}
+// The jobs fill these in; until then a press does nothing.
 void CVANTORNDlg::OnPrinterFw() {}
 void CVANTORNDlg::OnExtFont() {}
 void CVANTORNDlg::OnWirelessFw() {}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -96,6 +97,29 @@ class CVANTORNDlg {
   int32_t ProbeBluetoothState(const PortConfig& config, ProbeReply& reply);
   int32_t ProbeWifiModule(const PortConfig& config, ProbeReply& reply);
 
+  // The print queues around a download on a serial or parallel port. winPort is a port list entry
+  // with ':' appended (m_strWinPort). MoveQueuesToFile remembers every local queue that prints to
+  // winPort, stops it so that its jobs wait, moves it to "FILE:" and then waits pause, only when
+  // something moved; queues it remembered before are given back first. SetQueuePorts moves the
+  // remembered queues to "FILE:" (stopped) or, for any other port, back to the device each had,
+  // started again unless it was stopped before; false at the first queue the spooler refused.
+  // RestoreQueuePorts gives every remembered queue back and forgets them. A spooler that cannot
+  // be reached moves nothing, and the host's Diagnostic says so.
+  static constexpr std::chrono::milliseconds kQueueMovePause{3000};
+  bool MoveQueuesToFile(std::string winPort, std::chrono::milliseconds pause = kQueueMovePause);
+  bool SetQueuePorts(std::string newPort);
+  bool RestoreQueuePorts(std::string winPort);
+
+  // Send a payload to the printer in blocks while the progress window advances: TransferImage as
+  // one download frame (mode byte from jobKind and modeBase), TransferRawImage without a frame.
+  // The bytes written: a whole frame is length + 7, a whole raw image length; 0 when the port did
+  // not open or the payload cannot be sent (a raw image under 8 bytes, a frame longer than its
+  // length field holds, a negative length), each after its message.
+  int32_t TransferImage(const std::string& portName, int32_t baud, int32_t jobKind,
+                        int32_t modeBase, const uint8_t* payload, int32_t length);
+  int32_t TransferRawImage(const std::string& portName, int32_t baud, int32_t jobKind,
+                           int32_t modeBase, const uint8_t* payload, int32_t length);
+
   WindowHost& m_host;
 
   // The data members, in the order and with the defaults every operation relies on.
@@ -118,6 +142,8 @@ class CVANTORNDlg {
   int16_t m_bKorean = 0;        // nonzero: messages in Korean
   uint32_t m_nQueueCount = 0;   // print queues currently moved away from the port
   std::array<std::string, 256> m_strQueueNames;  // entries 0 to m_nQueueCount - 1 are valid
+  std::array<std::string, 256> m_strQueueUris;   // each one's device URI, options included
+  std::array<bool, 256> m_bQueueWasStopped{};    // each one was stopped before it was moved
   int m_nDownloadMode = 0;  // running job: 4 firmware, 5 font, 13 wireless module
   int m_nPrinterModel = 0;  // ModelCode of the attached printer, from its identification
   int m_nFirmwareCount = 0;

@@ -70,6 +70,11 @@ constexpr std::array kMessages{
     MessagePair{MsgId::FontPrinterUnsupported, "font-printer-unsupported",
                 "통신 에러. 다운로드 할 수 없음.", "Communication error. Unavailable to download.",
                 "FONT", kWarning},
+    MessagePair{MsgId::TransferPortUnableToConnect, "transfer-port-unable-to-connect",
+                "통신 포트 사용 할 수 없음.", "Communication port is unable to connect.",
+                "Port Error", kWarning},
+    MessagePair{MsgId::TransferWriteFailed, "transfer-write-failed", "통신 에러. 다운로드 실패",
+                "Communication error. Unavailable to download.", "DOWNLOAD", kError},
 };
 
 constexpr bool RowsFollowIds() {

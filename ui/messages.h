@@ -31,6 +31,8 @@ enum class MsgId {
   WirelessPrinterUnsupported,
   FontRecoveryMode,
   FontPrinterUnsupported,
+  TransferPortUnableToConnect,
+  TransferWriteFailed,
 };
 
 struct MessagePair {

@@ -3,6 +3,7 @@
 // toolkit.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -49,6 +50,9 @@ class WindowHost {
   virtual void ProgressSetRange(int lower, int upper) = 0;
   virtual void ProgressSetPos(int position) = 0;
   virtual void ProgressDestroy() = 0;
+  // The bytes sent so far of total, after each position: for a face that reports them (the
+  // console); a window shows the bar alone.
+  virtual void ProgressBytes(int64_t, int64_t) {}
 
   // Delivers the window messages waiting now, so windows repaint during a long transfer.
   virtual void PumpMessages() = 0;
@@ -59,4 +63,8 @@ class WindowHost {
   // the system's error code. Nothing acts on the notices, so a face without a window has nothing
   // to register.
   virtual int RegisterDeviceNotification(DeviceClass) { return 0; }
+
+  // A note for a technician reading a log, such as why no print queue was moved; no window shows
+  // it.
+  virtual void Diagnostic(const std::string&) {}
 };

@@ -1,0 +1,73 @@
+// `vantorn inspect FILE`: what FILE OPEN makes of a file and what the firmware job would send of
+// it, without a printer, so a technician can check a file before going to the printer.
+#include <optional>
+#include <string>
+
+#include "cli/commands.h"
+#include "printer/model_rules.h"
+#include "ui/file_select.h"
+#include "ui/model_tag_scan.h"
+
+ExitStatus RunInspect(CommandContext& context) {
+  if (context.options.arguments.size() != 1) {
+    context.usageError = "inspect takes one FILE";
+    return ExitStatus::Usage;
+  }
+  const std::string& path = context.options.arguments[0];
+  const FirmwareFileRead file = ReadFirmwareFile(path);
+  if (!file.error.empty()) {
+    context.dlg.ShowMessage(MsgId::FileOpenFailed, "\n" + path + ": " + file.error);
+    return ExitStatus::Failed;
+  }
+  const FileScan scan = ScanFirmwareFile(file.bytes);
+  // A marked file's code comes from its name in the firmware job; either code sends it whole.
+  std::optional<ImagePart> part;
+  if (scan.kind == FileKind::Marked) {
+    part = ImagePart{0, file.bytes.size()};
+  } else if (scan.kind == FileKind::Tagged) {
+    part = FirmwareImagePart(scan.model, file.bytes.size());
+  }
+  // The mode base a printer of the file's own code is given; a marked file goes without a frame.
+  std::optional<int32_t> modeBase;
+  if (scan.kind == FileKind::Tagged) {
+    const int32_t verdict = FirmwareVerdict(scan.model, scan.model, 0, scan.rm52).result;
+    if (verdict > 1) modeBase = verdict;
+  }
+
+  if (context.options.json) {
+    JsonValue::Array tags;
+    for (std::string_view tag : scan.tags) tags.emplace_back(tag);
+    context.report.emplace_back("size", static_cast<int64_t>(file.bytes.size()));
+    context.report.emplace_back("kind", FileKindName(scan.kind));
+    context.report.emplace_back("model", scan.model);
+    context.report.emplace_back("tags", std::move(tags));
+    context.report.emplace_back("rm52", scan.rm52);
+    if (part) {
+      context.report.emplace_back("image_offset", static_cast<int64_t>(part->offset));
+      context.report.emplace_back("image_size", static_cast<int64_t>(part->size));
+    } else {
+      context.report.emplace_back("image_offset", JsonValue());
+      context.report.emplace_back("image_size", JsonValue());
+    }
+    context.report.emplace_back("mode_base", modeBase ? JsonValue(*modeBase) : JsonValue());
+  } else {
+    std::string tags;
+    for (std::string_view tag : scan.tags) tags += (tags.empty() ? "" : " ") + std::string(tag);
+    context.out << "size        " << file.bytes.size() << "\n"
+                << "kind        " << FileKindName(scan.kind) << "\n"
+                << "model       " << scan.model << "\n"
+                << "tags        " << (tags.empty() ? "none" : tags) << "\n"
+                << "rm52        " << (scan.rm52 ? "yes" : "no") << "\n";
+    if (part) {
+      context.out << "image       " << part->size << " bytes from offset " << part->offset << "\n";
+    } else {
+      context.out << "image       none: the firmware job refuses this file\n";
+    }
+    context.out << "mode base   "
+                << (modeBase                        ? std::to_string(*modeBase)
+                    : scan.kind == FileKind::Marked ? "none: sent without a frame"
+                                                    : "none")
+                << "\n";
+  }
+  return ExitStatus::Success;
+}

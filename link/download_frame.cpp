@@ -1,0 +1,45 @@
+#include "link/download_frame.h"
+
+#include <algorithm>
+
+namespace frame {
+
+namespace {
+
+constexpr int32_t kWirelessJob = 13;
+constexpr uint8_t kWirelessMode = 0x28;
+
+}  // namespace
+
+uint8_t ModeByte(int32_t jobKind, int32_t modeBase) {
+  if (jobKind == kWirelessJob) return kWirelessMode;
+  return static_cast<uint8_t>((modeBase | jobKind) & 0xFF);
+}
+
+std::vector<uint8_t> Build(uint8_t mode, std::span<const uint8_t> payload) {
+  const size_t length = payload.size();
+  std::vector<uint8_t> out;
+  out.reserve(kHeadSize + length + kTailSize);
+  out.assign({kHead0, kHead1, mode, static_cast<uint8_t>(length >> 16),
+              static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
+  out.insert(out.end(), payload.begin(), payload.end());
+  out.push_back(Checksum(payload.data(), length));
+  return out;
+}
+
+std::vector<uint8_t> BuildRaw(std::span<const uint8_t> image) {
+  std::vector<uint8_t> out(image.size());
+  if (image.size() < kRawMinimum) return out;
+  const auto tail = image.last(kRawMinimum);
+  const auto afterHead = std::copy(image.begin() + kRawMinimum, image.end(), out.begin());
+  std::copy(tail.begin(), tail.end(), afterHead);
+  return out;
+}
+
+size_t BlockSize(std::string_view portName, bool raw) {
+  const std::string_view prefix = portName.substr(0, 3);
+  if (prefix == "COM" || prefix == "LPT" || prefix == "USB") return raw ? 2048 : 1024;
+  return 512;
+}
+
+}  // namespace frame

@@ -1,0 +1,91 @@
+// The image transfer of the main dialog: the bytes are built whole before the port opens, then go
+// out in blocks while the progress window advances. The printer's answer is never read; the
+// calling job judges the transfer by the count returned.
+#include <span>
+#include <vector>
+
+#include "link/download_frame.h"
+#include "ui/dialog.h"
+
+namespace {
+
+// The progress window exists from before the open to the return, on every way out.
+class ProgressWindow {
+ public:
+  explicit ProgressWindow(WindowHost& host) : host_(host) { host_.ProgressCreate(); }
+  ~ProgressWindow() { host_.ProgressDestroy(); }
+  ProgressWindow(const ProgressWindow&) = delete;
+  ProgressWindow& operator=(const ProgressWindow&) = delete;
+
+ private:
+  WindowHost& host_;
+};
+
+int32_t SendInBlocks(CVANTORNDlg& dlg, const std::string& portName, int32_t baud,
+                     const std::vector<uint8_t>& bytes, size_t blockSize) {
+  ProgressWindow progress(dlg.m_host);
+  if (!PortOpenWithOneRetry(dlg.PortConfigFor(portName, baud, dlg.m_cbFlow.GetCurSel()))) {
+    dlg.ShowMessage(MsgId::TransferPortUnableToConnect);
+    return 0;
+  }
+  const size_t blocks = bytes.size() / blockSize;
+  const size_t remainder = bytes.size() % blockSize;
+  const auto block = static_cast<int32_t>(blockSize);
+  int32_t total = 0;
+  bool failed = false;
+  for (size_t i = 0; i < blocks && !failed; ++i) {
+    const int32_t written = PortWrite(bytes.data() + i * blockSize, block);
+    dlg.m_host.ProgressSetRange(0, static_cast<int>(blocks));
+    dlg.m_host.ProgressSetPos(static_cast<int>(i));
+    dlg.m_host.ProgressBytes(static_cast<int64_t>((i + 1) * blockSize),
+                             static_cast<int64_t>(bytes.size()));
+    dlg.m_host.PumpMessages();
+    if (written != block) {
+      dlg.ShowMessage(MsgId::TransferWriteFailed);
+      failed = true;
+    } else {
+      total += written;
+    }
+  }
+  if (!failed && remainder != 0) {
+    const int32_t written =
+        PortWrite(bytes.data() + blocks * blockSize, static_cast<int32_t>(remainder));
+    if (written != static_cast<int32_t>(remainder)) {
+      dlg.ShowMessage(MsgId::TransferWriteFailed);
+    } else {
+      // The window's bar stays at the last full block; a byte count can say it all went.
+      dlg.m_host.ProgressBytes(static_cast<int64_t>(bytes.size()),
+                               static_cast<int64_t>(bytes.size()));
+    }
+    total += written;
+  }
+  PortClose();
+  return total;
+}
+
+}  // namespace
+
+int32_t CVANTORNDlg::TransferImage(const std::string& portName, int32_t baud, int32_t jobKind,
+                                   int32_t modeBase, const uint8_t* payload, int32_t length) {
+  // A length beyond the 24-bit field would announce a different frame than the one sent.
+  if (length < 0 || static_cast<uint32_t>(length) > frame::kMaxLength ||
+      (payload == nullptr && length > 0)) {
+    ShowMessage(MsgId::TransferWriteFailed);
+    return 0;
+  }
+  const std::vector<uint8_t> bytes = frame::Build(frame::ModeByte(jobKind, modeBase),
+                                                  std::span(payload, static_cast<size_t>(length)));
+  return SendInBlocks(*this, portName, baud, bytes, frame::BlockSize(portName, false));
+}
+
+int32_t CVANTORNDlg::TransferRawImage(const std::string& portName, int32_t baud, int32_t, int32_t,
+                                      const uint8_t* payload, int32_t length) {
+  // Shorter than its repeated tail there is no raw image to send: nothing goes to the printer.
+  if (length < static_cast<int32_t>(frame::kRawMinimum) || payload == nullptr) {
+    ShowMessage(MsgId::TransferWriteFailed);
+    return 0;
+  }
+  const std::vector<uint8_t> bytes =
+      frame::BuildRaw(std::span(payload, static_cast<size_t>(length)));
+  return SendInBlocks(*this, portName, baud, bytes, frame::BlockSize(portName, true));
+}

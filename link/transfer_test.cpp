@@ -1,0 +1,325 @@
+// The image transfer against the simulated printer over loopback TCP, a pseudo-terminal as a
+// serial port and a fake USB printer. Addresses: 127.0.0.120 - 127.0.0.139 (testing/loopback.h).
+#include <arpa/inet.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link/download_frame.h"
+#include "sim/printer_sim.h"
+#include "testing/fake_usb.h"
+#include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
+#include "ui/dialog.h"
+#include "ui/recording_host.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using Bytes = std::vector<uint8_t>;
+using testing_support::ScopedEnv;
+
+Bytes Pattern(size_t n) {
+  Bytes bytes(n);
+  for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
+  return bytes;
+}
+
+// A host whose message pump can act, as an operator's click inside a transfer would.
+class PumpingHost : public RecordingHost {
+ public:
+  std::function<void(int)> onPump;  // gets the number of the pump, from 1
+  void PumpMessages() override {
+    RecordingHost::PumpMessages();
+    if (onPump) onPump(++pumps_);
+  }
+
+ private:
+  int pumps_ = 0;
+};
+
+// The host calls of a transfer of `blocks` full blocks that all went out.
+std::vector<std::string> ProgressCalls(int blocks) {
+  std::vector<std::string> calls{"ProgressCreate"};
+  for (int i = 0; i < blocks; ++i) {
+    calls.push_back("ProgressSetRange 0 " + std::to_string(blocks));
+    calls.push_back("ProgressSetPos " + std::to_string(i));
+    calls.emplace_back("PumpMessages");
+  }
+  calls.emplace_back("ProgressDestroy");
+  return calls;
+}
+
+class Transfer : public ::testing::Test {
+ protected:
+  Transfer() {
+    for (std::string_view item : CVANTORNDlg::kPortItems) dlg_.m_cbPort.AddString(item);
+    for (std::string_view item : CVANTORNDlg::kFlowItems) dlg_.m_cbFlow.AddString(item);
+    dlg_.m_cbFlow.SetCurSel(0);
+    SetPortTrace([this](PortDirection direction, const uint8_t*, size_t n) {
+      if (direction == PortDirection::Sent) writes_.push_back(n);
+    });
+  }
+  ~Transfer() override {
+    SetPortTrace({});
+    PortClose();
+  }
+
+  sim::PrinterSim& OnTcp(int last) {
+    sim::Options options;
+    options.tcpAddress = "127.0.0." + std::to_string(last);
+    Select("TCP/IP", last);
+    return Start(std::move(options));
+  }
+
+  sim::PrinterSim& OnSerial() {
+    sim::PrinterSim& printer = Start({});
+    env_.push_back(std::make_unique<ScopedEnv>("VANTORN_COM2", printer.PtyPath().c_str()));
+    Select("COM2", 0);
+    return printer;
+  }
+
+  sim::PrinterSim& OnUsb() {
+    sim::PrinterSim& printer = Start({});
+    const UsbRoots roots = testing_support::AddFakeUsbPrinter(
+        root_.path(), {"lp0", "f00d", "0001", "MFG:Test;", printer.PtyPath()});
+    env_.push_back(std::make_unique<ScopedEnv>("VANTORN_SYSFS_ROOT", roots.sysfs.c_str()));
+    env_.push_back(std::make_unique<ScopedEnv>("VANTORN_DEV_ROOT", roots.dev.c_str()));
+    Select("USB", 0);
+    return printer;
+  }
+
+  void Select(const std::string& port, int last) {
+    dlg_.m_cbPort.SetCurSel(dlg_.m_cbPort.FindStringExact(port));
+    dlg_.m_ipAddr.address = 0x7F000000u | static_cast<uint32_t>(last);
+    port_ = port;
+  }
+
+  int32_t Send(const Bytes& payload, int32_t jobKind = 4, int32_t modeBase = 0x74) {
+    return dlg_.TransferImage(port_, 115200, jobKind, modeBase, payload.data(),
+                              static_cast<int32_t>(payload.size()));
+  }
+  int32_t SendRaw(const Bytes& image) {
+    return dlg_.TransferRawImage(port_, 115200, 4, 0x74, image.data(),
+                                 static_cast<int32_t>(image.size()));
+  }
+
+  std::vector<std::string> MessageTexts() const {
+    std::vector<std::string> texts;
+    for (const RecordingHost::Message& m : host_.messages)
+      texts.push_back(m.caption + ": " + m.text);
+    return texts;
+  }
+
+  PumpingHost host_;
+  CVANTORNDlg dlg_{host_};
+  std::string port_;
+  std::vector<size_t> writes_;
+
+ private:
+  sim::PrinterSim& Start(sim::Options options) {
+    printers_.push_back(std::make_unique<sim::PrinterSim>(std::move(options)));
+    std::string error;
+    EXPECT_TRUE(printers_.back()->Start(&error)) << error;
+    return *printers_.back();
+  }
+  testing_support::TempDir root_;
+  std::vector<std::unique_ptr<sim::PrinterSim>> printers_;
+  std::vector<std::unique_ptr<ScopedEnv>> env_;
+};
+
+TEST(DownloadFrame, HeadModeByteLengthAndChecksum) {
+  EXPECT_EQ(frame::ModeByte(4, 0x74), 0x74);
+  EXPECT_EQ(frame::ModeByte(5, 0x65), 0x65);
+  EXPECT_EQ(frame::ModeByte(4, 0x60), 0x64) << "the job kind's bits are ORed in";
+  EXPECT_EQ(frame::ModeByte(13, 0x64), 0x28);
+  EXPECT_EQ(frame::ModeByte(4, 0x1FF), 0xFF) << "only the low 8 bits";
+
+  const struct {
+    Bytes payload;
+    uint8_t checksum;
+  } sums[] = {{{}, 0x00}, {{0x01, 0x02, 0x03}, 0x00}, {{0xFF}, 0xFF}, {{0x5A, 0x0F}, 0x55}};
+  for (const auto& c : sums) {
+    const Bytes built = frame::Build(0x64, c.payload);
+    ASSERT_EQ(built.size(), c.payload.size() + 7);
+    EXPECT_EQ(built.back(), c.checksum);
+    EXPECT_EQ(Bytes(built.begin() + 6, built.end() - 1), c.payload);
+  }
+  const Bytes big = frame::Build(0x64, Bytes(0x12345));
+  EXPECT_EQ(Bytes(big.begin(), big.begin() + 6), (Bytes{0x1D, 0x7E, 0x64, 0x01, 0x23, 0x45}));
+}
+
+TEST(DownloadFrame, BlockSizesByTheFirstThreeLetters) {
+  const struct {
+    std::string_view port;
+    size_t framed;
+    size_t raw;
+  } cases[] = {{"COM1", 1024, 2048}, {"LPT3", 1024, 2048},    {"USB", 1024, 2048},
+               {"TCP/IP", 512, 512}, {"127.0.0.1", 512, 512}, {"com1", 512, 512},
+               {"CO", 512, 512}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(frame::BlockSize(c.port, false), c.framed) << c.port;
+    EXPECT_EQ(frame::BlockSize(c.port, true), c.raw) << c.port;
+  }
+}
+
+TEST_F(Transfer, TcpSendsTheFrameInBlocksOf512WithProgressPerBlock) {
+  sim::PrinterSim& printer = OnTcp(120);
+  const Bytes payload = Pattern(5000);
+  EXPECT_EQ(Send(payload), 5007);
+  ASSERT_TRUE(printer.WaitForFrames(1, 5s));
+  const sim::DecodedFrame got = printer.Frames().at(0);
+  EXPECT_EQ(got.mode, 0x74);
+  EXPECT_EQ(got.length, 5000u);
+  EXPECT_TRUE(got.checksumOk);
+  EXPECT_EQ(got.payload, payload);
+  std::vector<size_t> expected(9, 512);
+  expected.push_back(399);
+  EXPECT_EQ(writes_, expected);
+  EXPECT_EQ(host_.calls, ProgressCalls(9));
+  EXPECT_THAT(host_.messages, IsEmpty());
+  EXPECT_EQ(PortClose(), 1) << "the port is closed again";
+}
+
+TEST_F(Transfer, SerialSendsBlocksOf1024) {
+  sim::PrinterSim& printer = OnSerial();
+  // A pseudo-terminal drops what its reader has not taken when the port closes, so each block is
+  // let through before the next, and the frame is made of whole blocks.
+  host_.onPump = [&printer](int pump) {
+    EXPECT_TRUE(printer.WaitForBytes(static_cast<size_t>(pump) * 1024, 5s));
+  };
+  const Bytes payload = Pattern(20 * 1024 - 7);
+  EXPECT_EQ(Send(payload, 5, 0x65), 20 * 1024);
+  ASSERT_TRUE(printer.WaitForFrames(1, 5s));
+  const sim::DecodedFrame got = printer.Frames().at(0);
+  EXPECT_EQ(got.mode, 0x65);
+  EXPECT_TRUE(got.checksumOk);
+  EXPECT_EQ(got.payload, payload);
+  EXPECT_EQ(writes_, std::vector<size_t>(20, 1024));
+  EXPECT_EQ(host_.calls, ProgressCalls(20));
+}
+
+TEST_F(Transfer, EmptyPayloadIsOneSevenByteWriteWithoutProgress) {
+  sim::PrinterSim& printer = OnTcp(121);
+  EXPECT_EQ(Send({}, 4, 0x64), 7);
+  ASSERT_TRUE(printer.WaitForBytes(7, 2s));
+  EXPECT_EQ(printer.Received(), (Bytes{0x1D, 0x7E, 0x64, 0x00, 0x00, 0x00, 0x00}));
+  EXPECT_THAT(writes_, ElementsAre(7u));
+  EXPECT_EQ(host_.calls, ProgressCalls(0));
+}
+
+TEST_F(Transfer, UsbFrameOfExactlyOneBlock) {
+  sim::PrinterSim& printer = OnUsb();
+  EXPECT_EQ(Send(Pattern(1017), 13, 40), 1024);
+  ASSERT_TRUE(printer.WaitForFrames(1, 5s));
+  EXPECT_EQ(printer.Frames().at(0).mode, 0x28);
+  EXPECT_THAT(writes_, ElementsAre(1024u));
+  EXPECT_EQ(host_.calls, ProgressCalls(1));
+}
+
+TEST_F(Transfer, RawImageSkipsTheHeadAndRepeatsTheTail) {
+  sim::PrinterSim& printer = OnTcp(122);
+  EXPECT_EQ(SendRaw({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), 10);
+  ASSERT_TRUE(printer.WaitForBytes(10, 2s));
+  EXPECT_EQ(printer.Received(), (Bytes{8, 9, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_THAT(host_.messages, IsEmpty());
+}
+
+TEST_F(Transfer, RawImageOverUsbGoesInBlocksOf2048) {
+  sim::PrinterSim& printer = OnUsb();
+  const Bytes image = Pattern(5000);
+  EXPECT_EQ(SendRaw(image), 5000);
+  ASSERT_TRUE(printer.WaitForBytes(5000, 5s));
+  Bytes expected(image.begin() + 8, image.end());
+  expected.insert(expected.end(), image.end() - 8, image.end());
+  EXPECT_EQ(printer.Received(), expected);
+  EXPECT_THAT(writes_, ElementsAre(2048u, 2048u, 904u));
+  EXPECT_EQ(host_.calls, ProgressCalls(2));
+}
+
+TEST_F(Transfer, RawImageShorterThanEightBytesIsRefusedBeforeThePortOpens) {
+  sim::PrinterSim& printer = OnTcp(123);
+  for (const Bytes& image : {Bytes{}, Bytes{1, 2, 3, 4, 5, 6, 7}}) {
+    host_.calls.clear();
+    host_.messages.clear();
+    EXPECT_EQ(SendRaw(image), 0);
+    EXPECT_THAT(host_.calls, ElementsAre("MessageBox"));
+    EXPECT_THAT(MessageTexts(),
+                ElementsAre("DOWNLOAD: Communication error. Unavailable to download."));
+  }
+  EXPECT_EQ(printer.Connections(), 0u);
+}
+
+TEST_F(Transfer, PortThatWillNotOpenShowsItsMessageBeforeTheWindowGoes) {
+  Select("TCP/IP", 139);  // nothing listens here
+  dlg_.m_bKorean = 1;
+  EXPECT_EQ(Send(Pattern(100)), 0);
+  EXPECT_THAT(host_.calls, ElementsAre("ProgressCreate", "MessageBox", "ProgressDestroy"));
+  EXPECT_THAT(MessageTexts(), ElementsAre("Port Error: 통신 포트 사용 할 수 없음."));
+  EXPECT_EQ(host_.messages.at(0).style.icon, MsgIcon::Exclamation);
+}
+
+TEST_F(Transfer, AShortThirdBlockStopsTheTransferWithOneMessage) {
+  sim::PrinterSim& printer = OnTcp(124);
+  // A job started from inside the pump closes the port under the transfer.
+  host_.onPump = [](int pump) {
+    if (pump == 2) PortClose();
+  };
+  EXPECT_EQ(Send(Pattern(5000)), 1024);
+  EXPECT_THAT(MessageTexts(),
+              ElementsAre("DOWNLOAD: Communication error. Unavailable to download."));
+  EXPECT_EQ(host_.messages.at(0).style.icon, MsgIcon::Stop);
+  EXPECT_THAT(writes_, ElementsAre(512u, 512u)) << "no remainder after the failed block";
+  EXPECT_EQ(host_.calls.back(), "ProgressDestroy");
+  EXPECT_TRUE(printer.WaitForBytes(1024, 2s));
+}
+
+// A listener whose accept queue is full drops connection requests until the queue is drained, so
+// the first open times out and the second gets through.
+TEST_F(Transfer, PortThatOpensOnlyAtTheSecondAttemptShowsNoMessage) {
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  const int one = 1;
+  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(9100);
+  address.sin_addr.s_addr = htonl(0x7F000000u | 125);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 0), 0);
+  const int filler = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  Bytes received;
+  std::thread peer([&] {
+    // After the first attempt's 3-second connect window, before the second attempt's retry.
+    std::this_thread::sleep_for(3500ms);
+    close(accept(listener, nullptr, nullptr));
+    const int connection = accept(listener, nullptr, nullptr);
+    uint8_t buffer[4096];
+    for (ssize_t n; (n = read(connection, buffer, sizeof buffer)) > 0;) {
+      received.insert(received.end(), buffer, buffer + n);
+    }
+    close(connection);
+  });
+  Select("TCP/IP", 125);
+  const Bytes payload = Pattern(600);
+  EXPECT_EQ(Send(payload), 607);
+  peer.join();
+  close(filler);
+  close(listener);
+  EXPECT_EQ(received, frame::Build(0x74, payload));
+  EXPECT_THAT(host_.messages, IsEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "spooler/queue_match.h"
+
+#include <gtest/gtest.h>
+
+#include "testing/scoped_env.h"
+
+TEST(QueueMatch, PortDeviceUriFollowsThePortMapping) {
+  testing_support::ScopedEnv com2("VANTORN_COM2", "/dev/ttyUSB0");
+  testing_support::ScopedEnv com3("VANTORN_COM3", nullptr);
+  testing_support::ScopedEnv lpt1("VANTORN_LPT1", nullptr);
+  EXPECT_EQ(PortDeviceUri("COM3:"), "serial:/dev/ttyS2");
+  EXPECT_EQ(PortDeviceUri("COM2:"), "serial:/dev/ttyUSB0");
+  EXPECT_EQ(PortDeviceUri("LPT1:"), "parallel:/dev/lp0");
+  EXPECT_EQ(PortDeviceUri("FILE:"), "file:/dev/null");
+  for (const char* other : {"COM3", "USB:", "TCP/IP:", "com3:", ":", ""}) {
+    EXPECT_EQ(PortDeviceUri(other), "") << other;
+  }
+}
+
+TEST(QueueMatch, MatchesTheDeviceExactlyWithOrWithoutOptions) {
+  testing_support::ScopedEnv com3("VANTORN_COM3", nullptr);
+  testing_support::ScopedEnv lpt1("VANTORN_LPT1", nullptr);
+  struct Case {
+    const char* uri;
+    const char* port;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"serial:/dev/ttyS2", "COM3:", true},
+      {"serial:/dev/ttyS2?baud=9600+bits=8", "COM3:", true},
+      {"parallel:/dev/lp0", "LPT1:", true},
+      {"serial:/dev/ttyS2", "COM4:", false},
+      {"serial:/dev/ttyS20", "COM3:", false},
+      {"serial:/dev/ttys2", "COM3:", false},
+      {"SERIAL:/dev/ttyS2", "COM3:", false},
+      {"serial:/dev/ttyS2", "com3:", false},
+      {"serial:/dev/ttyS2/", "COM3:", false},
+      {"serial:/dev/ttyS", "COM3:", false},
+      {"parallel:/dev/ttyS2", "COM3:", false},
+      {"usb://Maker/Model", "USB:", false},
+      {"", "COM3:", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(QueuePrintsToPort(c.uri, c.port), c.matches) << c.uri << " on " << c.port;
+  }
+}

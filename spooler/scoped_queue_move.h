@@ -1,0 +1,24 @@
+// The print queues on a port moved aside for one scope, and given back on every way out of it:
+// a return, an exception, or a job ending early because it was interrupted.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "ui/dialog.h"
+
+class ScopedQueueMove {
+ public:
+  ScopedQueueMove(CVANTORNDlg& dlg, std::string winPort,
+                  std::chrono::milliseconds pause = CVANTORNDlg::kQueueMovePause)
+      : dlg_(dlg), winPort_(std::move(winPort)) {
+    dlg_.MoveQueuesToFile(winPort_, pause);
+  }
+  ~ScopedQueueMove() { dlg_.RestoreQueuePorts(winPort_); }
+  ScopedQueueMove(const ScopedQueueMove&) = delete;
+  ScopedQueueMove& operator=(const ScopedQueueMove&) = delete;
+
+ private:
+  CVANTORNDlg& dlg_;
+  std::string winPort_;
+};

@@ -1,0 +1,84 @@
+// FILE OPEN: the operator chooses the payload file, and the file's own bytes say what it is.
+#include "ui/file_select.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "printer/model_rules.h"
+#include "ui/dialog.h"
+#include "ui/model_tag_scan.h"
+
+FirmwareFileRead ReadFirmwareFile(const std::string& path) {
+  FirmwareFileRead result;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    result.error = std::strerror(errno);
+    return result;
+  }
+  struct stat info {};
+  if (fstat(fd, &info) != 0) {
+    result.error = std::strerror(errno);
+  } else if (S_ISDIR(info.st_mode)) {
+    result.error = "it is a folder";
+  } else if (!S_ISREG(info.st_mode)) {
+    result.error = "it is not a regular file";
+  } else if (static_cast<uint64_t>(info.st_size) > kLargestFirmwareFile) {
+    result.error = "it is larger than any download (" + std::to_string(kLargestFirmwareFile) +
+                   " bytes at most)";
+  } else {
+    // A file that grows while it is read is taken as long as it was when its size was checked.
+    result.bytes.resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < result.bytes.size()) {
+      const ssize_t n = read(fd, result.bytes.data() + done, result.bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) result.error = std::strerror(errno);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    result.bytes.resize(done);
+  }
+  close(fd);
+  if (!result.error.empty()) result.bytes.clear();
+  return result;
+}
+
+void CVANTORNDlg::OnFileOpen() {
+  UpdateData(true);
+  m_host.BeginWaitCursor();
+  if (const std::optional<std::string> path = m_host.OpenFileDialog(kFirmwareFileFilter)) {
+    const FirmwareFileRead file = ReadFirmwareFile(*path);
+    if (!file.error.empty()) {
+      ShowMessage(MsgId::FileOpenFailed, "\n" + *path + ": " + file.error);
+    } else {
+      m_strFilePath = *path;
+      m_strFileName = std::filesystem::path(*path).filename().string();
+      const FileScan scan = ScanFirmwareFile(file.bytes);
+      // The flag describes the file chosen now, not one chosen before it.
+      g_bRm52Seen = scan.rm52;
+      switch (scan.kind) {
+        case FileKind::Tagged:
+          m_nFileModel = scan.model;
+          m_nFileKind = 0;
+          break;
+        case FileKind::Marked:
+          m_nFileKind = 100;
+          GetDlgItem(kIdExtFont).enabled = false;
+          break;
+        case FileKind::Rejected:
+          m_strFilePath.clear();
+          m_strFileName.clear();
+          m_nFileModel = 0;
+          break;
+      }
+      GetDlgItem(kIdPrinterFw).enabled = true;
+    }
+  }
+  m_host.EndWaitCursor();
+  UpdateData(false);
+}

@@ -1,0 +1,26 @@
+// Reading the firmware file the operator chose, bounded so that no file is read whole only to be
+// refused.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The longest file FILE OPEN takes: the largest payload a download frame can announce. A marked
+// file can be sent whole, so this is also a marked file's largest size.
+inline constexpr size_t kLargestFirmwareFile = 0xFFFFFF;
+
+struct FirmwareFileRead {
+  std::vector<uint8_t> bytes;  // the whole file when error is empty
+  std::string error;           // why the file could not be taken, for the operator
+};
+
+// Checks the size before reading: a directory, a device, a file that cannot be opened or read, or
+// one longer than kLargestFirmwareFile gives an error and no bytes.
+FirmwareFileRead ReadFirmwareFile(const std::string& path);
+
+// The filter of the open-file dialog, as the system offers it.
+inline constexpr char kFirmwareFileFilter[] =
+    "Binary File (*.fmw;*.Bin)|*.fmw;*.Bin|Hex File (*.Hex)|*.Hex|Font File (*.Fnt)|*.Fnt|"
+    "All Files (*.*)|*.*||";

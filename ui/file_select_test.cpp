@@ -1,0 +1,135 @@
+#include "ui/file_select.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "printer/model_rules.h"
+#include "testing/temp_dir.h"
+#include "ui/dialog.h"
+#include "ui/model_tag_scan.h"
+#include "ui/recording_host.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class FileOpen : public ::testing::Test {
+ protected:
+  FileOpen() { g_bRm52Seen = false; }
+  ~FileOpen() override { g_bRm52Seen = false; }
+
+  // A file of size zero bytes holding text at offset.
+  std::string File(const std::string& name, size_t size, std::string_view text = {},
+                   size_t offset = 10) {
+    std::string bytes(size, '\0');
+    bytes.replace(offset, text.size(), text);
+    const std::string path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  void Choose(const std::optional<std::string>& path) {
+    host_.fileDialogAnswers.push_back(path);
+    dlg_.OnFileOpen();
+  }
+
+  bool Enabled(int id) { return dlg_.GetDlgItem(id).enabled; }
+
+  testing_support::TempDir dir_;
+  RecordingHost host_;
+  CVANTORNDlg dlg_{host_};
+};
+
+TEST_F(FileOpen, TaggedImageSetsModelAndKindAndEnablesFirmware) {
+  ASSERT_FALSE(Enabled(kIdPrinterFw));
+  dlg_.m_nFileKind = 100;
+  const std::string path = File("P.fmw", kTaggedImageSize, "_BX77052xRM");
+  Choose(path);
+  EXPECT_EQ(dlg_.m_strFilePath, path);
+  EXPECT_EQ(dlg_.m_strFileName, "P.fmw");
+  EXPECT_EQ(dlg_.GetDlgItemText(kIdFilePath), path);
+  EXPECT_EQ(dlg_.m_nFileModel, 12);
+  EXPECT_EQ(dlg_.m_nFileKind, 0);
+  EXPECT_TRUE(g_bRm52Seen);
+  EXPECT_TRUE(Enabled(kIdPrinterFw));
+  EXPECT_THAT(host_.fileDialogFilters, ElementsAre(kFirmwareFileFilter));
+  EXPECT_THAT(host_.calls, ElementsAre("BeginWaitCursor", "OpenFileDialog", "EndWaitCursor"));
+
+  // The flag belongs to the file chosen now.
+  Choose(File("Q.fmw", kTaggedImageSize, "_UPO"));
+  EXPECT_EQ(dlg_.m_nFileModel, 21);
+  EXPECT_FALSE(g_bRm52Seen);
+}
+
+TEST_F(FileOpen, MarkedFileDisablesFontsForGood) {
+  dlg_.m_nFileModel = 30;
+  Choose(File("BX550.fmw", 100'000, "Qox", 50'000));
+  EXPECT_EQ(dlg_.m_nFileKind, 100);
+  EXPECT_EQ(dlg_.m_nFileModel, 30);
+  EXPECT_EQ(dlg_.m_strFileName, "BX550.fmw");
+  EXPECT_FALSE(Enabled(kIdExtFont));
+  EXPECT_TRUE(Enabled(kIdPrinterFw));
+
+  Choose(File("T.fmw", kTaggedImageSize));
+  EXPECT_EQ(dlg_.m_nFileKind, 0);
+  EXPECT_EQ(dlg_.m_nFileModel, 0);
+  EXPECT_FALSE(Enabled(kIdExtFont)) << "FILE OPEN never enables it";
+}
+
+TEST_F(FileOpen, UnmarkedFileOfAnotherSizeIsRejectedSilently) {
+  Choose(File("ok.fmw", kTaggedImageSize, "_UPO"));
+  dlg_.m_nFileKind = 100;
+  Choose(File("short.fmw", kTaggedImageSize - 1, "_M31"));
+  EXPECT_EQ(dlg_.m_strFilePath, "");
+  EXPECT_EQ(dlg_.m_strFileName, "");
+  EXPECT_EQ(dlg_.GetDlgItemText(kIdFilePath), "");
+  EXPECT_EQ(dlg_.m_nFileModel, 0);
+  EXPECT_EQ(dlg_.m_nFileKind, 100) << "kept from before";
+  EXPECT_TRUE(Enabled(kIdPrinterFw));
+  EXPECT_THAT(host_.messages, IsEmpty());
+}
+
+// Cancelling, and files that cannot be taken, leave everything as it was; only the latter say so.
+TEST_F(FileOpen, CancelAndUnreadableFilesChangeNothing) {
+  const std::string chosen = File("ok.fmw", kTaggedImageSize, "_BX77052xRM");
+  Choose(chosen);
+  dlg_.GetDlgItem(kIdPrinterFw).enabled = false;
+
+  const std::string huge = dir_ / "huge.bin";
+  { std::ofstream(huge, std::ios::binary) << "Qox"; }
+  std::filesystem::resize_file(huge, 4ull << 30);  // sparse: nothing is written to disk
+  const std::string unreadable = File("locked.fmw", 100, "Qox");
+  std::filesystem::permissions(unreadable, std::filesystem::perms::none);
+  const bool rootReadsAnything = access(unreadable.c_str(), R_OK) == 0;
+
+  std::vector<std::optional<std::string>> choices = {std::nullopt, dir_.path(),
+                                                     std::string(dir_ / "missing.fmw"), huge};
+  if (!rootReadsAnything) choices.push_back(unreadable);
+  for (const std::optional<std::string>& choice : choices) {
+    SCOPED_TRACE(choice.value_or("cancel"));
+    host_.messages.clear();
+    Choose(choice);
+    EXPECT_EQ(dlg_.m_strFilePath, chosen);
+    EXPECT_EQ(dlg_.m_strFileName, "ok.fmw");
+    EXPECT_EQ(dlg_.GetDlgItemText(kIdFilePath), chosen);
+    EXPECT_EQ(dlg_.m_nFileModel, 12);
+    EXPECT_EQ(dlg_.m_nFileKind, 0);
+    EXPECT_TRUE(g_bRm52Seen);
+    EXPECT_FALSE(Enabled(kIdPrinterFw));
+    if (!choice) {
+      EXPECT_THAT(host_.messages, IsEmpty());
+    } else {
+      ASSERT_EQ(host_.messages.size(), 1u);
+      EXPECT_TRUE(host_.messages[0].text.starts_with("File Open Failed.\n" + *choice + ": "))
+          << host_.messages[0].text;
+    }
+  }
+}
+
+}  // namespace

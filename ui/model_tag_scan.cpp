@@ -1,0 +1,107 @@
+#include "ui/model_tag_scan.h"
+
+#include <string.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace {
+
+constexpr size_t kFollowUpWindow = 15;
+constexpr std::string_view kRm52Tag = "_BX770RM";
+
+struct Step {
+  std::string_view tag;
+  int model;
+  std::optional<size_t> onlyAfter;  // index of the step that must have hit first
+};
+
+constexpr std::array<Step, 24> kFileSteps{{
+    {"_W66J", 2, {}},      {"_NA19", 4, {}},       {"_M31", 1, {}},    {"_M31QZ", 3, 2},
+    {"_NA72", 24, {}},     {"_GXZH", 1, {}},       {"_P508", 1, {}},   {"_P317", 1, {}},
+    {"_D44JKLWV5", 1, {}}, {"_D44JKLW2V5", 1, {}}, {"_NAQ", 15, {}},   {"_BX770", 10, {}},
+    {"_BX770JD", 11, 11},  {"_BX770RM", 12, 11},   {"_W66Y", 25, {}},  {"_BY615", 16, {}},
+    {"_ZUL", 17, {}},      {"_YIC", 18, {}},       {"_QEW", 19, {}},   {"_HJN382", 20, {}},
+    {"_XAR", 22, {}},      {"_UPO", 21, {}},       {"_CEW58", 23, {}}, {"_LIM9", 47, {}},
+}};
+
+// The first position at or after from, and below limit, where needle starts with all its bytes
+// inside data.
+std::optional<size_t> NextMatch(std::span<const uint8_t> data, std::string_view needle, size_t from,
+                                size_t limit) {
+  if (needle.empty() || limit == 0 || from >= limit) return std::nullopt;
+  const size_t end = std::min(data.size(), limit - 1 + needle.size());
+  if (from >= end || end - from < needle.size()) return std::nullopt;
+  const void* hit = memmem(data.data() + from, end - from, needle.data(), needle.size());
+  if (hit == nullptr) return std::nullopt;
+  return static_cast<size_t>(static_cast<const uint8_t*>(hit) - data.data());
+}
+
+int FindFollowUp(std::span<const uint8_t> data, std::string_view tag, size_t limit,
+                 bool& rm52Seen) {
+  const std::string_view prefix = tag.substr(0, tag.size() - 2);
+  const uint8_t first = static_cast<uint8_t>(tag[tag.size() - 2]);
+  const uint8_t second = static_cast<uint8_t>(tag[tag.size() - 1]);
+  int found = 0;
+  size_t p = 0;
+  while (const std::optional<size_t> at = NextMatch(data, prefix, p, limit)) {
+    p = *at;
+    std::optional<size_t> followUp;
+    for (size_t q = p + 1; q <= p + kFollowUpWindow && q + 1 < data.size(); ++q) {
+      if (data[q] == first && data[q + 1] == second) {
+        followUp = q;
+        break;
+      }
+    }
+    if (!followUp) {
+      p += kFollowUpWindow + 1;
+      continue;
+    }
+    const size_t q = *followUp;
+    found = 1;
+    if (tag == kRm52Tag && q >= 3 && data[q - 3] == '5' && data[q - 2] == '2') rm52Seen = true;
+    p = q + 1;
+  }
+  return found;
+}
+
+}  // namespace
+
+int FindTag(std::span<const uint8_t> data, std::string_view tag, size_t limit, bool& rm52Seen) {
+  if (tag == "_M31QZ" || tag == kRm52Tag) return FindFollowUp(data, tag, limit, rm52Seen);
+  return NextMatch(data, tag, 0, limit) ? 1 : 0;
+}
+
+FileScan ScanFirmwareFile(std::span<const uint8_t> file) {
+  FileScan scan;
+  if (file.size() == kTaggedImageSize) {
+    scan.kind = FileKind::Tagged;
+    std::array<bool, kFileSteps.size()> hit{};
+    for (size_t i = 0; i < kFileSteps.size(); ++i) {
+      const Step& step = kFileSteps[i];
+      if (step.onlyAfter && !hit[*step.onlyAfter]) continue;
+      hit[i] = FindTag(file, step.tag, kTaggedImageSize, scan.rm52) == 1;
+      if (!hit[i]) continue;
+      scan.model = step.model;
+      scan.tags.push_back(step.tag);
+    }
+    return scan;
+  }
+  bool unused = false;
+  scan.kind =
+      FindTag(file, kFileMarker, file.size(), unused) == 1 ? FileKind::Marked : FileKind::Rejected;
+  return scan;
+}
+
+const char* FileKindName(FileKind kind) {
+  switch (kind) {
+    case FileKind::Tagged:
+      return "tagged";
+    case FileKind::Marked:
+      return "marked";
+    case FileKind::Rejected:
+      break;
+  }
+  return "rejected";
+}
