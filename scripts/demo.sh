@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the tool against the simulated printer: a printer on
-# a pseudo-terminal stands in as COM1 and another listens on 127.0.0.2:9100.
+# a pseudo-terminal stands in as COM1 and another listens on 127.0.0.2:9100; the tool lists the
+# ports and identifies the TCP printer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -19,7 +20,8 @@ trap cleanup EXIT
 "$bin/sim/vantorn-printer-sim" --pty --link "$work/ttySIM" --events "$work/serial.events" \
   >"$work/serial.out" &
 pids+=($!)
-"$bin/sim/vantorn-printer-sim" --tcp 127.0.0.2 --events "$work/tcp.events" >"$work/tcp.out" &
+"$bin/sim/vantorn-printer-sim" --tcp 127.0.0.2 --first-reply 3b310020 --token '_W66J_HANV520' \
+  --events "$work/tcp.events" >"$work/tcp.out" &
 pids+=($!)
 for _ in $(seq 50); do
   [ -s "$work/serial.out" ] && [ -s "$work/tcp.out" ] && break
@@ -29,6 +31,9 @@ echo "Simulated printers: COM1 on $(head -n1 "$work/serial.out"), $(head -n1 "$w
 echo
 
 VANTORN_COM1="$work/ttySIM" "$bin/cli/vantorn" --port TCP/IP --ip 127.0.0.2 ports
+echo
+echo "Identifying the printer on 127.0.0.2:"
+"$bin/cli/vantorn" --port TCP/IP --ip 127.0.0.2 identify
 echo
 echo "What the simulated printer on 127.0.0.2 saw:"
 cat "$work/tcp.events"
