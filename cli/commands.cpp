@@ -5,6 +5,9 @@
 namespace {
 
 constexpr std::array kCommands{
+    Command{"firmware", "FILE",
+            "load FILE into the printer as FILE OPEN and the Printer F/W button would",
+            RunFirmware},
     Command{"identify", "", "ask the printer for its model token and show what the jobs make of it",
             RunIdentify},
     Command{"inspect", "FILE",

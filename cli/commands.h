@@ -14,8 +14,11 @@
 
 enum class ExitStatus { Success = 0, Failed = 1, Usage = 2 };
 
+class ConsoleHost;
+
 struct CommandContext {
-  CVANTORNDlg& dlg;  // started up, with the global options applied to its controls
+  CVANTORNDlg& dlg;         // started up, with the global options applied to its controls
+  const ConsoleHost& host;  // dlg's host: what has been shown so far
   const GlobalOptions& options;
   std::ostream& out;         // the plain report; with --json only the JSON report goes there
   JsonValue::Object report;  // the command's own fields of the --json report
@@ -34,6 +37,7 @@ std::span<const Command> Commands();
 const Command* FindCommand(std::string_view name);
 
 // The handlers, each in a file named for its command.
+ExitStatus RunFirmware(CommandContext& context);
 ExitStatus RunIdentify(CommandContext& context);
 ExitStatus RunInspect(CommandContext& context);
 ExitStatus RunPorts(CommandContext& context);

@@ -146,10 +146,11 @@ std::optional<ImagePart> FirmwareImagePart(int fileModel, size_t fileLength) {
   if (OneOf(f, {10, 11, 12, 15, 16, 17, 18, 19, 20, 21, 22, 24, 25, 47})) {
     return ImagePart{0, kLargeImage};
   }
-  // A shorter file leaves nothing behind the offset to send.
+  // A file that ends at or before the offset holds no image: refused, rather than sending an
+  // empty or negative stretch.
   if (f == 23) {
-    return ImagePart{kOffsetOfCode23,
-                     fileLength > kOffsetOfCode23 ? fileLength - kOffsetOfCode23 : 0};
+    if (fileLength <= kOffsetOfCode23) return std::nullopt;
+    return ImagePart{kOffsetOfCode23, fileLength - kOffsetOfCode23};
   }
   if (f == 30 || f == 31) return ImagePart{0, fileLength};
   return std::nullopt;

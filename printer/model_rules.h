@@ -43,8 +43,8 @@ struct Verdict {
 Verdict FirmwareVerdict(int fileModel, int printerModel, int bootFlag, bool rm52Seen);
 
 // The stretch of a firmware file of code fileModel and fileLength bytes that the firmware job
-// sends; nullopt for a code the job refuses. For a file shorter than the stretch the job pads with
-// zeros.
+// sends; nullopt for a code the job refuses, and for code 23 when the file ends at or before its
+// offset. For a file shorter than the stretch the job pads with zeros.
 struct ImagePart {
   size_t offset = 0;
   size_t size = 0;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the tool against the simulated printer: a printer on
 # a pseudo-terminal stands in as COM1 and another listens on 127.0.0.2:9100; the tool lists the
-# ports and identifies the TCP printer.
+# ports, identifies the TCP printer and loads a firmware image of our own making into it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -37,3 +37,10 @@ echo "Identifying the printer on 127.0.0.2:"
 echo
 echo "What the simulated printer on 127.0.0.2 saw:"
 cat "$work/tcp.events"
+echo
+echo "Loading firmware of our own making (model tag _W66J) into the printer on 127.0.0.2:"
+"$bin/sim/vantorn-make-image" _W66J "$work/demo.bin"
+"$bin/cli/vantorn" --port TCP/IP --ip 127.0.0.2 --yes firmware "$work/demo.bin"
+echo
+echo "The download frame the simulated printer received (mode, length, checksum):"
+grep '"event":"frame"' "$work/tcp.events"

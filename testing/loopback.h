@@ -7,5 +7,6 @@
 //   printer/   127.0.0.90 - 127.0.0.114
 //   cli/identify_command_test  127.0.0.115 - 127.0.0.119
 //   link/transfer_test  127.0.0.120 - 127.0.0.139
+//   jobs/firmware_job_test, cli/firmware_command_test  127.0.0.140 - 127.0.0.159
 // Later subsystems take the next free block and add it here.
 #pragma once

@@ -5,5 +5,6 @@ namespace testing_support {
 
 inline constexpr const char* kVantornBin = VANTORN_BIN_PATH;
 inline constexpr const char* kSimBin = VANTORN_SIM_BIN_PATH;
+inline constexpr const char* kMakeImageBin = VANTORN_MAKE_IMAGE_BIN_PATH;
 
 }  // namespace testing_support

@@ -46,6 +46,9 @@ class CVANTORNDlg {
 
   // The buttons' handlers.
   void OnFileOpen();
+  // FILE OPEN's selection of the file at path, without the file dialog: false when the file could
+  // not be read (its message has been shown); a file the scan rejects is read but not chosen.
+  bool SelectFirmwareFile(const std::string& path);
   void OnPrinterFw();
   void OnExtFont();
   void OnWirelessFw();

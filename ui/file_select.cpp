@@ -13,7 +13,7 @@
 #include "ui/dialog.h"
 #include "ui/model_tag_scan.h"
 
-FirmwareFileRead ReadFirmwareFile(const std::string& path) {
+FirmwareFileRead ReadFirmwareFile(const std::string& path, size_t limit) {
   FirmwareFileRead result;
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -27,9 +27,9 @@ FirmwareFileRead ReadFirmwareFile(const std::string& path) {
     result.error = "it is a folder";
   } else if (!S_ISREG(info.st_mode)) {
     result.error = "it is not a regular file";
-  } else if (static_cast<uint64_t>(info.st_size) > kLargestFirmwareFile) {
-    result.error = "it is larger than any download (" + std::to_string(kLargestFirmwareFile) +
-                   " bytes at most)";
+  } else if (static_cast<uint64_t>(info.st_size) > limit) {
+    result.tooLarge = true;
+    result.error = "it is longer than " + std::to_string(limit) + " bytes";
   } else {
     // A file that grows while it is read is taken as long as it was when its size was checked.
     result.bytes.resize(static_cast<size_t>(info.st_size));
@@ -52,33 +52,38 @@ void CVANTORNDlg::OnFileOpen() {
   UpdateData(true);
   m_host.BeginWaitCursor();
   if (const std::optional<std::string> path = m_host.OpenFileDialog(kFirmwareFileFilter)) {
-    const FirmwareFileRead file = ReadFirmwareFile(*path);
-    if (!file.error.empty()) {
-      ShowMessage(MsgId::FileOpenFailed, "\n" + *path + ": " + file.error);
-    } else {
-      m_strFilePath = *path;
-      m_strFileName = std::filesystem::path(*path).filename().string();
-      const FileScan scan = ScanFirmwareFile(file.bytes);
-      // The flag describes the file chosen now, not one chosen before it.
-      g_bRm52Seen = scan.rm52;
-      switch (scan.kind) {
-        case FileKind::Tagged:
-          m_nFileModel = scan.model;
-          m_nFileKind = 0;
-          break;
-        case FileKind::Marked:
-          m_nFileKind = 100;
-          GetDlgItem(kIdExtFont).enabled = false;
-          break;
-        case FileKind::Rejected:
-          m_strFilePath.clear();
-          m_strFileName.clear();
-          m_nFileModel = 0;
-          break;
-      }
-      GetDlgItem(kIdPrinterFw).enabled = true;
-    }
+    SelectFirmwareFile(*path);
   }
   m_host.EndWaitCursor();
   UpdateData(false);
+}
+
+bool CVANTORNDlg::SelectFirmwareFile(const std::string& path) {
+  const FirmwareFileRead file = ReadFirmwareFile(path);
+  if (!file.error.empty()) {
+    ShowMessage(MsgId::FileOpenFailed, "\n" + path + ": " + file.error);
+    return false;
+  }
+  m_strFilePath = path;
+  m_strFileName = std::filesystem::path(path).filename().string();
+  const FileScan scan = ScanFirmwareFile(file.bytes);
+  // The flag describes the file chosen now, not one chosen before it.
+  g_bRm52Seen = scan.rm52;
+  switch (scan.kind) {
+    case FileKind::Tagged:
+      m_nFileModel = scan.model;
+      m_nFileKind = 0;
+      break;
+    case FileKind::Marked:
+      m_nFileKind = 100;
+      GetDlgItem(kIdExtFont).enabled = false;
+      break;
+    case FileKind::Rejected:
+      m_strFilePath.clear();
+      m_strFileName.clear();
+      m_nFileModel = 0;
+      break;
+  }
+  GetDlgItem(kIdPrinterFw).enabled = true;
+  return true;
 }

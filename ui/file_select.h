@@ -14,11 +14,12 @@ inline constexpr size_t kLargestFirmwareFile = 0xFFFFFF;
 struct FirmwareFileRead {
   std::vector<uint8_t> bytes;  // the whole file when error is empty
   std::string error;           // why the file could not be taken, for the operator
+  bool tooLarge = false;       // the error is that the file is longer than the limit
 };
 
 // Checks the size before reading: a directory, a device, a file that cannot be opened or read, or
-// one longer than kLargestFirmwareFile gives an error and no bytes.
-FirmwareFileRead ReadFirmwareFile(const std::string& path);
+// one longer than limit gives an error and no bytes.
+FirmwareFileRead ReadFirmwareFile(const std::string& path, size_t limit = kLargestFirmwareFile);
 
 // The filter of the open-file dialog, as the system offers it.
 inline constexpr char kFirmwareFileFilter[] =

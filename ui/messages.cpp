@@ -7,6 +7,8 @@ namespace {
 constexpr MsgStyle kError{MsgIcon::Stop, MsgButtons::Ok};
 constexpr MsgStyle kPlain{MsgIcon::None, MsgButtons::Ok};
 constexpr MsgStyle kWarning{MsgIcon::Exclamation, MsgButtons::Ok};
+constexpr MsgStyle kInformation{MsgIcon::Information, MsgButtons::Ok};
+constexpr MsgStyle kQuestion{MsgIcon::None, MsgButtons::YesNo};
 
 constexpr std::array kMessages{
     MessagePair{MsgId::NoFirmwareFile, "no-firmware-file", "펌웨어 파일 없음.",
@@ -75,6 +77,22 @@ constexpr std::array kMessages{
                 "Port Error", kWarning},
     MessagePair{MsgId::TransferWriteFailed, "transfer-write-failed", "통신 에러. 다운로드 실패",
                 "Communication error. Unavailable to download.", "DOWNLOAD", kError},
+    MessagePair{MsgId::FirmwareNotSupported, "firmware-not-supported",
+                "현재 펌웨어 버전에서는 지원하지 않음.",
+                "It is not supported by the current firmware version.", "FIRMWARE", kError},
+    MessagePair{MsgId::ConfirmFirmware, "confirm-firmware", "펌웨어 다운로드 할까요?\r\n",
+                "Do you want to download firmware?", "FIRMWARE", kQuestion},
+    MessagePair{MsgId::ConfirmRecoveryFirmware, "confirm-recovery-firmware",
+                "[복구모드]펌웨어 다운로드 할까요?",
+                "Do you want to download [Recovery Mode] firmware?", "FIRMWARE", kQuestion},
+    // The Korean text ends with a blank, and this caption alone is not in capitals.
+    MessagePair{MsgId::FirmwareCompleted, "firmware-completed",
+                "펌웨어 다운로드 완료,\r\n프린터 재부팅 후 적용 됨.[전원 OFF 하지 마세요] ",
+                "Firmware download completed,\r\nAfter printer rebooting, it will be applied "
+                "[Prohibited to power-off]",
+                "Firmware", kInformation},
+    MessagePair{MsgId::FirmwareNotDownloaded, "firmware-not-downloaded", "통신 에러. 다운로드 실패",
+                "Communication error. Unavailable to download.", "FIRMWARE", kError},
 };
 
 constexpr bool RowsFollowIds() {

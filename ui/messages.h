@@ -33,6 +33,11 @@ enum class MsgId {
   FontPrinterUnsupported,
   TransferPortUnableToConnect,
   TransferWriteFailed,
+  FirmwareNotSupported,
+  ConfirmFirmware,
+  ConfirmRecoveryFirmware,
+  FirmwareCompleted,
+  FirmwareNotDownloaded,
 };
 
 struct MessagePair {

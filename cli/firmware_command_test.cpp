@@ -1,0 +1,76 @@
+// `vantorn firmware` run as a process against the simulated printer on loopback TCP.
+// Addresses: 127.0.0.143 - 127.0.0.149 (testing/loopback.h).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "sim/printer_sim.h"
+#include "testing/child_process.h"
+#include "testing/programs.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+using testing_support::ChildProcess;
+using testing_support::kMakeImageBin;
+using testing_support::kVantornBin;
+
+class FirmwareCommand : public ::testing::Test {
+ protected:
+  // An image of code 2, made by our own image tool as a technician trying the tool would.
+  std::string Image() {
+    const std::string path = dir_ / "image.bin";
+    ChildProcess make({kMakeImageBin, "_W66J", path});
+    EXPECT_EQ(make.Finish(15s), 0) << make.err();
+    return path;
+  }
+
+  sim::PrinterSim& Printer(const std::string& address, std::string_view token) {
+    sim::Options options;
+    options.tcpAddress = address;
+    options.profile.firstReply = {0x20};
+    options.profile.modelReply.assign(token.begin(), token.end());
+    printer_ = std::make_unique<sim::PrinterSim>(std::move(options));
+    std::string error;
+    EXPECT_TRUE(printer_->Start(&error)) << error;
+    return *printer_;
+  }
+
+  testing_support::TempDir dir_;
+  std::unique_ptr<sim::PrinterSim> printer_;
+};
+
+TEST_F(FirmwareCommand, ExitsZeroOnlyWhenTheCompletionMessageWasShown) {
+  const std::string image = Image();
+  sim::PrinterSim& printer = Printer("127.0.0.143", "_W66J");
+  ChildProcess run({kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.143", "--yes", "--json",
+                    "firmware", image});
+  ASSERT_EQ(run.Finish(30s), 0) << run.err();
+  EXPECT_THAT(run.out(), HasSubstr(R"("caption":"Firmware","text":"Firmware download completed,)"));
+  EXPECT_THAT(run.out(), HasSubstr(R"("completed":true)"));
+  ASSERT_TRUE(printer.WaitForFrames(1, 5s));
+  EXPECT_EQ(printer.Frames().at(0).mode, 0x64);
+  EXPECT_TRUE(printer.Frames().at(0).checksumOk);
+  EXPECT_EQ(printer.Frames().at(0).payload.size(), 327'680u);
+
+  // Without --yes and without a terminal the question is answered No: nothing is sent.
+  sim::PrinterSim& other = Printer("127.0.0.144", "_W66J");
+  ChildProcess no({kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.144", "firmware", image});
+  EXPECT_EQ(no.Finish(30s), 1);
+  EXPECT_THAT(no.err(), HasSubstr("Do you want to download firmware?"));
+  EXPECT_EQ(other.Connections(), 0u);
+
+  sim::PrinterSim& mismatched = Printer("127.0.0.145", "_M31");
+  ChildProcess refused(
+      {kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.145", "--yes", "firmware", image});
+  EXPECT_EQ(refused.Finish(30s), 1);
+  EXPECT_THAT(refused.err(), HasSubstr("Firmware and Model do not match."));
+  EXPECT_TRUE(mismatched.Frames().empty());
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// The "Printer F/W" job: the chosen firmware file is read and judged before the printer is
+// touched, the operator is asked before any traffic, and the printer's identification decides how
+// the image goes out. Every way out gives moved print queues back and ends the wait cursor.
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "link/port_link.h"
+#include "printer/model_rules.h"
+#include "spooler/scoped_queue_move.h"
+#include "ui/dialog.h"
+#include "ui/file_select.h"
+#include "ui/model_tag_scan.h"
+
+namespace {
+
+constexpr int32_t kFirmwareJob = 4;
+constexpr int kMarkedFile = 100;
+constexpr int kUsbPortIndex = 12;
+constexpr int kTcpPortIndex = 13;
+
+char Lower(char c) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+// The name rules of steps 2 and 3: true when the file may be opened. A ".fmw" name of a known
+// family sets the file's ModelCode; one of no family clears it.
+bool NameAccepted(CVANTORNDlg& dlg) {
+  const std::string& name = dlg.m_strFileName;
+  if (name.size() < 3) return false;
+  const std::string_view ending = std::string_view(name).substr(name.size() - 3);
+  if (EqualsIgnoringCase(ending, "bin")) return true;
+  if (!EqualsIgnoringCase(ending, "fmw")) return false;
+  const std::string_view head = std::string_view(name).substr(0, 5);
+  switch (name[0]) {
+    case 'B':
+    case 'b':
+      if (head.size() == 5 && EqualsIgnoringCase(head.substr(0, 2), "bx") &&
+          head.substr(2) == "550") {
+        dlg.m_nFileModel = dlg.m_nFmwModel = 30;
+      }
+      return true;
+    case 'H':
+    case 'h':
+      if (head.size() == 5 && head.substr(1) == "V340") dlg.m_nFileModel = dlg.m_nFmwModel = 31;
+      return true;
+    default:
+      dlg.m_nFileModel = dlg.m_nFmwModel = 0;
+      return false;
+  }
+}
+
+// Steps 1 to 7: the image the file's ModelCode names, zero-padded when the file is shorter, or
+// nullopt after the refusal's message.
+std::optional<std::vector<uint8_t>> ReadImage(CVANTORNDlg& dlg) {
+  if (dlg.m_strFilePath.empty() || !NameAccepted(dlg)) {
+    dlg.ShowMessage(MsgId::NoFirmwareFile);
+    return std::nullopt;
+  }
+  const FirmwareFileRead file = ReadFirmwareFile(dlg.m_strFilePath, kTaggedImageSize);
+  if (file.tooLarge) {
+    dlg.ShowMessage(MsgId::FirmwareTooLarge);
+    return std::nullopt;
+  }
+  if (!file.error.empty()) {
+    dlg.ShowMessage(MsgId::FileOpenFailed, "\n" + dlg.m_strFilePath + ": " + file.error);
+    return std::nullopt;
+  }
+  const std::optional<ImagePart> part = FirmwareImagePart(dlg.m_nFileModel, file.bytes.size());
+  if (!part) {
+    dlg.ShowMessage(MsgId::FirmwareNotSupported);
+    return std::nullopt;
+  }
+  std::vector<uint8_t> image(part->size, 0);
+  if (part->offset < file.bytes.size()) {
+    const size_t available = std::min(part->size, file.bytes.size() - part->offset);
+    const auto first = file.bytes.begin() + static_cast<std::ptrdiff_t>(part->offset);
+    std::copy(first, first + static_cast<std::ptrdiff_t>(available), image.begin());
+  }
+  return image;
+}
+
+// The mode base a printer in recovery mode is given for a file of this ModelCode.
+std::optional<int32_t> RecoveryModeBase(int fileModel) {
+  switch (fileModel) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 24:
+    case 25:
+      return 100;
+    case 10:
+    case 11:
+    case 12:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 22:
+      return 116;
+    case 21:
+      return 132;
+    case 23:
+      return 148;
+    case 47:
+      return 164;
+    default:
+      return std::nullopt;
+  }
+}
+
+bool IdentificationAccepted(int32_t result) {
+  constexpr std::array kAccepted{1, 100, 116, 132, 148, 164};
+  return std::find(kAccepted.begin(), kAccepted.end(), result) != kAccepted.end();
+}
+
+class WaitCursor {
+ public:
+  explicit WaitCursor(WindowHost& host) : host_(host) { host_.BeginWaitCursor(); }
+  ~WaitCursor() { host_.EndWaitCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  WindowHost& host_;
+};
+
+// Steps 11 to 16, with the port chosen and the queues moved: the transfer's result, or nullopt
+// when the job ended before a transfer.
+std::optional<int32_t> AskIdentifySend(CVANTORNDlg& dlg, int32_t baud,
+                                       const std::vector<uint8_t>& image) {
+  if (dlg.ShowMessage(MsgId::ConfirmFirmware) != MsgAnswer::Yes) return std::nullopt;
+  dlg.m_nDownloadMode = kFirmwareJob;
+  int32_t bootFlag = 0;
+  const int32_t result = dlg.m_nFileKind == kMarkedFile
+                             ? dlg.IdentifyMarkedPrinter(dlg.m_strPort, baud, kFirmwareJob)
+                             : dlg.IdentifyPrinter(dlg.m_strPort, baud, kFirmwareJob, bootFlag);
+  if (!IdentificationAccepted(result)) {
+    // The marked query leaves the port open on a refusal; nothing more goes to this printer.
+    PortClose();
+    return std::nullopt;
+  }
+  const auto* data = image.data();
+  const auto size = static_cast<int32_t>(image.size());
+  if (bootFlag == 1) {
+    const std::optional<int32_t> modeBase = RecoveryModeBase(dlg.m_nFileModel);
+    if (!modeBase) {
+      dlg.ShowMessage(MsgId::FirmwareNotSupported);
+      return std::nullopt;
+    }
+    if (dlg.ShowMessage(MsgId::ConfirmRecoveryFirmware) != MsgAnswer::Yes) return std::nullopt;
+    return dlg.TransferImage(dlg.m_strPort, baud, dlg.m_nDownloadMode, *modeBase, data, size);
+  }
+  if (dlg.m_nFileKind == kMarkedFile) {
+    return dlg.TransferRawImage(dlg.m_strPort, baud, dlg.m_nDownloadMode, 0, data, size);
+  }
+  return dlg.TransferImage(dlg.m_strPort, baud, dlg.m_nDownloadMode, result, data, size);
+}
+
+}  // namespace
+
+void CVANTORNDlg::OnPrinterFw() {
+  const std::optional<std::vector<uint8_t>> image = ReadImage(*this);
+  if (!image) return;
+  // The queues are back and the cursor ended before the outcome is shown.
+  const std::optional<int32_t> written = [&]() -> std::optional<int32_t> {
+    const WaitCursor cursor(m_host);
+    const int portIndex = m_cbPort.GetCurSel();
+    m_strPortItem = m_cbPort.GetText();
+    m_strPort = m_strPortItem;
+    m_strBaud = m_cbBaud.GetText();
+    const auto baud = static_cast<int32_t>(std::atoi(m_strBaud.c_str()));
+    std::optional<ScopedQueueMove> queues;
+    if (portIndex != kUsbPortIndex && portIndex != kTcpPortIndex) {
+      m_strWinPort = m_strPort + ":";
+      queues.emplace(*this, m_strWinPort);
+    }
+    return AskIdentifySend(*this, baud, *image);
+  }();
+  if (!written) return;
+  const auto size = static_cast<int32_t>(image->size());
+  const bool complete = *written == size + 7 || *written == size;
+  ShowMessage(complete ? MsgId::FirmwareCompleted : MsgId::FirmwareNotDownloaded);
+}
