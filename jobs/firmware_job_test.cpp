@@ -20,16 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 using Bytes = std::vector<uint8_t>;
 
-struct Shown {
-  std::string caption;
-  std::string text;
-  MsgIcon icon;
-  bool operator==(const Shown&) const = default;
-};
-
-void PrintTo(const Shown& shown, std::ostream* os) {
-  *os << shown.caption << ": " << shown.text << " (icon " << static_cast<int>(shown.icon) << ")";
-}
+using Shown = RecordingHost::Shown;
 
 const Shown kQuestion{"FIRMWARE", "Do you want to download firmware?", MsgIcon::None};
 const Shown kRecoveryQuestion{"FIRMWARE", "Do you want to download [Recovery Mode] firmware?",
@@ -89,12 +80,7 @@ class FirmwareJob : public ::testing::Test {
   }
 
   // What the job showed, from its first question on.
-  std::vector<Shown> Shown_() const {
-    std::vector<Shown> shown;
-    for (const RecordingHost::Message& m : host_.messages)
-      shown.push_back({m.caption, m.text, m.style.icon});
-    return shown;
-  }
+  std::vector<Shown> Shown_() const { return host_.ShownMessages(); }
 
   RecordingHost host_;
   CVANTORNDlg dlg_{host_};

@@ -34,16 +34,7 @@ std::vector<uint8_t> Concat(const Parts&... parts) {
 
 const std::vector<uint8_t> kIdentified = Concat(printer_wire::kIdentify, printer_wire::kModelQuery);
 
-struct Shown {
-  std::string caption;
-  std::string text;
-  MsgIcon icon;
-  bool operator==(const Shown&) const = default;
-};
-
-void PrintTo(const Shown& shown, std::ostream* os) {
-  *os << shown.caption << ": " << shown.text << " (icon " << static_cast<int>(shown.icon) << ")";
-}
+using Shown = RecordingHost::Shown;
 
 class Identify : public ::testing::Test {
  protected:
@@ -83,13 +74,7 @@ class Identify : public ::testing::Test {
     return dlg_.IdentifyPrinter(port_, 115200, jobKind, boot_);
   }
 
-  std::vector<Shown> Messages() const {
-    std::vector<Shown> shown;
-    for (const RecordingHost::Message& m : host_.messages) {
-      shown.push_back({m.caption, m.text, m.style.icon});
-    }
-    return shown;
-  }
+  std::vector<Shown> Messages() const { return host_.ShownMessages(); }
 
   RecordingHost host_;
   CVANTORNDlg dlg_{host_};

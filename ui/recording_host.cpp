@@ -69,3 +69,14 @@ int RecordingHost::RegisterDeviceNotification(DeviceClass deviceClass) {
   registeredDeviceClasses.push_back(deviceClass);
   return deviceClass == failingDeviceClass ? deviceClassError : 0;
 }
+
+std::vector<RecordingHost::Shown> RecordingHost::ShownMessages() const {
+  std::vector<Shown> shown;
+  shown.reserve(messages.size());
+  for (const Message& m : messages) shown.push_back({m.caption, m.text, m.style.icon});
+  return shown;
+}
+
+void PrintTo(const RecordingHost::Shown& shown, std::ostream* os) {
+  *os << shown.caption << ": " << shown.text << " (icon " << static_cast<int>(shown.icon) << ")";
+}

@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,15 @@ class RecordingHost : public WindowHost {
     MsgStyle style;
     MsgAnswer answer = MsgAnswer::Ok;
   };
+
+  // What the operator saw of a message: what tests compare with the system's wording.
+  struct Shown {
+    std::string caption;
+    std::string text;
+    MsgIcon icon = MsgIcon::None;
+    bool operator==(const Shown&) const = default;
+  };
+  std::vector<Shown> ShownMessages() const;
 
   // Every call, in order: "MessageBox", "AppMessageBox", "BeginWaitCursor", "EndWaitCursor",
   // "OpenFileDialog", "ProgressCreate", "ProgressSetRange 0 4", "ProgressSetPos 3",
@@ -54,3 +64,6 @@ class RecordingHost : public WindowHost {
   MsgAnswer Record(bool application, const std::string& caption, const std::string& text,
                    MsgStyle style);
 };
+
+// Lets GoogleTest print a Shown in a failure message.
+void PrintTo(const RecordingHost::Shown& shown, std::ostream* os);
