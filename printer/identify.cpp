@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 
 #include "printer/model_rules.h"
 #include "printer/model_token.h"
@@ -110,37 +111,33 @@ int32_t CVANTORNDlg::IdentifyPrinter(const std::string& portName, int32_t baud, 
 }
 
 int32_t CVANTORNDlg::ProbeBluetoothState(const PortConfig& config, ProbeReply& reply) {
-  if (!PortOpenWithOneRetry(config)) {
-    ShowMessage(MsgId::ProbePortUnableToConnect);
-    return -1;
-  }
-  if (Write(printer_wire::kBluetoothStateProbe) <= 0) {
-    ShowMessage(MsgId::ProbeNotWritten);
-    PortClose();
-    return -2;
-  }
-  Buffer buffer{};
-  reply.count = PortRead(buffer.data(), printer_wire::kBluetoothReplySize);
-  PortClose();
-  const std::span<const uint8_t> received = ReceivedBytes(buffer, reply.count);
-  reply.bytes.assign(received.begin(), received.end());
-  return 0;
+  return ProbeModule(config, printer_wire::kBluetoothStateProbe, printer_wire::kBluetoothReplySize,
+                     {}, reply);
 }
 
 int32_t CVANTORNDlg::ProbeWifiModule(const PortConfig& config, ProbeReply& reply) {
+  // The module goes back to normal whatever it answered.
+  return ProbeModule(config, printer_wire::kWifiProbeOn, printer_wire::kWifiReplySize,
+                     printer_wire::kWifiProbeOff, reply);
+}
+
+int32_t CVANTORNDlg::ProbeModule(const PortConfig& config, std::span<const uint8_t> probe,
+                                 int32_t replySize, std::span<const uint8_t> afterReply,
+                                 ProbeReply& reply) {
   if (!PortOpenWithOneRetry(config)) {
     ShowMessage(MsgId::ProbePortUnableToConnect);
     return -1;
   }
-  if (Write(printer_wire::kWifiProbeOn) <= 0) {
+  if (PortWrite(probe.data(), static_cast<int32_t>(probe.size())) <= 0) {
     ShowMessage(MsgId::ProbeNotWritten);
     PortClose();
     return -2;
   }
   Buffer buffer{};
-  reply.count = PortRead(buffer.data(), printer_wire::kWifiReplySize);
-  // The module goes back to normal whatever it answered.
-  (void)Write(printer_wire::kWifiProbeOff);
+  reply.count = PortRead(buffer.data(), replySize);
+  if (!afterReply.empty()) {
+    (void)PortWrite(afterReply.data(), static_cast<int32_t>(afterReply.size()));
+  }
   PortClose();
   const std::span<const uint8_t> received = ReceivedBytes(buffer, reply.count);
   reply.bytes.assign(received.begin(), received.end());

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -99,6 +100,10 @@ class CVANTORNDlg {
   // The wireless module probes: 0 with the reply, or -1 or -2 after showing the message.
   int32_t ProbeBluetoothState(const PortConfig& config, ProbeReply& reply);
   int32_t ProbeWifiModule(const PortConfig& config, ProbeReply& reply);
+  // What both probes share, so that their open, their failure messages and their close are one:
+  // afterReply (if any) is sent once the reply is in, before the port closes.
+  int32_t ProbeModule(const PortConfig& config, std::span<const uint8_t> probe, int32_t replySize,
+                      std::span<const uint8_t> afterReply, ProbeReply& reply);
 
   // The print queues around a download on a serial or parallel port. winPort is a port list entry
   // with ':' appended (m_strWinPort). MoveQueuesToFile remembers every local queue that prints to
