@@ -42,6 +42,12 @@ class Channel {
   // Throws away what waits in either direction, after a read error. Optional: not every device
   // has queues to purge.
   virtual void Purge() {}
+
+  // Waits until the peer has taken every byte written so far. Returns how many it had not taken
+  // when it stalled for `stall`, hung up or failed; 0 when all arrived. A device takes bytes as
+  // they are written, so only a connection, whose kernel buffers megabytes, has anything to wait
+  // for.
+  virtual size_t Drain(std::chrono::milliseconds /*stall*/) { return 0; }
 };
 
 // What an open gives: a channel, or the link's failure value (1 or -1) and why.

@@ -1,11 +1,14 @@
 #include "link/fd_channel_posix.h"
 
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -18,6 +21,8 @@ namespace {
 // driver has no poll of its own and always reports ready), so that such a device is retried
 // without spinning the processor.
 constexpr std::chrono::milliseconds kNotReadyBackoff{2};
+// How often a drain looks at what the peer has not yet acknowledged.
+constexpr std::chrono::milliseconds kDrainLook{1};
 
 bool IsGoneError(int error) {
   switch (error) {
@@ -119,6 +124,25 @@ IoResult FdChannel::Read(uint8_t* buffer, size_t capacity, Deadline deadline) {
     if (LinkClock::now() >= deadline) return {0, IoStatus::TimedOut};
     std::this_thread::sleep_for(kNotReadyBackoff);
   }
+}
+
+size_t FdChannel::Drain(std::chrono::milliseconds stall) {
+  if (kind_ != Kind::Socket) return 0;
+  // What the kernel holds unsent or unacknowledged. Once the printer has acknowledged a byte it is
+  // in the printer; a hang-up before that shows as an error on the socket.
+  int waiting = 0;
+  if (ioctl(fd_, SIOCOUTQ, &waiting) != 0) return 0;
+  Deadline deadline = LinkClock::now() + stall;
+  while (waiting > 0) {
+    const Deadline look = std::min(deadline, LinkClock::now() + kDrainLook);
+    const int ready = WaitFor(fd_, 0, look);  // no events asked: only errors and hang-ups wake it
+    if (ready != 0 || LinkClock::now() >= deadline) break;
+    int now = 0;
+    if (ioctl(fd_, SIOCOUTQ, &now) != 0) break;
+    if (now < waiting) deadline = LinkClock::now() + stall;  // still taking data: not stalled
+    waiting = now;
+  }
+  return static_cast<size_t>(waiting);
 }
 
 PortOpenFailure DescribeOpenError(const std::string& device, int error) {

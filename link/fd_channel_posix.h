@@ -18,6 +18,7 @@ class FdChannel : public Channel {
 
   IoResult Write(const uint8_t* data, size_t n, Deadline deadline) override;
   IoResult Read(uint8_t* buffer, size_t capacity, Deadline deadline) override;
+  size_t Drain(std::chrono::milliseconds stall) override;
 
  protected:
   int fd() const { return fd_; }

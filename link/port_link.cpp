@@ -175,6 +175,11 @@ int32_t PortRead(void* buffer, int32_t capacity) {
   }
 }
 
+int32_t PortDrain() {
+  if (!g_link.channel) return 0;
+  return static_cast<int32_t>(g_link.channel->Drain(kWriteConstant));
+}
+
 int32_t PortClose() {
   if (!g_link.channel) return 1;
   g_link = Link{};

@@ -1,6 +1,7 @@
 // The image transfer of the main dialog: the bytes are built whole before the port opens, then go
 // out in blocks while the progress window advances. The printer's answer is never read; the
 // calling job judges the transfer by the count returned.
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -52,12 +53,20 @@ int32_t SendInBlocks(CVANTORNDlg& dlg, const std::string& portName, int32_t baud
         PortWrite(bytes.data() + blocks * blockSize, static_cast<int32_t>(remainder));
     if (written != static_cast<int32_t>(remainder)) {
       dlg.ShowMessage(MsgId::TransferWriteFailed);
+      failed = true;
     } else {
       // The window's bar stays at the last full block; a byte count can say it all went.
       dlg.m_host.ProgressBytes(static_cast<int64_t>(bytes.size()),
                                static_cast<int64_t>(bytes.size()));
     }
     total += written;
+  }
+  // Every write returned, but a connection may still hold the tail: the job may only call the
+  // image sent once the printer has it.
+  const int32_t notTaken = failed ? 0 : PortDrain();
+  if (notTaken > 0) {
+    dlg.ShowMessage(MsgId::TransferWriteFailed);
+    total -= std::min(notTaken, total);
   }
   PortClose();
   return total;

@@ -75,8 +75,9 @@ class Transfer : public ::testing::Test {
     PortClose();
   }
 
-  sim::PrinterSim& OnTcp(int last) {
+  sim::PrinterSim& OnTcp(int last, sim::Faults faults = {}) {
     sim::Options options;
+    options.faults = faults;
     options.tcpAddress = "127.0.0." + std::to_string(last);
     Select("TCP/IP", last);
     return Start(std::move(options));
@@ -282,6 +283,18 @@ TEST_F(Transfer, AShortThirdBlockStopsTheTransferWithOneMessage) {
   EXPECT_THAT(writes_, ElementsAre(512u, 512u)) << "no remainder after the failed block";
   EXPECT_EQ(host_.calls.back(), "ProgressDestroy");
   EXPECT_TRUE(printer.WaitForBytes(1024, 2s));
+}
+
+// The kernel takes a whole image into its buffers long before a printer reads it; a printer that
+// hangs up then must still make the transfer short, whether or not a write saw the hang-up.
+TEST_F(Transfer, PrinterHangingUpAfterTheLastWriteReturnedMakesTheTransferShort) {
+  sim::Faults faults;
+  faults.disconnectAfter = 100'000;
+  OnTcp(126, faults);
+  EXPECT_LT(Send(Pattern(400'000)), 400'007);
+  EXPECT_THAT(MessageTexts(),
+              ElementsAre("DOWNLOAD: Communication error. Unavailable to download."));
+  EXPECT_EQ(host_.calls.back(), "ProgressDestroy");
 }
 
 // A listener whose accept queue is full drops connection requests until the queue is drained, so
