@@ -1,15 +1,24 @@
-// The firmware job through the dialog, with the simulated printer on loopback TCP.
-// Addresses: 127.0.0.140 - 127.0.0.149 (testing/loopback.h).
+// The firmware job through the dialog, with the simulated printer on loopback TCP and on a
+// pseudo-terminal standing in for a serial port whose print queues a CUPS daemon of the test's
+// own holds. Addresses: 127.0.0.140 - 127.0.0.142, 127.0.0.150 - 127.0.0.159 and
+// 127.0.0.170 - 127.0.0.179 (testing/loopback.h).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "link/port_link.h"
+#include "printer/model_token.h"
+#include "printer/printer_commands.h"
 #include "sim/printer_sim.h"
+#include "testing/private_cupsd.h"
+#include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 #include "ui/dialog.h"
 #include "ui/model_tag_scan.h"
@@ -42,6 +51,24 @@ Bytes TaggedImage(std::string_view tag) {
   return bytes;
 }
 
+// Lets a test look at the world at the moment a message is shown, as the operator would.
+class WatchingHost : public RecordingHost {
+ public:
+  std::function<void(const std::string& text)> onMessage;
+  MsgAnswer MessageBox(const std::string& text, const std::string& caption,
+                       MsgStyle style) override {
+    if (onMessage) onMessage(text);
+    return RecordingHost::MessageBox(text, caption, style);
+  }
+};
+
+sim::PrinterProfile PrinterOf(std::string_view token) {
+  sim::PrinterProfile profile;
+  profile.firstReply = {0x20};
+  profile.modelReply.assign(token.begin(), token.end());
+  return profile;
+}
+
 class FirmwareJob : public ::testing::Test {
  protected:
   FirmwareJob() {
@@ -66,26 +93,46 @@ class FirmwareJob : public ::testing::Test {
 
   // A printer answering with token on port 9100 of 127.0.0.last, selected in the window.
   sim::PrinterSim& OnTcp(int last, std::string_view token, sim::Faults faults = {}) {
+    return OnTcp(last, PrinterOf(token), faults);
+  }
+  sim::PrinterSim& OnTcp(int last, sim::PrinterProfile profile, sim::Faults faults = {}) {
     sim::Options options;
     options.tcpAddress = "127.0.0." + std::to_string(last);
-    options.profile.firstReply = {0x20};
-    options.profile.modelReply.assign(token.begin(), token.end());
+    options.profile = std::move(profile);
     options.faults = faults;
-    printers_.push_back(std::make_unique<sim::PrinterSim>(std::move(options)));
-    std::string error;
-    EXPECT_TRUE(printers_.back()->Start(&error)) << error;
+    sim::PrinterSim& printer = Start(std::move(options));
     dlg_.m_cbPort.SetCurSel(dlg_.m_cbPort.FindStringExact("TCP/IP"));
     dlg_.m_ipAddr.address = 0x7F000000u | static_cast<uint32_t>(last);
-    return *printers_.back();
+    return printer;
+  }
+
+  // A printer answering with token on the pseudo-terminal that COM3 stands for, selected in the
+  // window.
+  sim::PrinterSim& OnCom3(std::string_view token) {
+    sim::Options options;
+    options.profile = PrinterOf(token);
+    sim::PrinterSim& printer = Start(std::move(options));
+    com3_.emplace("VANTORN_COM3", printer.PtyPath().c_str());
+    dlg_.m_cbPort.SetCurSel(dlg_.m_cbPort.FindStringExact("COM3"));
+    return printer;
   }
 
   // What the job showed, from its first question on.
   std::vector<Shown> Shown_() const { return host_.ShownMessages(); }
 
-  RecordingHost host_;
+  WatchingHost host_;
   CVANTORNDlg dlg_{host_};
   testing_support::TempDir dir_;
+
+ private:
+  sim::PrinterSim& Start(sim::Options options) {
+    printers_.push_back(std::make_unique<sim::PrinterSim>(std::move(options)));
+    std::string error;
+    EXPECT_TRUE(printers_.back()->Start(&error)) << error;
+    return *printers_.back();
+  }
   std::vector<std::unique_ptr<sim::PrinterSim>> printers_;
+  std::optional<testing_support::ScopedEnv> com3_;
 };
 
 TEST_F(FirmwareJob, TaggedImagesGoOutAsOneFrameOfTheirStretch) {
@@ -194,6 +241,90 @@ TEST_F(FirmwareJob, PrinterDroppingMidTransferIsACommunicationError) {
                 kQuestion,
                 {"DOWNLOAD", "Communication error. Unavailable to download.", MsgIcon::Stop},
                 kNotDownloaded}));
+}
+
+// A file marked for the raw form goes out after the marker exchange: bytes 8 to the end, then the
+// last 8 again, on a connection of its own.
+TEST_F(FirmwareJob, MarkedImageGoesOutRawAfterTheMarkerExchange) {
+  Bytes file = Marked(200'000);
+  for (size_t i = 100; i < file.size(); ++i) file[i] = static_cast<uint8_t>(i * 13);
+  Choose(file, "BX550R.fmw");
+  sim::PrinterProfile profile;
+  profile.markerReply = {'Q', 'o', 'x'};
+  profile.lengthReply = {1, 2, 3, 4};
+  sim::PrinterSim& printer = OnTcp(170, profile);
+  host_.yesNoAnswers = {MsgAnswer::Yes};
+  dlg_.OnPrinterFw();
+  EXPECT_EQ(Shown_(), (std::vector<Shown>{kQuestion, kCompleted}));
+
+  Bytes expected(printer_wire::kMarkerQuery.begin(), printer_wire::kMarkerQuery.end());
+  const auto announcement = LengthAnnouncement(static_cast<int64_t>(file.size()));
+  ASSERT_TRUE(announcement);
+  expected.insert(expected.end(), announcement->begin(), announcement->end());
+  expected.insert(expected.end(), printer_wire::kMarkerStart.begin(),
+                  printer_wire::kMarkerStart.end());
+  expected.insert(expected.end(), file.begin() + 8, file.end());
+  expected.insert(expected.end(), file.end() - 8, file.end());
+  ASSERT_TRUE(printer.WaitForBytes(expected.size(), 5s));
+  EXPECT_EQ(printer.Received(), expected);
+  EXPECT_EQ(printer.Connections(), 2u);
+}
+
+// A printer in recovery mode has no mode base for a code 30 file: refused after the question,
+// before any image goes out.
+TEST_F(FirmwareJob, RecoveryModePrinterRefusesAFileWithoutARecoveryModeBase) {
+  Choose(TaggedImage("_W66J"), "BX550R.fmw");
+  sim::PrinterSim& printer = OnTcp(171, "_S27QRTV104");
+  host_.yesNoAnswers = {MsgAnswer::Yes, MsgAnswer::Yes};
+  dlg_.OnPrinterFw();
+  EXPECT_EQ(Shown_(), (std::vector<Shown>{kQuestion, kNotSupported}));
+  EXPECT_EQ(dlg_.m_nFileModel, 30);
+  EXPECT_TRUE(printer.Frames().empty());
+  EXPECT_EQ(printer.Connections(), 1u);  // the identification's only
+}
+
+// On a serial port the print queues that print to it give it up from before the question until
+// the outcome is shown, after a download as after a No, and keep their own settings.
+TEST_F(FirmwareJob, SerialPortIsTakenFromItsPrintQueuesForTheJobOnly) {
+  testing_support::PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.Log();
+  sim::PrinterSim& printer = OnCom3("_W66J");
+  const std::string device = "serial:" + printer.PtyPath();
+  const std::map<std::string, std::string> queues{{"receipts", device + "?baud=115200"},
+                                                  {"kitchen", device}};
+  for (const auto& [name, uri] : queues) ASSERT_TRUE(cupsd.AddQueue(name, uri)) << cupsd.Log();
+  std::vector<std::map<std::string, std::string>> seen;  // each queue's device at each message
+  host_.onMessage = [&](const std::string&) {
+    std::map<std::string, std::string> now;
+    for (const auto& [name, uri] : queues) now[name] = cupsd.Queue(name).value().deviceUri;
+    seen.push_back(now);
+  };
+  const std::map<std::string, std::string> moved{{"receipts", "file:/dev/null"},
+                                                 {"kitchen", "file:/dev/null"}};
+  Choose(TaggedImage("_W66J"));
+
+  host_.yesNoAnswers = {MsgAnswer::Yes};
+  dlg_.OnPrinterFw();
+  EXPECT_EQ(Shown_(), (std::vector<Shown>{kQuestion, kCompleted}));
+  EXPECT_EQ(seen, (std::vector<std::map<std::string, std::string>>{moved, queues}));
+  ASSERT_TRUE(printer.WaitForFrames(1, 5s));
+  EXPECT_EQ(printer.Frames().at(0).mode, 0x64);
+  EXPECT_TRUE(printer.Frames().at(0).checksumOk);
+
+  host_.messages.clear();
+  seen.clear();
+  const size_t received = printer.Received().size();
+  host_.yesNoAnswers = {MsgAnswer::No};
+  dlg_.OnPrinterFw();
+  EXPECT_EQ(Shown_(), (std::vector<Shown>{kQuestion}));
+  EXPECT_EQ(seen, (std::vector<std::map<std::string, std::string>>{moved}));
+  for (const auto& [name, uri] : queues) {
+    const auto queue = cupsd.Queue(name);
+    ASSERT_TRUE(queue);
+    EXPECT_EQ(queue->deviceUri, uri) << name;
+    EXPECT_EQ(queue->state, 3) << name << " takes jobs again";
+  }
+  EXPECT_EQ(printer.Received().size(), received) << "nothing goes out after a No";
 }
 
 }  // namespace

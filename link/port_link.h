@@ -52,8 +52,8 @@ int32_t PortRead(void* buffer, int32_t capacity);
 
 // Waits until the printer has taken every byte written: TCP bytes are in the printer once it has
 // acknowledged them, while the kernel may still hold the tail of an image after every write has
-// returned. Returns the count the printer had not acknowledged when it stopped taking data for 5000
-// ms or hung up; 0 when it took all, for device links, and when no link is open.
+// returned. Returns the count the printer had not acknowledged when it hung up or took nothing
+// for 5000 ms; 0 when it took all, for device links, and when no link is open.
 int32_t PortDrain();
 
 // 0 when a link was closed, 1 when none was open.

@@ -7,6 +7,9 @@
 //   printer/   127.0.0.90 - 127.0.0.114
 //   cli/identify_command_test  127.0.0.115 - 127.0.0.119
 //   link/transfer_test  127.0.0.120 - 127.0.0.139
-//   jobs/firmware_job_test, cli/firmware_command_test  127.0.0.140 - 127.0.0.159
+//   jobs/firmware_job_test   127.0.0.140 - 127.0.0.142, 127.0.0.150 - 127.0.0.159
+//   cli/firmware_command_test  127.0.0.143 - 127.0.0.149
+//   bench/                   127.0.0.160 - 127.0.0.169
+//   jobs/firmware_job_test   127.0.0.170 - 127.0.0.179
 // Later subsystems take the next free block and add it here.
 #pragma once
