@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "cli/interrupt_guard.h"
+
 namespace {
 
 // Message texts carry the line breaks of a window's box; a console line reads better with blanks.
@@ -122,6 +124,10 @@ void ConsoleHost::ProgressDestroy() {
 
 void ConsoleHost::Diagnostic(const std::string& line) {
   err_ << "vantorn: " << line << '\n';
+}
+
+bool ConsoleHost::StopRequested() {
+  return InterruptGuard::Caught() != 0;
 }
 
 MsgAnswer ConsoleHost::Ask(const std::string& line) {

@@ -51,6 +51,7 @@ class ConsoleHost : public WindowHost {
   void ShowAbout() override {}
   // A line on the error output, beside the messages.
   void Diagnostic(const std::string& line) override;
+  bool StopRequested() override;
 
  private:
   MsgAnswer Ask(const std::string& line);

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -30,9 +31,11 @@ class FirmwareCommand : public ::testing::Test {
     return path;
   }
 
-  sim::PrinterSim& Printer(const std::string& address, std::string_view token) {
+  sim::PrinterSim& Printer(const std::string& address, std::string_view token,
+                           std::chrono::milliseconds replyDelay = {}) {
     sim::Options options;
     options.tcpAddress = address;
+    options.profile.replyDelay = replyDelay;
     options.profile.firstReply = {0x20};
     options.profile.modelReply.assign(token.begin(), token.end());
     printer_ = std::make_unique<sim::PrinterSim>(std::move(options));
@@ -71,6 +74,21 @@ TEST_F(FirmwareCommand, ExitsZeroOnlyWhenTheCompletionMessageWasShown) {
   EXPECT_EQ(refused.Finish(30s), 1);
   EXPECT_THAT(refused.err(), HasSubstr("Firmware and Model do not match."));
   EXPECT_TRUE(mismatched.Frames().empty());
+}
+
+// Ctrl-C while the printer is being asked who it is ends the job there: nothing is sent, and the
+// command says why it failed.
+TEST_F(FirmwareCommand, InterruptBeforeTheImageSendsNothing) {
+  const std::string image = Image();
+  sim::PrinterSim& printer = Printer("127.0.0.146", "_W66J", 1500ms);
+  ChildProcess run(
+      {kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.146", "--yes", "firmware", image});
+  ASSERT_TRUE(printer.WaitForBytes(1, 10s)) << "the identify command";
+  run.Signal(SIGINT);
+  EXPECT_EQ(run.Finish(30s), 1);
+  EXPECT_THAT(run.err(), HasSubstr("stopped on request before anything was sent to the printer"));
+  EXPECT_EQ(printer.Connections(), 1u);
+  EXPECT_TRUE(printer.Frames().empty());
 }
 
 }  // namespace

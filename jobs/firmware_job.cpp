@@ -153,6 +153,15 @@ std::optional<int32_t> AskIdentifySend(CVANTORNDlg& dlg, int32_t baud,
     PortClose();
     return std::nullopt;
   }
+  // Stopped before an image goes out the printer is as it was; once one is under way it is
+  // finished, since a cut-off image leaves the printer unusable.
+  const auto stopped = [&dlg] {
+    if (!dlg.m_host.StopRequested()) return false;
+    PortClose();
+    dlg.m_host.Diagnostic("stopped on request before anything was sent to the printer");
+    return true;
+  };
+  if (stopped()) return std::nullopt;
   const auto* data = image.data();
   const auto size = static_cast<int32_t>(image.size());
   if (bootFlag == 1) {
@@ -161,7 +170,9 @@ std::optional<int32_t> AskIdentifySend(CVANTORNDlg& dlg, int32_t baud,
       dlg.ShowMessage(MsgId::FirmwareNotSupported);
       return std::nullopt;
     }
-    if (dlg.ShowMessage(MsgId::ConfirmRecoveryFirmware) != MsgAnswer::Yes) return std::nullopt;
+    if (dlg.ShowMessage(MsgId::ConfirmRecoveryFirmware) != MsgAnswer::Yes || stopped()) {
+      return std::nullopt;
+    }
     return dlg.TransferImage(dlg.m_strPort, baud, dlg.m_nDownloadMode, *modeBase, data, size);
   }
   if (dlg.m_nFileKind == kMarkedFile) {

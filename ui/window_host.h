@@ -64,6 +64,10 @@ class WindowHost {
   // to register.
   virtual int RegisterDeviceNotification(DeviceClass) { return 0; }
 
+  // True once the operator has asked the running job to stop (the console's Ctrl-C). A job asks
+  // before it sends an image, and ends on its ordinary way out; a window stops no job.
+  virtual bool StopRequested() { return false; }
+
   // A note for a technician reading a log, such as why no print queue was moved; no window shows
   // it.
   virtual void Diagnostic(const std::string&) {}
