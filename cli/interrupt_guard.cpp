@@ -15,7 +15,7 @@ InterruptGuard::InterruptGuard() {
   struct sigaction action {};
   action.sa_handler = Note;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a wait on the printer ends at once
+  action.sa_flags = 0;  // no SA_RESTART: a question on the terminal ends at once
   sigaction(SIGINT, &action, &previousInt_);
   sigaction(SIGTERM, &action, &previousTerm_);
 }

@@ -1,6 +1,7 @@
 // While a job has print queues moved aside, an interrupt must not end the process before they are
-// given back: SIGINT and SIGTERM only note themselves, blocking calls return early (EINTR), and
-// the job ends on its ordinary way out, where its ScopedQueueMove gives the queues back.
+// given back: SIGINT and SIGTERM only note themselves, a question waiting on the terminal returns
+// at once (EINTR), and the job ends on its ordinary way out, where its ScopedQueueMove gives the
+// queues back.
 #pragma once
 
 #include <csignal>
