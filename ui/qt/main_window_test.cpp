@@ -1,5 +1,5 @@
 // The Qt window over the real dialog, drawn offscreen. Modal boxes are answered by a watcher that
-// records what each showed.
+// records what each showed. Addresses: 127.0.0.70 (testing/loopback.h).
 #include "ui/qt/main_window.h"
 
 #include <gtest/gtest.h>
@@ -7,16 +7,28 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <fstream>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "sim/printer_sim.h"
 #include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
+#include "ui/model_tag_scan.h"
 #include "ui/qt/qt_window_host.h"
 #include "ui/qt/template_dialog.h"
 
@@ -37,7 +49,8 @@ struct Shown {
   QStringList buttons;
 };
 
-// Closes every modal window as soon as it is up and keeps what it showed.
+// Closes every modal window as soon as it is up and keeps what it showed. Each answer is given
+// once, so a window that does not take it is closed on the next look rather than answered again.
 class ModalWatcher {
  public:
   ModalWatcher() {
@@ -45,6 +58,8 @@ class ModalWatcher {
     timer_.start(5);
   }
   std::vector<Shown> shown;
+  QString fileToOpen;  // the next open-file dialog chooses this file
+  int yesAnswers = 0;  // this many Yes/No boxes are answered Yes
 
  private:
   void Poll() {
@@ -57,6 +72,18 @@ class ModalWatcher {
     }
     for (auto* button : modal->findChildren<QPushButton*>()) s.buttons << button->text();
     shown.push_back(s);
+    if (auto* files = qobject_cast<QFileDialog*>(modal); files && !fileToOpen.isEmpty()) {
+      files->selectFile(std::exchange(fileToOpen, {}));
+      static_cast<QDialog*>(files)->accept();  // as the Open button does
+      return;
+    }
+    if (auto* box = qobject_cast<QMessageBox*>(modal); box && yesAnswers > 0) {
+      if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+        --yesAnswers;
+        yes->click();
+        return;
+      }
+    }
     modal->close();
   }
   QTimer timer_;
@@ -199,6 +226,67 @@ TEST_F(MainWindowTest, ButtonsRunTheirHandlersAndExitCloses) {
   Item<QPushButton>(kIdOk)->click();
   EXPECT_FALSE(window_.isVisible());
   EXPECT_EQ(window_.result(), QDialog::Accepted);
+}
+
+TEST_F(MainWindowTest, FirmwareGoesFromTheChosenFileToATcpPrinter) {
+  constexpr std::string_view kToken = "_W66J";
+  sim::Options options;
+  options.tcpAddress = "127.0.0.70";
+  options.profile.firstReply = {0x20};
+  options.profile.modelReply.assign(kToken.begin(), kToken.end());
+  sim::PrinterSim printer(std::move(options));
+  std::string error;
+  ASSERT_TRUE(printer.Start(&error)) << error;
+
+  // A tagged image: bytes that hold no tag by themselves, with the printer's tag at offset 1000.
+  std::vector<uint8_t> image(kTaggedImageSize);
+  for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7 + i / 251);
+  std::copy(kToken.begin(), kToken.end(), image.begin() + 1000);
+  const testing_support::TempDir dir;
+  const std::string path = dir / "image.bin";
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()),
+             static_cast<std::streamsize>(image.size()));
+
+  Start();
+  window_.show();
+  SelectPort(Item<QComboBox>(kIdPort)->findText("TCP/IP"));
+  auto* ip = Item<QLineEdit>(kIdIpAddress);
+  ip->setText("127.0.0.70");
+  emit ip->textEdited(ip->text());
+
+  ModalWatcher watcher;
+  watcher.fileToOpen = QString::fromStdString(path);
+  watcher.yesAnswers = 1;
+  Item<QPushButton>(kIdFileOpen)->click();
+  ASSERT_EQ(watcher.shown.size(), 1u);
+  EXPECT_EQ(Item<QLineEdit>(kIdFilePath)->text().toStdString(), path);
+  Item<QPushButton>(kIdPrinterFw)->click();
+
+  ASSERT_EQ(watcher.shown.size(), 3u);
+  EXPECT_EQ(watcher.shown[1].title, "FIRMWARE");
+  EXPECT_EQ(watcher.shown[1].text, "Do you want to download firmware?");
+  EXPECT_EQ(watcher.shown[1].buttons.size(), 2);  // Yes and No
+  EXPECT_EQ(watcher.shown[2].title, "Firmware");
+  EXPECT_TRUE(watcher.shown[2].text.startsWith("Firmware download completed"))
+      << watcher.shown[2].text.toStdString();
+  EXPECT_EQ(watcher.shown[2].icon, QMessageBox::Information);
+  EXPECT_EQ(watcher.yesAnswers, 0);
+
+  using namespace std::chrono_literals;
+  ASSERT_TRUE(printer.WaitForFrames(1, 5s));
+  const std::vector<sim::DecodedFrame> frames = printer.Frames();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].mode, 0x64);
+  EXPECT_EQ(frames[0].length, 327'680u);
+  EXPECT_TRUE(frames[0].checksumOk);
+  EXPECT_EQ(frames[0].payload, std::vector<uint8_t>(image.begin(), image.begin() + 327'680));
+
+  EXPECT_EQ(host_.progress(), nullptr);
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    EXPECT_NE(window->windowTitle(), "Download");
+  }
+  EXPECT_TRUE(Item<QWidget>(kIdPrinterFw)->isEnabled());
 }
 
 TEST(QtWindowHostTest, ProgressWindowIsModelessAndGoesAway) {
