@@ -1,0 +1,246 @@
+// The headless command run as a technician runs it: a child process of this build's `vantorn`.
+//
+//  start:  fork, exec and wait of `vantorn --version`. Goal: at most 10 ms.
+//  job:    `vantorn firmware` of a 524,288-byte image tagged _W66J to the simulated printer on
+//          127.0.0.160:9100, from fork until the printer has decoded the frame, over the floor
+//          the protocol sets: the two 200 ms pauses of the identification's reads, plus a plain
+//          blocking send() of the same frame to the same printer. Goal: at most 1.1.
+//  memory: the peak resident size of that command (ru_maxrss). Goal: at most 20 MB.
+//
+// Linux carries a process's resident size from before exec into its ru_maxrss, and a child
+// forked from this process starts with its pages, which grow with every frame the simulated
+// printer keeps. So the memory figure comes from a child forked by a freshly exec'd copy of this
+// program (the --peak-of mode below), whose own few pages stay under the command's.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "link/download_frame.h"
+#include "sim/printer_sim.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr const char* kVantorn = VANTORN_BIN_PATH;
+constexpr const char* kAddress = "127.0.0.160";  // the benchmarks' block: .160 to .169
+constexpr uint16_t kPort = 9100;
+constexpr std::string_view kTag = "_W66J";
+constexpr size_t kImageSize = 524'288;
+// What the job sends for this tag: mode 0x64 and the image's first 327,680 bytes.
+constexpr uint8_t kMode = 0x64;
+constexpr size_t kPayloadSize = 327'680;
+// The identification reads twice (first reply, model reply), and each read pauses this long.
+constexpr double kReadPauses = 2 * 0.200;
+
+double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void Fail(const char* what) {
+  (void)std::fprintf(stderr, "command_runs: %s\n", what);
+  std::exit(1);
+}
+
+struct ChildRun {
+  int status = -1;  // the exit code, or -1 when it did not exit normally
+  double seconds = 0;
+  long maxRssKib = 0;
+};
+
+// Runs argv with standard input and error on /dev/null and standard output on outFd (or
+// /dev/null), timed from before the fork until it has been reaped.
+ChildRun Run(const std::vector<std::string>& argv, int outFd = -1) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (devNull < 0) Fail("cannot open /dev/null");
+  ChildRun run;
+  const auto start = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Only async-signal-safe calls between fork and exec: the simulated printer's threads run.
+    dup2(devNull, STDIN_FILENO);
+    dup2(outFd >= 0 ? outFd : devNull, STDOUT_FILENO);
+    dup2(devNull, STDERR_FILENO);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  if (pid < 0) Fail("fork failed");
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) Fail("wait4 failed");
+  run.seconds = Seconds(Clock::now() - start);
+  close(devNull);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.maxRssKib = usage.ru_maxrss;
+  return run;
+}
+
+// The --peak-of mode: runs the rest of the command line, prints its ru_maxrss in KiB and exits
+// with its exit code.
+int PeakOf(int argc, char** argv) {
+  const ChildRun run = Run(std::vector<std::string>(argv + 2, argv + argc));
+  std::printf("%ld\n", run.maxRssKib);
+  return run.status < 0 ? 255 : run.status;
+}
+
+// The command's peak resident size, through a fresh copy of this program; -1 on failure.
+long PeakResidentKib(const std::vector<std::string>& command) {
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) Fail("pipe failed");
+  std::vector<std::string> argv{std::filesystem::read_symlink("/proc/self/exe"), "--peak-of"};
+  argv.insert(argv.end(), command.begin(), command.end());
+  const ChildRun run = Run(argv, out[1]);
+  close(out[1]);
+  char text[32] = {};
+  const ssize_t n = read(out[0], text, sizeof text - 1);
+  close(out[0]);
+  return run.status == 0 && n > 0 ? std::atol(text) : -1;
+}
+
+void VersionStart(int rounds) {
+  const std::vector<std::string> argv{kVantorn, "--version"};
+  (void)Run(argv);  // the program's pages into the page cache
+  std::vector<double> times;
+  bool ok = true;
+  for (int i = 0; i < rounds; ++i) {
+    const ChildRun run = Run(argv);
+    ok = ok && run.status == 0;
+    times.push_back(run.seconds);
+  }
+  std::sort(times.begin(), times.end());
+  std::printf(
+      "start   vantorn --version, fork+exec+wait: %.2f ms (goal <= 10 ms), min %.2f ms, "
+      "median of %d%s\n",
+      Median(times) * 1e3, times.front() * 1e3, rounds, ok ? "" : "  FAILED");
+}
+
+// The same bytes through a plain blocking socket, as fast as the kernel takes them.
+void SendRaw(const std::vector<uint8_t>& frame) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in peer{};
+  peer.sin_family = AF_INET;
+  peer.sin_port = htons(kPort);
+  inet_pton(AF_INET, kAddress, &peer.sin_addr);
+  if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0) {
+    Fail("raw: cannot connect to the simulated printer");
+  }
+  for (size_t off = 0; off < frame.size();) {
+    const ssize_t n = send(fd, frame.data() + off, frame.size() - off, MSG_NOSIGNAL);
+    if (n <= 0) Fail("raw: send failed");
+    off += static_cast<size_t>(n);
+  }
+  close(fd);
+}
+
+void FirmwareJob(int rounds, int memoryRounds) {
+  // The image vantorn-make-image writes: no tag anywhere but the one at offset 1000.
+  std::vector<uint8_t> image(kImageSize);
+  for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7 + i / 251);
+  std::copy(kTag.begin(), kTag.end(), image.begin() + 1000);
+  char dirTemplate[] = "/tmp/vantorn-bench-XXXXXX";
+  if (mkdtemp(dirTemplate) == nullptr) Fail("cannot make a temporary directory");
+  const std::string dir = dirTemplate;
+  const std::string path = dir + "/image.bin";
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(kImageSize));
+  const std::vector<uint8_t> frame = frame::Build(kMode, std::span(image.data(), kPayloadSize));
+
+  sim::Options options;
+  options.tcpAddress = kAddress;
+  options.tcpPort = kPort;
+  options.profile.firstReply = {0x20};
+  options.profile.modelReply.assign(kTag.begin(), kTag.end());
+  sim::PrinterSim printer(options);
+  std::string error;
+  if (!printer.Start(&error)) Fail(("simulated printer: " + error).c_str());
+
+  const std::vector<std::string> job{kVantorn, "--port", "TCP/IP",   "--ip",
+                                     kAddress, "--yes",  "firmware", path};
+  size_t frames = 0;
+  bool ok = true;
+  // Either run ends once the printer has decoded the whole frame.
+  const auto timedJob = [&] {
+    const auto start = Clock::now();
+    const ChildRun run = Run(job);
+    ok = ok && run.status == 0 && printer.WaitForFrames(++frames, 10s);
+    return Seconds(Clock::now() - start);
+  };
+  const auto timedRaw = [&] {
+    const auto start = Clock::now();
+    SendRaw(frame);
+    ok = ok && printer.WaitForFrames(++frames, 10s);
+    return Seconds(Clock::now() - start);
+  };
+
+  // A first run of each, untimed; the job's frame must be the one the floor sends.
+  (void)timedJob();
+  const std::vector<sim::DecodedFrame> first = printer.Frames();
+  ok = ok && !first.empty() && first.back().mode == kMode && first.back().checksumOk &&
+       first.back().payload ==
+           std::vector<uint8_t>(frame.begin() + frame::kHeadSize, frame.end() - frame::kTailSize);
+  (void)timedRaw();
+
+  std::vector<double> jobTimes, rawTimes;
+  for (int i = 0; i < rounds; ++i) {
+    // Alternate the two so that neither gains from a warmer machine.
+    jobTimes.push_back(timedJob());
+    rawTimes.push_back(timedRaw());
+  }
+  const double jobTime = Median(jobTimes), raw = Median(rawTimes);
+  const double floor = kReadPauses + raw;
+  std::printf(
+      "job     vantorn firmware, %zu-byte image, %zu-byte frame: job %.1f ms, floor %.1f ms "
+      "(2 x 200 ms + raw %.2f ms), ratio %.3f (goal <= 1.1), median of %d%s\n",
+      kImageSize, frame.size(), jobTime * 1e3, floor * 1e3, raw * 1e3, jobTime / floor, rounds,
+      ok ? "" : "  FAILED");
+
+  std::vector<long> peaks;
+  for (int i = 0; i < memoryRounds; ++i) {
+    peaks.push_back(PeakResidentKib(job));
+    ok = ok && peaks.back() > 0 && printer.WaitForFrames(++frames, 10s);
+  }
+  std::sort(peaks.begin(), peaks.end());
+  std::printf(
+      "memory  vantorn firmware peak resident (ru_maxrss): %ld KiB = %.1f MB (goal <= 20 MB), "
+      "largest of %d%s\n",
+      peaks.back(), static_cast<double>(peaks.back()) * 1024 / 1e6, memoryRounds,
+      ok ? "" : "  FAILED");
+
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 2 && std::string_view(argv[1]) == "--peak-of") return PeakOf(argc, argv);
+  const int jobRounds = argc > 1 ? std::atoi(argv[1]) : 11;
+  const int startRounds = argc > 2 ? std::atoi(argv[2]) : 201;
+  // Before the simulated printer's threads and frames make this process any larger.
+  VersionStart(startRounds);
+  FirmwareJob(jobRounds, 5);
+  return 0;
+}
