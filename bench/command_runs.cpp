@@ -73,6 +73,7 @@ struct ChildRun {
 // /dev/null), timed from before the fork until it has been reaped.
 ChildRun Run(const std::vector<std::string>& argv, int outFd = -1) {
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);

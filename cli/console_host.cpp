@@ -1,6 +1,7 @@
 #include "cli/console_host.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 
 #include "cli/interrupt_guard.h"
@@ -46,17 +47,18 @@ const char* IconName(MsgIcon icon) {
 std::string ProgressLine(int64_t sent, int64_t total, std::chrono::milliseconds elapsed) {
   char line[128];
   const int percent = total > 0 ? static_cast<int>(sent * 100 / total) : 100;
+  // The line is far shorter than the buffer for any 64-bit counts, so no piece is cut.
   int n = std::snprintf(line, sizeof line, "%4d%%  %lld/%lld bytes", percent,
                         static_cast<long long>(sent), static_cast<long long>(total));
   if (elapsed.count() <= 0 || sent <= 0) {
-    std::snprintf(line + n, sizeof line - static_cast<size_t>(n), "  -- KiB/s  -:-- left");
+    (void)std::snprintf(line + n, sizeof line - static_cast<size_t>(n), "  -- KiB/s  -:-- left");
     return line;
   }
   const double rate = static_cast<double>(sent) * 1000.0 / static_cast<double>(elapsed.count());
-  const auto left = static_cast<long long>(static_cast<double>(total - sent) / rate + 0.5);
+  const long long left = std::llround(static_cast<double>(total - sent) / rate);
   n += std::snprintf(line + n, sizeof line - static_cast<size_t>(n), "  %.1f KiB/s", rate / 1024);
-  std::snprintf(line + n, sizeof line - static_cast<size_t>(n), "  %lld:%02lld left", left / 60,
-                left % 60);
+  (void)std::snprintf(line + n, sizeof line - static_cast<size_t>(n), "  %lld:%02lld left",
+                      left / 60, left % 60);
   return line;
 }
 

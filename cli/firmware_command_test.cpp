@@ -25,7 +25,7 @@ class FirmwareCommand : public ::testing::Test {
  protected:
   // An image of code 2, made by our own image tool as a technician trying the tool would.
   std::string Image() {
-    const std::string path = dir_ / "image.bin";
+    std::string path = dir_ / "image.bin";
     ChildProcess make({kMakeImageBin, "_W66J", path});
     EXPECT_EQ(make.Finish(15s), 0) << make.err();
     return path;
