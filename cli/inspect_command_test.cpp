@@ -21,7 +21,7 @@ class InspectCommand : public ::testing::Test {
   std::string File(const std::string& name, size_t size, std::string_view text) {
     std::string bytes(size, '\0');
     bytes.replace(100, text.size(), text);
-    const std::string path = dir_ / name;
+    std::string path = dir_ / name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }

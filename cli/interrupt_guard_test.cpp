@@ -23,8 +23,8 @@ TEST(InterruptGuard, AnInterruptedJobStillGivesItsQueuesBack) {
     {
       ScopedQueueMove move(dlg, "COM3:", std::chrono::milliseconds(0));
       ASSERT_EQ(cupsd.Queue("com3")->deviceUri, "file:/dev/null");
-      raise(SIGINT);
-      raise(SIGTERM);
+      ASSERT_EQ(raise(SIGINT), 0);
+      ASSERT_EQ(raise(SIGTERM), 0);
       EXPECT_EQ(InterruptGuard::Caught(), SIGTERM);
     }
     EXPECT_EQ(cupsd.Queue("com3")->deviceUri, "serial:/dev/ttyS2?baud=9600");

@@ -9,5 +9,6 @@ if [ "${1:-}" = "--tidy" ]; then
   command -v clang-tidy >/dev/null || { echo "clang-tidy is not installed" >&2; exit 1; }
   scripts/build.sh default >/dev/null
   mapfile -t sources < <(git ls-files '*.cpp' | grep -v '^fuzz/')
-  printf '%s\n' "${sources[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p build/default --quiet
+  printf '%s\n' "${sources[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p build/default --quiet \
+    --extra-arg=-Wno-unknown-warning-option
 fi

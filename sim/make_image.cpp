@@ -8,7 +8,8 @@
 
 int main(int argc, char** argv) {
   if (argc != 3 || std::strlen(argv[1]) == 0 || std::strlen(argv[1]) > 32) {
-    std::fprintf(stderr, "usage: vantorn-make-image TAG OUT  (TAG: 1 to 32 bytes, e.g. _W66J)\n");
+    (void)std::fprintf(stderr,
+                       "usage: vantorn-make-image TAG OUT  (TAG: 1 to 32 bytes, e.g. _W66J)\n");
     return 2;
   }
   constexpr size_t kImageSize = 524'288;
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
   out.write(image.data(), static_cast<std::streamsize>(image.size()));
   out.close();
   if (!out) {
-    std::fprintf(stderr, "vantorn-make-image: cannot write %s\n", argv[2]);
+    (void)std::fprintf(stderr, "vantorn-make-image: cannot write %s\n", argv[2]);
     return 1;
   }
   return 0;

@@ -93,7 +93,7 @@ bool GiveBack(http_t* http, const std::string& name, const std::string& deviceUr
 
 }  // namespace
 
-bool CVANTORNDlg::MoveQueuesToFile(std::string winPort, std::chrono::milliseconds pause) {
+bool CVANTORNDlg::MoveQueuesToFile(const std::string& winPort, std::chrono::milliseconds pause) {
   // Queues still moved would otherwise be forgotten and stay on "FILE:" for good.
   RestoreQueuePorts(winPort);
   const SpoolerConnection http = ConnectSpooler();
@@ -122,7 +122,7 @@ bool CVANTORNDlg::MoveQueuesToFile(std::string winPort, std::chrono::millisecond
   return true;
 }
 
-bool CVANTORNDlg::SetQueuePorts(std::string newPort) {
+bool CVANTORNDlg::SetQueuePorts(const std::string& newPort) {
   if (m_nQueueCount == 0) return true;
   const SpoolerConnection http = ConnectSpooler();
   if (!http) {
@@ -149,9 +149,9 @@ bool CVANTORNDlg::SetQueuePorts(std::string newPort) {
   return all;
 }
 
-bool CVANTORNDlg::RestoreQueuePorts(std::string winPort) {
+bool CVANTORNDlg::RestoreQueuePorts(const std::string& winPort) {
   if (m_nQueueCount != 0) {
-    SetQueuePorts(std::move(winPort));
+    SetQueuePorts(winPort);
     m_nQueueCount = 0;
   }
   return true;

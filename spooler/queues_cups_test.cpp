@@ -122,7 +122,7 @@ TEST_F(QueueMoves, PastTheTableQueuesStayOnTheirPort) {
   constexpr size_t kTable = std::tuple_size_v<decltype(CVANTORNDlg::m_strQueueNames)>;
   char name[16];
   for (size_t i = 0; i <= kTable; ++i) {
-    std::snprintf(name, sizeof name, "q%03zu", i);
+    (void)std::snprintf(name, sizeof name, "q%03zu", i);
     AddQueue(name, "serial:/dev/ttyS2");
   }
   dlg_.MoveQueuesToFile("COM3:", milliseconds(0));
@@ -189,7 +189,7 @@ TEST_F(QueueMoves, NoJobIsLostWhileTheQueueIsMoved) {
   // The first job is larger than the line's buffers, so with nobody reading it is still printing
   // when the queue moves; the second is sent while the queue is moved.
   testing_support::TempDir files;
-  std::string first(256 * 1024, '1');
+  std::string first(size_t{256} * 1024, '1');
   first += "<end of first>";
   const std::string second = "second job\n";
   std::ofstream(files / "first") << first;

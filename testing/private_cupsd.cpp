@@ -54,6 +54,7 @@ PrivateCupsd::PrivateCupsd() : socket_(dir_ / "cups.sock") {
   const std::string files = dir_ / "cups-files.conf";
   std::vector<std::string> words{"/usr/sbin/cupsd", "-f", "-c", conf, "-s", files};
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;

@@ -114,9 +114,10 @@ class CVANTORNDlg {
   // RestoreQueuePorts gives every remembered queue back and forgets them. A spooler that cannot
   // be reached moves nothing, and the host's Diagnostic says so.
   static constexpr std::chrono::milliseconds kQueueMovePause{3000};
-  bool MoveQueuesToFile(std::string winPort, std::chrono::milliseconds pause = kQueueMovePause);
-  bool SetQueuePorts(std::string newPort);
-  bool RestoreQueuePorts(std::string winPort);
+  bool MoveQueuesToFile(const std::string& winPort,
+                        std::chrono::milliseconds pause = kQueueMovePause);
+  bool SetQueuePorts(const std::string& newPort);
+  bool RestoreQueuePorts(const std::string& winPort);
 
   // Send a payload to the printer in blocks while the progress window advances: TransferImage as
   // one download frame (mode byte from jobKind and modeBase), TransferRawImage without a frame.

@@ -29,7 +29,7 @@ class FileOpen : public ::testing::Test {
                    size_t offset = 10) {
     std::string bytes(size, '\0');
     bytes.replace(offset, text.size(), text);
-    const std::string path = dir_ / name;
+    std::string path = dir_ / name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }

@@ -71,7 +71,7 @@ TEST(FindTag, NeverClearsTheFlag) {
 
 TEST(ScanFirmwareFile, TaggedImagesLastHitWins) {
   using Tags = std::vector<std::string_view>;
-  const struct {
+  const struct {  // NOLINT(clang-analyzer-optin.performance.Padding): a table reads in its order
     std::string name;
     std::initializer_list<std::pair<size_t, std::string_view>> texts;
     int model;
