@@ -17,6 +17,7 @@
 #include "printer/model_token.h"
 #include "printer/printer_commands.h"
 #include "sim/printer_sim.h"
+#include "testing/dialog_lists.h"
 #include "testing/private_cupsd.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
@@ -71,13 +72,7 @@ sim::PrinterProfile PrinterOf(std::string_view token) {
 
 class FirmwareJob : public ::testing::Test {
  protected:
-  FirmwareJob() {
-    for (std::string_view item : CVANTORNDlg::kPortItems) dlg_.m_cbPort.AddString(item);
-    for (std::string_view item : CVANTORNDlg::kBaudItems) dlg_.m_cbBaud.AddString(item);
-    for (std::string_view item : CVANTORNDlg::kFlowItems) dlg_.m_cbFlow.AddString(item);
-    dlg_.m_cbBaud.SetCurSel(4);
-    dlg_.m_cbFlow.SetCurSel(0);
-  }
+  FirmwareJob() { testing_support::FillDialogLists(dlg_); }
   ~FirmwareJob() override { PortClose(); }
 
   // FILE OPEN on a file of these bytes, as the operator would choose it.

@@ -15,6 +15,7 @@
 
 #include "link/download_frame.h"
 #include "sim/printer_sim.h"
+#include "testing/dialog_lists.h"
 #include "testing/fake_usb.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
@@ -63,9 +64,7 @@ std::vector<std::string> ProgressCalls(int blocks) {
 class Transfer : public ::testing::Test {
  protected:
   Transfer() {
-    for (std::string_view item : CVANTORNDlg::kPortItems) dlg_.m_cbPort.AddString(item);
-    for (std::string_view item : CVANTORNDlg::kFlowItems) dlg_.m_cbFlow.AddString(item);
-    dlg_.m_cbFlow.SetCurSel(0);
+    testing_support::FillDialogLists(dlg_);
     SetPortTrace([this](PortDirection direction, const uint8_t*, size_t n) {
       if (direction == PortDirection::Sent) writes_.push_back(n);
     });

@@ -11,6 +11,7 @@
 
 #include "printer/printer_commands.h"
 #include "sim/printer_sim.h"
+#include "testing/dialog_lists.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 #include "ui/dialog.h"
@@ -38,11 +39,7 @@ using Shown = RecordingHost::Shown;
 
 class Identify : public ::testing::Test {
  protected:
-  Identify() {
-    for (std::string_view item : CVANTORNDlg::kPortItems) dlg_.m_cbPort.AddString(item);
-    for (std::string_view item : CVANTORNDlg::kFlowItems) dlg_.m_cbFlow.AddString(item);
-    dlg_.m_cbFlow.SetCurSel(0);
-  }
+  Identify() { testing_support::FillDialogLists(dlg_); }
   void TearDown() override { PortClose(); }
 
   // A printer on port 9100 of address 127.0.0.last, selected in the window.
