@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "link/download_frame.h"
+#include "sim/firmware_image.h"
 #include "sim/printer_sim.h"
 
 namespace {
@@ -158,10 +159,8 @@ void SendRaw(const std::vector<uint8_t>& frame) {
 }
 
 void FirmwareJob(int rounds, int memoryRounds) {
-  // The image vantorn-make-image writes: no tag anywhere but the one at offset 1000.
-  std::vector<uint8_t> image(kImageSize);
-  for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7 + i / 251);
-  std::copy(kTag.begin(), kTag.end(), image.begin() + 1000);
+  // The image vantorn-make-image writes.
+  const std::vector<uint8_t> image = sim::ImageBytes(kImageSize, kTag);
   char dirTemplate[] = "/tmp/vantorn-bench-XXXXXX";
   if (mkdtemp(dirTemplate) == nullptr) Fail("cannot make a temporary directory");
   const std::string dir = dirTemplate;

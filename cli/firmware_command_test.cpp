@@ -11,6 +11,7 @@
 #include "sim/printer_sim.h"
 #include "testing/child_process.h"
 #include "testing/programs.h"
+#include "testing/started_printer.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -38,9 +39,7 @@ class FirmwareCommand : public ::testing::Test {
     options.profile.replyDelay = replyDelay;
     options.profile.firstReply = {0x20};
     options.profile.modelReply.assign(token.begin(), token.end());
-    printer_ = std::make_unique<sim::PrinterSim>(std::move(options));
-    std::string error;
-    EXPECT_TRUE(printer_->Start(&error)) << error;
+    printer_ = testing_support::StartedPrinter(std::move(options));
     return *printer_;
   }
 

@@ -10,6 +10,7 @@
 #include "testing/child_process.h"
 #include "testing/fake_usb.h"
 #include "testing/programs.h"
+#include "testing/started_printer.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -21,10 +22,8 @@ using testing_support::ChildProcess;
 TEST(PortsCommand, ReportsSerialPtyUsbPrinterAndAddress) {
   const std::string vantorn = testing_support::kVantornBin;
 
-  sim::PrinterSim printer(sim::Options{});
-  std::string error;
-  ASSERT_TRUE(printer.Start(&error)) << error;
-  const std::string pty = printer.PtyPath();
+  const std::unique_ptr<sim::PrinterSim> printer = testing_support::StartedPrinter({});
+  const std::string pty = printer->PtyPath();
 
   testing_support::TempDir dir;
   const std::string node = dir / "usb-node";

@@ -16,10 +16,12 @@
 #include "link/port_link.h"
 #include "printer/model_token.h"
 #include "printer/printer_commands.h"
+#include "sim/firmware_image.h"
 #include "sim/printer_sim.h"
 #include "testing/dialog_lists.h"
 #include "testing/private_cupsd.h"
 #include "testing/scoped_env.h"
+#include "testing/started_printer.h"
 #include "testing/temp_dir.h"
 #include "ui/dialog.h"
 #include "ui/model_tag_scan.h"
@@ -44,12 +46,8 @@ const Shown kNotDownloaded{"FIRMWARE", "Communication error. Unavailable to down
 const Shown kNotSupported{"FIRMWARE", "It is not supported by the current firmware version.",
                           MsgIcon::Stop};
 
-// A tagged image: bytes that hold no tag by themselves, with the model tag written at offset 1000.
 Bytes TaggedImage(std::string_view tag) {
-  Bytes bytes(kTaggedImageSize);
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
-  std::copy(tag.begin(), tag.end(), bytes.begin() + 1000);
-  return bytes;
+  return sim::ImageBytes(kTaggedImageSize, tag);
 }
 
 // Lets a test look at the world at the moment a message is shown, as the operator would.
@@ -121,9 +119,7 @@ class FirmwareJob : public ::testing::Test {
 
  private:
   sim::PrinterSim& Start(sim::Options options) {
-    printers_.push_back(std::make_unique<sim::PrinterSim>(std::move(options)));
-    std::string error;
-    EXPECT_TRUE(printers_.back()->Start(&error)) << error;
+    printers_.push_back(testing_support::StartedPrinter(std::move(options)));
     return *printers_.back();
   }
   std::vector<std::unique_ptr<sim::PrinterSim>> printers_;

@@ -14,6 +14,7 @@
 #include "link/port_config.h"
 #include "sim/printer_sim.h"
 #include "testing/fake_usb.h"
+#include "testing/started_printer.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -32,21 +33,14 @@ double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-std::unique_ptr<sim::PrinterSim> StartSim(sim::Options options) {
-  auto printer = std::make_unique<sim::PrinterSim>(std::move(options));
-  std::string error;
-  EXPECT_TRUE(printer->Start(&error)) << error;
-  return printer;
-}
-
 std::unique_ptr<sim::PrinterSim> StartPtySim(sim::Options options = {}) {
   options.tcpAddress.clear();
-  return StartSim(std::move(options));
+  return testing_support::StartedPrinter(std::move(options));
 }
 
 std::unique_ptr<sim::PrinterSim> StartTcpSim(const char* address, sim::Options options = {}) {
   options.tcpAddress = address;
-  return StartSim(std::move(options));
+  return testing_support::StartedPrinter(std::move(options));
 }
 
 PortConfig SerialConfig(const std::string& device, int32_t flowControl = 1) {

@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "link/download_frame.h"
+#include "sim/firmware_image.h"
 #include "sim/printer_sim.h"
 #include "testing/dialog_lists.h"
 #include "testing/fake_usb.h"
 #include "testing/scoped_env.h"
+#include "testing/started_printer.h"
 #include "testing/temp_dir.h"
 #include "ui/dialog.h"
 #include "ui/recording_host.h"
@@ -31,9 +33,7 @@ using Bytes = std::vector<uint8_t>;
 using testing_support::ScopedEnv;
 
 Bytes Pattern(size_t n) {
-  Bytes bytes(n);
-  for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
-  return bytes;
+  return sim::ImageBytes(n);
 }
 
 // A host whose message pump can act, as an operator's click inside a transfer would.
@@ -128,9 +128,7 @@ class Transfer : public ::testing::Test {
 
  private:
   sim::PrinterSim& Start(sim::Options options) {
-    printers_.push_back(std::make_unique<sim::PrinterSim>(std::move(options)));
-    std::string error;
-    EXPECT_TRUE(printers_.back()->Start(&error)) << error;
+    printers_.push_back(testing_support::StartedPrinter(std::move(options)));
     return *printers_.back();
   }
   testing_support::TempDir root_;

@@ -13,6 +13,7 @@
 #include "sim/printer_sim.h"
 #include "testing/dialog_lists.h"
 #include "testing/scoped_env.h"
+#include "testing/started_printer.h"
 #include "testing/temp_dir.h"
 #include "ui/dialog.h"
 #include "ui/recording_host.h"
@@ -47,7 +48,7 @@ class Identify : public ::testing::Test {
     sim::Options options;
     options.tcpAddress = "127.0.0." + std::to_string(last);
     options.profile = std::move(profile);
-    Start(std::move(options));
+    printer_ = testing_support::StartedPrinter(std::move(options));
     dlg_.m_cbPort.SetCurSel(dlg_.m_cbPort.FindStringExact("TCP/IP"));
     dlg_.m_ipAddr.address = 0x7F000000u | static_cast<uint32_t>(last);
     port_ = "TCP/IP";
@@ -58,7 +59,7 @@ class Identify : public ::testing::Test {
   sim::PrinterSim& OnSerial(sim::PrinterProfile profile) {
     sim::Options options;
     options.profile = std::move(profile);
-    Start(std::move(options));
+    printer_ = testing_support::StartedPrinter(std::move(options));
     com2_.reset();  // puts back what was there first, so the new value is not undone
     com2_ = std::make_unique<ScopedEnv>("VANTORN_COM2", printer_->PtyPath().c_str());
     dlg_.m_cbPort.SetCurSel(dlg_.m_cbPort.FindStringExact("COM2"));
@@ -79,13 +80,6 @@ class Identify : public ::testing::Test {
   int32_t boot_ = 0;
   std::unique_ptr<sim::PrinterSim> printer_;
   std::unique_ptr<ScopedEnv> com2_;
-
- private:
-  void Start(sim::Options options) {
-    printer_ = std::make_unique<sim::PrinterSim>(std::move(options));
-    std::string error;
-    ASSERT_TRUE(printer_->Start(&error)) << error;
-  }
 };
 
 sim::PrinterProfile Printer(std::vector<uint8_t> firstReply, std::string_view token) {

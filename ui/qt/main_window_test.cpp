@@ -14,7 +14,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -25,8 +24,10 @@
 #include <utility>
 #include <vector>
 
+#include "sim/firmware_image.h"
 #include "sim/printer_sim.h"
 #include "testing/scoped_env.h"
+#include "testing/started_printer.h"
 #include "testing/temp_dir.h"
 #include "ui/model_tag_scan.h"
 #include "ui/qt/qt_window_host.h"
@@ -234,14 +235,11 @@ TEST_F(MainWindowTest, FirmwareGoesFromTheChosenFileToATcpPrinter) {
   options.tcpAddress = "127.0.0.70";
   options.profile.firstReply = {0x20};
   options.profile.modelReply.assign(kToken.begin(), kToken.end());
-  sim::PrinterSim printer(std::move(options));
-  std::string error;
-  ASSERT_TRUE(printer.Start(&error)) << error;
+  const std::unique_ptr<sim::PrinterSim> started =
+      testing_support::StartedPrinter(std::move(options));
+  sim::PrinterSim& printer = *started;
 
-  // A tagged image: bytes that hold no tag by themselves, with the printer's tag at offset 1000.
-  std::vector<uint8_t> image(kTaggedImageSize);
-  for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7 + i / 251);
-  std::copy(kToken.begin(), kToken.end(), image.begin() + 1000);
+  const std::vector<uint8_t> image = sim::ImageBytes(kTaggedImageSize, kToken);
   const testing_support::TempDir dir;
   const std::string path = dir / "image.bin";
   std::ofstream(path, std::ios::binary)
