@@ -16,7 +16,7 @@ ExitStatus RunInspect(CommandContext& context) {
   const std::string& path = context.options.arguments[0];
   const FirmwareFileRead file = ReadFirmwareFile(path);
   if (!file.error.empty()) {
-    context.dlg.ShowMessage(MsgId::FileOpenFailed, "\n" + path + ": " + file.error);
+    context.dlg.ShowFileOpenFailed(path, file.error);
     return ExitStatus::Failed;
   }
   const FileScan scan = ScanFirmwareFile(file.bytes);

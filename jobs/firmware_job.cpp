@@ -20,9 +20,6 @@
 namespace {
 
 constexpr int32_t kFirmwareJob = 4;
-constexpr int kMarkedFile = 100;
-constexpr int kUsbPortIndex = 12;
-constexpr int kTcpPortIndex = 13;
 
 char Lower(char c) {
   return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -73,7 +70,7 @@ std::optional<std::vector<uint8_t>> ReadImage(CVANTORNDlg& dlg) {
     return std::nullopt;
   }
   if (!file.error.empty()) {
-    dlg.ShowMessage(MsgId::FileOpenFailed, "\n" + dlg.m_strFilePath + ": " + file.error);
+    dlg.ShowFileOpenFailed(dlg.m_strFilePath, file.error);
     return std::nullopt;
   }
   const std::optional<ImagePart> part = FirmwareImagePart(dlg.m_nFileModel, file.bytes.size());
@@ -145,7 +142,7 @@ std::optional<int32_t> AskIdentifySend(CVANTORNDlg& dlg, int32_t baud,
   if (dlg.ShowMessage(MsgId::ConfirmFirmware) != MsgAnswer::Yes) return std::nullopt;
   dlg.m_nDownloadMode = kFirmwareJob;
   int32_t bootFlag = 0;
-  const int32_t result = dlg.m_nFileKind == kMarkedFile
+  const int32_t result = dlg.m_nFileKind == CVANTORNDlg::kMarkedFile
                              ? dlg.IdentifyMarkedPrinter(dlg.m_strPort, baud, kFirmwareJob)
                              : dlg.IdentifyPrinter(dlg.m_strPort, baud, kFirmwareJob, bootFlag);
   if (!IdentificationAccepted(result)) {
@@ -175,7 +172,7 @@ std::optional<int32_t> AskIdentifySend(CVANTORNDlg& dlg, int32_t baud,
     }
     return dlg.TransferImage(dlg.m_strPort, baud, dlg.m_nDownloadMode, *modeBase, data, size);
   }
-  if (dlg.m_nFileKind == kMarkedFile) {
+  if (dlg.m_nFileKind == CVANTORNDlg::kMarkedFile) {
     return dlg.TransferRawImage(dlg.m_strPort, baud, dlg.m_nDownloadMode, 0, data, size);
   }
   return dlg.TransferImage(dlg.m_strPort, baud, dlg.m_nDownloadMode, result, data, size);

@@ -47,10 +47,6 @@ struct CheckBox : Control {
   bool checked = false;
 };
 
-struct Button : Control {
-  std::string text;
-};
-
 struct Edit : Control {
   std::string text;
 };

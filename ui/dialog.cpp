@@ -71,17 +71,14 @@ CVANTORNDlg::CVANTORNDlg(WindowHost& host)
 
 bool CVANTORNDlg::OnInitDialog() {
   UpdateData(false);
-  m_nFirmwareCount = 0;
-  m_nFontCount = 0;
-  SetDlgItemText(kIdFontCount, "0");
-  SetDlgItemText(kIdFirmwareCount, "0");
+  OnResetCounters();
   m_bKorean = KoreanFromEnvironment();
   if (m_bKorean != 0) {
     for (const auto& [id, caption] : kKoreanCaptions) SetDlgItemText(id, caption);
   }
   for (int id : kHiddenAtStart) GetDlgItem(id).visible = false;
   m_ipAddr.SetText(m_strIPDefault);
-  Fill(m_cbPort, kPortItems, 12);
+  Fill(m_cbPort, kPortItems, kUsbPortIndex);
   Fill(m_cbBaud, kBaudItems, 4);
   Fill(m_cbFlow, kFlowItems, 1);
   m_chkSelf.checked = true;
@@ -99,11 +96,11 @@ bool CVANTORNDlg::OnInitDialog() {
 void CVANTORNDlg::OnSelchangePort() {
   const int selection = m_cbPort.GetCurSel();
   if (selection < 0) return;
-  const bool serial = selection <= 8;
+  const bool serial = selection <= kLastSerialPortIndex;
   m_cbBaud.enabled = serial;
   m_cbFlow.enabled = serial;
   GetDlgItem(kIdSerialInfo).visible = serial;
-  m_ipAddr.enabled = selection == 13;
+  m_ipAddr.enabled = selection == kTcpPortIndex;
   if (serial) m_strSerialInfo = "Data Lenght=8, Stop Bit=1, Parity=None, HandShake=DTR/DSR";
 }
 

@@ -32,6 +32,12 @@ class CVANTORNDlg {
   static constexpr std::array<std::string_view, 5> kBaudItems{"9600", "19200", "38400", "57600",
                                                               "115200"};
   static constexpr std::array<std::string_view, 3> kFlowItems{"NONE", "DTR/DSR", "XON/OFF"};
+  // Places in kPortItems that decide what a port needs: the serial ports come first.
+  static constexpr int kLastSerialPortIndex = 8;
+  static constexpr int kUsbPortIndex = 12;
+  static constexpr int kTcpPortIndex = 13;
+  // m_nFileKind of a file carrying the marker, sent whole in the raw form.
+  static constexpr int kMarkedFile = 100;
 
   explicit CVANTORNDlg(WindowHost& host);
   CVANTORNDlg(const CVANTORNDlg&) = delete;
@@ -50,6 +56,8 @@ class CVANTORNDlg {
   // FILE OPEN's selection of the file at path, without the file dialog: false when the file could
   // not be read (its message has been shown); a file the scan rejects is read but not chosen.
   bool SelectFirmwareFile(const std::string& path);
+  // "File Open Failed." with the file and why, for every reader of a chosen file.
+  void ShowFileOpenFailed(const std::string& path, const std::string& why);
   void OnPrinterFw();
   void OnExtFont();
   void OnWirelessFw();

@@ -58,10 +58,14 @@ void CVANTORNDlg::OnFileOpen() {
   UpdateData(false);
 }
 
+void CVANTORNDlg::ShowFileOpenFailed(const std::string& path, const std::string& why) {
+  ShowMessage(MsgId::FileOpenFailed, "\n" + path + ": " + why);
+}
+
 bool CVANTORNDlg::SelectFirmwareFile(const std::string& path) {
   const FirmwareFileRead file = ReadFirmwareFile(path);
   if (!file.error.empty()) {
-    ShowMessage(MsgId::FileOpenFailed, "\n" + path + ": " + file.error);
+    ShowFileOpenFailed(path, file.error);
     return false;
   }
   m_strFilePath = path;
@@ -75,7 +79,7 @@ bool CVANTORNDlg::SelectFirmwareFile(const std::string& path) {
       m_nFileKind = 0;
       break;
     case FileKind::Marked:
-      m_nFileKind = 100;
+      m_nFileKind = kMarkedFile;
       GetDlgItem(kIdExtFont).enabled = false;
       break;
     case FileKind::Rejected:

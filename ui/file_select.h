@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "link/download_frame.h"
+
 // The longest file FILE OPEN takes: the largest payload a download frame can announce. A marked
 // file can be sent whole, so this is also a marked file's largest size.
-inline constexpr size_t kLargestFirmwareFile = 0xFFFFFF;
+inline constexpr size_t kLargestFirmwareFile = frame::kMaxLength;
 
 struct FirmwareFileRead {
   std::vector<uint8_t> bytes;  // the whole file when error is empty

@@ -78,13 +78,6 @@ const DlgTemplate& AboutDialogTemplate() {
   return kAbout;
 }
 
-const DlgItemTemplate* FindItem(const DlgTemplate& dlg, int id) {
-  for (const DlgItemTemplate& item : dlg.items) {
-    if (item.id == id) return &item;
-  }
-  return nullptr;
-}
-
 int DluToPixelsX(int dlu, DialogBaseUnits base) {
   return MulDivRounded(dlu, base.x, 4);
 }

@@ -7,7 +7,6 @@
 #include <span>
 #include <string_view>
 
-inline constexpr int32_t kAboutMenuString = 101;
 // String 101: the About item of the window menu.
 inline constexpr std::string_view kAboutMenuText = "VANTORN 정보(&A)...";
 
@@ -92,9 +91,6 @@ struct DlgTemplate {
 const DlgTemplate& MainDialogTemplate();      // 102
 const DlgTemplate& ProgressDialogTemplate();  // 132
 const DlgTemplate& AboutDialogTemplate();     // 136
-
-// The row of id in a template; nullptr when it has none.
-const DlgItemTemplate* FindItem(const DlgTemplate& dlg, int id);
 
 // The dialog base units of a font: its average character width and its height in pixels.
 struct DialogBaseUnits {
