@@ -28,8 +28,8 @@ std::vector<uint8_t> Build(uint8_t mode, std::span<const uint8_t> payload) {
 }
 
 std::vector<uint8_t> BuildRaw(std::span<const uint8_t> image) {
+  if (image.size() < kRawMinimum) return {};
   std::vector<uint8_t> out(image.size());
-  if (image.size() < kRawMinimum) return out;
   const auto tail = image.last(kRawMinimum);
   const auto afterHead = std::copy(image.begin() + kRawMinimum, image.end(), out.begin());
   std::copy(tail.begin(), tail.end(), afterHead);

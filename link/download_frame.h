@@ -32,7 +32,8 @@ uint8_t ModeByte(int32_t jobKind, int32_t modeBase);
 std::vector<uint8_t> Build(uint8_t mode, std::span<const uint8_t> payload);
 
 // What the raw form sends for an image of at least kRawMinimum bytes: the image from its ninth
-// byte on, then its last 8 bytes once more, as many bytes as the image has.
+// byte on, then its last 8 bytes once more, as many bytes as the image has; nothing for a shorter
+// one.
 inline constexpr size_t kRawMinimum = 8;
 std::vector<uint8_t> BuildRaw(std::span<const uint8_t> image);
 

@@ -133,10 +133,11 @@ size_t FdChannel::Drain(std::chrono::milliseconds stall) {
   int waiting = 0;
   if (ioctl(fd_, SIOCOUTQ, &waiting) != 0) return 0;
   Deadline deadline = LinkClock::now() + stall;
-  while (waiting > 0) {
-    const Deadline look = std::min(deadline, LinkClock::now() + kDrainLook);
-    const int ready = WaitFor(fd_, 0, look);  // no events asked: only errors and hang-ups wake it
-    if (ready != 0 || LinkClock::now() >= deadline) break;
+  bool hungUp = false;
+  while (waiting > 0 && !hungUp && LinkClock::now() < deadline) {
+    // No events asked: only errors and hang-ups wake it early. The count is read after a hang-up
+    // too, since the printer may have acknowledged the last bytes just before it.
+    hungUp = WaitFor(fd_, 0, std::min(deadline, LinkClock::now() + kDrainLook)) != 0;
     int now = 0;
     if (ioctl(fd_, SIOCOUTQ, &now) != 0) break;
     if (now < waiting) deadline = LinkClock::now() + stall;  // still taking data: not stalled

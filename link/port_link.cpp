@@ -187,11 +187,8 @@ int32_t PortClose() {
 }
 
 bool PortOpenWithOneRetry(const PortConfig& config) {
-  if (PortOpen(config) == 0) return true;
-  PortClose();
-  if (PortOpen(config) == 0) return true;
-  PortClose();
-  return false;
+  // A failed open leaves the link closed, so the second attempt starts clean.
+  return PortOpen(config) == 0 || PortOpen(config) == 0;
 }
 
 const PortOpenFailure* PortLastOpenFailure() {

@@ -59,8 +59,8 @@ int32_t PortDrain();
 // 0 when a link was closed, 1 when none was open.
 int32_t PortClose();
 
-// PortOpen; a failed open is closed and tried exactly once more. True when either attempt opened
-// the link; on false the link is closed.
+// PortOpen, and once more when it fails. True when either attempt opened the link; on false the
+// link is closed.
 bool PortOpenWithOneRetry(const PortConfig& config);
 
 // The longest a serial piece of pieceLength bytes may take at baud: 5000 ms, plus 19200 / baud ms

@@ -56,13 +56,11 @@ UniqueFd Listen(const std::string& address, uint16_t port, std::string* error) {
   // The segment size of a printer on Ethernet. Loopback's 64 KiB segments would let the
   // sender's kernel buffer megabytes, so that a printer that stops reading went unnoticed.
   const int segment = 1460;
-  // And a printer's small receive buffer: what the sender sees acknowledged is then what the
-  // printer has nearly read, so a printer that hangs up mid-image is seen as one by the sender.
-  const int receiveBuffer = 32 * 1024;
   const std::string name = address + ":" + std::to_string(port);
   if (setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
       setsockopt(fd.get(), IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof segment) != 0 ||
-      setsockopt(fd.get(), SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer) != 0) {
+      setsockopt(fd.get(), SOL_SOCKET, SO_RCVBUF, &kPrinterReceiveBuffer,
+                 sizeof kPrinterReceiveBuffer) != 0) {
     *error = SystemError("socket options on " + name);
   } else if (bind(fd.get(), reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0) {
     *error = SystemError("bind " + name);

@@ -32,8 +32,13 @@ std::string SystemError(const std::string& what);
 // Checks that address is a dotted IPv4 address.
 bool ValidIpv4(const std::string& address);
 
-// A non-blocking TCP socket listening on address:port with SO_REUSEADDR, so that a test can
-// bind again at once while the previous run's connections linger in TIME_WAIT.
+// A printer's small receive buffer: what a sender sees acknowledged is then what the printer has
+// nearly read, so a printer that hangs up mid-image is seen as one by the sender.
+inline constexpr int kPrinterReceiveBuffer = 32 * 1024;
+
+// A non-blocking TCP socket listening on address:port with a printer's segment size and receive
+// buffer, and with SO_REUSEADDR so that a test can bind again at once while the previous run's
+// connections linger in TIME_WAIT.
 UniqueFd Listen(const std::string& address, uint16_t port, std::string* error);
 
 struct Pty {

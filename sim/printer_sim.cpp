@@ -32,10 +32,9 @@ constexpr uint8_t kXon = 0x11;
 constexpr size_t kReadChunk = size_t{64} * 1024;
 // Small enough that a paced line reads in steps of a few milliseconds even at high rates.
 constexpr size_t kPacedChunk = 512;
-// A stalled printer should make the sender back up after kilobytes, not megabytes; once it
-// reads again, a roomy buffer lets the backlog drain at loopback speed.
+// A stalled printer should make the sender back up after a few kilobytes; once it reads again it
+// has a printer's buffer again.
 constexpr int kStalledReceiveBuffer = 4096;
-constexpr int kReceiveBuffer = 1 << 20;
 
 struct PendingReply {
   Clock::time_point due;
@@ -292,7 +291,7 @@ void PrinterSim::Impl::KeepListenerInStep(const Faults& f, uint64_t version) {
 
 void PrinterSim::Impl::KeepReceiveBufferInStep(const Faults& f) {
   if (!connection.valid() || connectionShrunk == f.stall) return;
-  const int size = f.stall ? kStalledReceiveBuffer : kReceiveBuffer;
+  const int size = f.stall ? kStalledReceiveBuffer : kPrinterReceiveBuffer;
   setsockopt(connection.get(), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
   connectionShrunk = f.stall;
 }
@@ -338,7 +337,7 @@ bool PrinterSim::Impl::WantsToRead(const Faults& f) const {
 void PrinterSim::Impl::Accept(const Faults& f) {
   UniqueFd fd(accept4(listener.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
   if (!fd.valid()) return;
-  // First of all, before the peer's data fills the default-sized buffer.
+  // First of all, before the peer's data fills the printer-sized buffer.
   if (f.stall) {
     setsockopt(fd.get(), SOL_SOCKET, SO_RCVBUF, &kStalledReceiveBuffer,
                sizeof kStalledReceiveBuffer);
