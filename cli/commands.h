@@ -14,11 +14,8 @@
 
 enum class ExitStatus { Success = 0, Failed = 1, Usage = 2 };
 
-class ConsoleHost;
-
 struct CommandContext {
-  CVANTORNDlg& dlg;         // started up, with the global options applied to its controls
-  const ConsoleHost& host;  // dlg's host: what has been shown so far
+  CVANTORNDlg& dlg;  // started up, with the global options applied to its controls
   const GlobalOptions& options;
   std::ostream& out;         // the plain report; with --json only the JSON report goes there
   JsonValue::Object report;  // the command's own fields of the --json report

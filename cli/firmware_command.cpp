@@ -1,7 +1,6 @@
 // `vantorn firmware FILE`: FILE OPEN's selection of FILE, then the "Printer F/W" job, with the
 // window's messages and questions on the console.
 #include "cli/commands.h"
-#include "cli/console_host.h"
 #include "cli/interrupt_guard.h"
 
 ExitStatus RunFirmware(CommandContext& context) {
@@ -15,13 +14,7 @@ ExitStatus RunFirmware(CommandContext& context) {
   // leaves the printer unusable.
   const InterruptGuard guard;
   if (!dlg.SelectFirmwareFile(context.options.arguments[0])) return ExitStatus::Failed;
-  const size_t shownBefore = context.host.shown().size();
-  dlg.OnPrinterFw();
-  const auto& shown = context.host.shown();
-  const MessagePair& completed = Message(MsgId::FirmwareCompleted);
-  const bool done =
-      shown.size() > shownBefore && shown.back().caption == completed.caption &&
-      shown.back().text == (dlg.m_bKorean != 0 ? completed.korean : completed.english);
+  const bool done = dlg.DownloadPrinterFirmware();
   if (context.options.json) context.report.emplace_back("completed", done);
   return done ? ExitStatus::Success : ExitStatus::Failed;
 }

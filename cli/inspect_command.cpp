@@ -27,12 +27,10 @@ ExitStatus RunInspect(CommandContext& context) {
   } else if (scan.kind == FileKind::Tagged) {
     part = FirmwareImagePart(scan.model, file.bytes.size());
   }
-  // The mode base a printer of the file's own code is given; a marked file goes without a frame.
-  std::optional<int32_t> modeBase;
-  if (scan.kind == FileKind::Tagged) {
-    const int32_t verdict = FirmwareVerdict(scan.model, scan.model, 0, scan.rm52).result;
-    if (verdict > 1) modeBase = verdict;
-  }
+  // The mode base a printer of the file's own code is given, 0 for none; a marked file goes
+  // without a frame.
+  const int32_t modeBase =
+      scan.kind == FileKind::Tagged ? FirmwareModeBase(scan.model).value_or(0) : 0;
 
   if (context.options.json) {
     JsonValue::Array tags;
@@ -42,14 +40,12 @@ ExitStatus RunInspect(CommandContext& context) {
     context.report.emplace_back("model", scan.model);
     context.report.emplace_back("tags", std::move(tags));
     context.report.emplace_back("rm52", scan.rm52);
-    if (part) {
-      context.report.emplace_back("image_offset", static_cast<int64_t>(part->offset));
-      context.report.emplace_back("image_size", static_cast<int64_t>(part->size));
-    } else {
-      context.report.emplace_back("image_offset", JsonValue());
-      context.report.emplace_back("image_size", JsonValue());
-    }
-    context.report.emplace_back("mode_base", modeBase ? JsonValue(*modeBase) : JsonValue());
+    const JsonValue null;
+    context.report.emplace_back("image_offset",
+                                part ? JsonValue(static_cast<int64_t>(part->offset)) : null);
+    context.report.emplace_back("image_size",
+                                part ? JsonValue(static_cast<int64_t>(part->size)) : null);
+    context.report.emplace_back("mode_base", modeBase != 0 ? JsonValue(modeBase) : null);
   } else {
     std::string tags;
     for (std::string_view tag : scan.tags) tags += (tags.empty() ? "" : " ") + std::string(tag);
@@ -64,7 +60,7 @@ ExitStatus RunInspect(CommandContext& context) {
       context.out << "image       none: the firmware job refuses this file\n";
     }
     context.out << "mode base   "
-                << (modeBase                        ? std::to_string(*modeBase)
+                << (modeBase != 0                   ? std::to_string(modeBase)
                     : scan.kind == FileKind::Marked ? "none: sent without a frame"
                                                     : "none")
                 << "\n";

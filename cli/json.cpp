@@ -1,5 +1,7 @@
 #include "cli/json.h"
 
+#include "util/json_quote.h"
+
 std::string JsonValue::Dump() const {
   std::string out;
   DumpTo(out);

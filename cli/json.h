@@ -8,8 +8,6 @@
 #include <variant>
 #include <vector>
 
-#include "util/json_quote.h"
-
 class JsonValue {
  public:
   using Array = std::vector<JsonValue>;

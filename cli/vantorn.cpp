@@ -65,7 +65,7 @@ ExitStatus Run(const GlobalOptions& options, std::istream* terminal, std::ostrea
   ApplyToDialog(options, dlg);
   host.SetPortName(dlg.m_cbPort.GetText());
 
-  CommandContext context{dlg, host, options, out, {}, 0, {}};
+  CommandContext context{dlg, options, out, {}, 0, {}};
   const ExitStatus status = command->run(context);
   if (status == ExitStatus::Usage) return UsageError(err, context.usageError);
 

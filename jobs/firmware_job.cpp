@@ -87,38 +87,6 @@ std::optional<std::vector<uint8_t>> ReadImage(CVANTORNDlg& dlg) {
   return image;
 }
 
-// The mode base a printer in recovery mode is given for a file of this ModelCode.
-std::optional<int32_t> RecoveryModeBase(int fileModel) {
-  switch (fileModel) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 24:
-    case 25:
-      return 100;
-    case 10:
-    case 11:
-    case 12:
-    case 15:
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 22:
-      return 116;
-    case 21:
-      return 132;
-    case 23:
-      return 148;
-    case 47:
-      return 164;
-    default:
-      return std::nullopt;
-  }
-}
-
 bool IdentificationAccepted(int32_t result) {
   constexpr std::array kAccepted{1, 100, 116, 132, 148, 164};
   return std::find(kAccepted.begin(), kAccepted.end(), result) != kAccepted.end();
@@ -162,7 +130,7 @@ std::optional<int32_t> AskIdentifySend(CVANTORNDlg& dlg, int32_t baud,
   const auto* data = image.data();
   const auto size = static_cast<int32_t>(image.size());
   if (bootFlag == 1) {
-    const std::optional<int32_t> modeBase = RecoveryModeBase(dlg.m_nFileModel);
+    const std::optional<int32_t> modeBase = FirmwareModeBase(dlg.m_nFileModel);
     if (!modeBase) {
       dlg.ShowMessage(MsgId::FirmwareNotSupported);
       return std::nullopt;
@@ -181,8 +149,12 @@ std::optional<int32_t> AskIdentifySend(CVANTORNDlg& dlg, int32_t baud,
 }  // namespace
 
 void CVANTORNDlg::OnPrinterFw() {
+  (void)DownloadPrinterFirmware();
+}
+
+bool CVANTORNDlg::DownloadPrinterFirmware() {
   const std::optional<std::vector<uint8_t>> image = ReadImage(*this);
-  if (!image) return;
+  if (!image) return false;
   // The queues are back and the cursor ended before the outcome is shown.
   const std::optional<int32_t> written = [&]() -> std::optional<int32_t> {
     const WaitCursor cursor(m_host);
@@ -198,8 +170,9 @@ void CVANTORNDlg::OnPrinterFw() {
     }
     return AskIdentifySend(*this, baud, *image);
   }();
-  if (!written) return;
+  if (!written) return false;
   const auto size = static_cast<int32_t>(image->size());
   const bool complete = *written == size + 7 || *written == size;
   ShowMessage(complete ? MsgId::FirmwareCompleted : MsgId::FirmwareNotDownloaded);
+  return complete;
 }

@@ -12,6 +12,7 @@
 #include "printer/model_token.h"
 #include "printer/printer_commands.h"
 #include "ui/dialog.h"
+#include "ui/model_tag_scan.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ int32_t CVANTORNDlg::IdentifyMarkedPrinter(const std::string& portName, int32_t 
     return -4;
   }
   const std::string token = ModelToken(ReceivedBytes(buffer, count));
-  if (token.find("Qox") != std::string::npos) {
+  if (token.find(kFileMarker) != std::string::npos) {
     // Without the file's length there is nothing true to announce, and no image can follow.
     const std::optional<int64_t> length = FileLength(m_strFilePath);
     const auto announcement = length ? LengthAnnouncement(*length) : std::nullopt;

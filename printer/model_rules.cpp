@@ -119,17 +119,21 @@ bool IsRecoveryToken(std::string_view token) {
   return Holds(token, "_S27QRTV104") || Holds(token, "_S27QRTV106") || Holds(token, "_JOSKEWV");
 }
 
+std::optional<int32_t> FirmwareModeBase(int fileModel) {
+  const int f = fileModel;
+  if (OneOf(f, {1, 2, 3, 4, 24, 25})) return 100;
+  if (OneOf(f, {10, 11, 12, 15, 16, 17, 18, 19, 20, 22})) return 116;
+  if (f == 21) return 132;
+  if (f == 23) return 148;
+  if (f == 47) return 164;
+  return std::nullopt;
+}
+
 Verdict FirmwareVerdict(int fileModel, int printerModel, int bootFlag, bool rm52Seen) {
   const int f = fileModel;
   const int p = printerModel;
-  if (OneOf(f, {1, 2, 3, 4, 25}) && p == f) return {100};
-  if (f == 10 && p == 10) return {116};
+  if (const std::optional<int32_t> base = FirmwareModeBase(f); base && p == f) return {*base};
   if (rm52Seen && p == 10) return {116};
-  if (OneOf(f, {11, 12, 15, 16, 17, 18, 19, 20, 22}) && p == f) return {116};
-  if (f == 21 && p == 21) return {132};
-  if (f == 23 && p == 23) return {148};
-  if (f == 47 && p == 47) return {164};
-  if (f == 24 && p == 24) return {100};
   // A file for the newer printer must not go to the older one, even in recovery mode.
   if (f == 24 && p == 1) return {0, MsgId::ProceedInRecoveryMode};
   if (f == 1 && p == 24) return {100};

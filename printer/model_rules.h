@@ -39,6 +39,10 @@ struct Verdict {
   bool operator==(const Verdict&) const = default;
 };
 
+// The mode base of a download of a file of code fileModel, the same for a printer of that code
+// and for one in recovery mode; nullopt for a code that has none.
+std::optional<int32_t> FirmwareModeBase(int fileModel);
+
 // The firmware job's verdict for a file of code fileModel and a printer of code printerModel.
 Verdict FirmwareVerdict(int fileModel, int printerModel, int bootFlag, bool rm52Seen);
 

@@ -10,8 +10,8 @@ namespace printer_wire {
 inline constexpr std::array<uint8_t, 6> kIdentify{0x1B, 0x3D, 0x01, 0x1D, 0x49, 0x01};
 inline constexpr std::array<uint8_t, 3> kModelQuery{0x1D, 0x49, 0x44};
 
-// The marker protocol of marked images. Every command starts with this prefix and a step byte.
-inline constexpr std::array<uint8_t, 7> kMarkerPrefix{0x1F, 0x1B, 0x1F, 0x00, 0x00, 0x01, 0xF0};
+// The marker protocol of marked images. Every command starts with the same seven bytes and a step
+// byte.
 inline constexpr std::array<uint8_t, 12> kMarkerQuery{0x1F, 0x1B, 0x1F, 0x00, 0x00, 0x01,
                                                       0xF0, 0x00, 'Q',  'o',  'x',  0x15};
 // Followed by the three low bytes of the length (least significant first) and 00.

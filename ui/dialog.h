@@ -59,6 +59,8 @@ class CVANTORNDlg {
   // "File Open Failed." with the file and why, for every reader of a chosen file.
   void ShowFileOpenFailed(const std::string& path, const std::string& why);
   void OnPrinterFw();
+  // The Printer F/W job: true when it ended with the completion message.
+  bool DownloadPrinterFirmware();
   void OnExtFont();
   void OnWirelessFw();
   void OnPatternPrint();
