@@ -11,11 +11,8 @@
 // forked from this process starts with its pages, which grow with every frame the simulated
 // printer keeps. So the memory figure comes from a child forked by a freshly exec'd copy of this
 // program (the --peak-of mode below), whose own few pages stay under the command's.
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,39 +27,30 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "link/download_frame.h"
+#include "link/port_config.h"
 #include "sim/firmware_image.h"
 #include "sim/printer_sim.h"
+#include "ui/model_tag_scan.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Fail;
+using bench::Median;
+using bench::Seconds;
 using namespace std::chrono_literals;
 
 constexpr const char* kVantorn = VANTORN_BIN_PATH;
-constexpr const char* kAddress = "127.0.0.160";  // the benchmarks' block: .160 to .169
-constexpr uint16_t kPort = 9100;
+constexpr uint32_t kAddress = 0x7F0000A0;  // 127.0.0.160, in the benchmarks' block
 constexpr std::string_view kTag = "_W66J";
-constexpr size_t kImageSize = 524'288;
+constexpr size_t kImageSize = kTaggedImageSize;
 // What the job sends for this tag: mode 0x64 and the image's first 327,680 bytes.
 constexpr uint8_t kMode = 0x64;
 constexpr size_t kPayloadSize = 327'680;
 // The identification reads twice (first reply, model reply), and each read pauses this long.
 constexpr double kReadPauses = 2 * 0.200;
-
-double Seconds(Clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-void Fail(const char* what) {
-  (void)std::fprintf(stderr, "command_runs: %s\n", what);
-  std::exit(1);
-}
 
 struct ChildRun {
   int status = -1;  // the exit code, or -1 when it did not exit normally
@@ -140,24 +128,6 @@ void VersionStart(int rounds) {
       Median(times) * 1e3, times.front() * 1e3, rounds, ok ? "" : "  FAILED");
 }
 
-// The same bytes through a plain blocking socket, as fast as the kernel takes them.
-void SendRaw(const std::vector<uint8_t>& frame) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in peer{};
-  peer.sin_family = AF_INET;
-  peer.sin_port = htons(kPort);
-  inet_pton(AF_INET, kAddress, &peer.sin_addr);
-  if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0) {
-    Fail("raw: cannot connect to the simulated printer");
-  }
-  for (size_t off = 0; off < frame.size();) {
-    const ssize_t n = send(fd, frame.data() + off, frame.size() - off, MSG_NOSIGNAL);
-    if (n <= 0) Fail("raw: send failed");
-    off += static_cast<size_t>(n);
-  }
-  close(fd);
-}
-
 void FirmwareJob(int rounds, int memoryRounds) {
   // The image vantorn-make-image writes.
   const std::vector<uint8_t> image = sim::ImageBytes(kImageSize, kTag);
@@ -170,16 +140,14 @@ void FirmwareJob(int rounds, int memoryRounds) {
   const std::vector<uint8_t> frame = frame::Build(kMode, std::span(image.data(), kPayloadSize));
 
   sim::Options options;
-  options.tcpAddress = kAddress;
-  options.tcpPort = kPort;
+  options.tcpAddress = FormatIpAddress(kAddress);
   options.profile.firstReply = {0x20};
   options.profile.modelReply.assign(kTag.begin(), kTag.end());
   sim::PrinterSim printer(options);
-  std::string error;
-  if (!printer.Start(&error)) Fail(("simulated printer: " + error).c_str());
+  bench::Start(printer);
 
-  const std::vector<std::string> job{kVantorn, "--port", "TCP/IP",   "--ip",
-                                     kAddress, "--yes",  "firmware", path};
+  const std::vector<std::string> job{kVantorn,           "--port", "TCP/IP",   "--ip",
+                                     options.tcpAddress, "--yes",  "firmware", path};
   size_t frames = 0;
   bool ok = true;
   // Either run ends once the printer has decoded the whole frame.
@@ -191,7 +159,7 @@ void FirmwareJob(int rounds, int memoryRounds) {
   };
   const auto timedRaw = [&] {
     const auto start = Clock::now();
-    SendRaw(frame);
+    bench::SendRaw(kAddress, frame, frame.size());
     ok = ok && printer.WaitForFrames(++frames, 10s);
     return Seconds(Clock::now() - start);
   };

@@ -5,10 +5,6 @@
 //          line time (10 bits a byte at the baud rate). Goal: at most 1.01.
 //  tcp:    1,449,991 bytes in 512-byte PortWrites to the simulated printer, against a raw
 //          blocking send() of the same pieces to the same printer. Goal: at most 1.1.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,39 +13,24 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "link/port_config.h"
 #include "link/port_link.h"
 #include "sim/printer_sim.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Median;
+using bench::Seconds;
 using namespace std::chrono_literals;
-
-double Seconds(Clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-sim::PrinterSim& Started(sim::PrinterSim& printer) {
-  std::string error;
-  if (!printer.Start(&error)) {
-    (void)std::fprintf(stderr, "simulated printer: %s\n", error.c_str());
-    std::exit(1);
-  }
-  return printer;
-}
 
 void SerialThroughput(size_t bytes) {
   constexpr int kBaud = 230400;
   sim::Options options;
   options.baud = kBaud;
   sim::PrinterSim printer(options);
-  Started(printer);
+  bench::Start(printer);
   setenv("VANTORN_COM1", printer.PtyPath().c_str(), 1);
   if (PortOpen(FillPortConfig("COM1", "COM1", 0, kBaud, 1)) != 0) {
     (void)std::fprintf(stderr, "serial: cannot open the simulated line\n");
@@ -68,20 +49,6 @@ void SerialThroughput(size_t bytes) {
       written == static_cast<int32_t>(bytes) && all ? "" : "  INCOMPLETE");
 }
 
-void SendRaw(uint32_t address, const std::vector<uint8_t>& data, size_t piece) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in peer{};
-  peer.sin_family = AF_INET;
-  peer.sin_port = htons(kPrinterTcpPort);
-  peer.sin_addr.s_addr = htonl(address);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0) std::exit(1);
-  for (size_t off = 0; off < data.size(); off += piece) {
-    const size_t n = std::min(piece, data.size() - off);
-    if (send(fd, data.data() + off, n, MSG_NOSIGNAL) != static_cast<ssize_t>(n)) std::exit(1);
-  }
-  close(fd);
-}
-
 void SendWithLink(uint32_t address, const std::vector<uint8_t>& data, size_t piece) {
   if (PortOpen(FillPortConfig("TCP/IP", "TCP/IP", address, 0, 0)) != 0) std::exit(1);
   for (size_t off = 0; off < data.size(); off += piece) {
@@ -92,13 +59,13 @@ void SendWithLink(uint32_t address, const std::vector<uint8_t>& data, size_t pie
 }
 
 void TcpThroughput(int rounds) {
-  constexpr uint32_t kAddress = 0x7F0000F0;  // 127.0.0.240, the benchmarks' own
+  constexpr uint32_t kAddress = 0x7F0000A1;  // 127.0.0.161, in the benchmarks' block
   constexpr size_t kBytes = 1449991;
   constexpr size_t kPiece = 512;
   sim::Options options;
   options.tcpAddress = FormatIpAddress(kAddress);
   sim::PrinterSim printer(options);
-  Started(printer);
+  bench::Start(printer);
   const std::vector<uint8_t> data(kBytes, 0xA5);
   std::vector<double> tool, raw;
   size_t expected = 0;
@@ -106,7 +73,7 @@ void TcpThroughput(int rounds) {
     // Alternate the two so that neither gains from a warmer machine.
     for (const bool withLink : {true, false}) {
       const auto start = Clock::now();
-      withLink ? SendWithLink(kAddress, data, kPiece) : SendRaw(kAddress, data, kPiece);
+      withLink ? SendWithLink(kAddress, data, kPiece) : bench::SendRaw(kAddress, data, kPiece);
       expected += kBytes;
       if (!printer.WaitForBytes(expected, 30s)) std::exit(1);
       (withLink ? tool : raw).push_back(Seconds(Clock::now() - start));
