@@ -28,6 +28,16 @@ std::string SpoolerName() {
   return cupsServer();
 }
 
+// "COM1" of the dialog's "COM1:", as a technician names the port.
+std::string PortName(const std::string& winPort) {
+  return winPort.ends_with(':') ? winPort.substr(0, winPort.size() - 1) : winPort;
+}
+
+std::string NoSpoolerAnswers() {
+  return "print queues: no print spooler answers at " + SpoolerName() + " (" +
+         cupsLastErrorString() + ")";
+}
+
 struct LocalQueue {
   std::string name;
   std::string deviceUri;
@@ -100,15 +110,16 @@ bool CVANTORNDlg::MoveQueuesToFile(const std::string& winPort, std::chrono::mill
   const std::optional<std::vector<LocalQueue>> queues =
       http ? ListLocalQueues(http.get()) : std::nullopt;
   if (!queues) {
-    m_host.Diagnostic("print queues: no spooler answers at " + SpoolerName() + " (" +
-                      cupsLastErrorString() + "); no queue on " + winPort + " is moved");
+    m_host.Diagnostic(NoSpoolerAnswers() + ", so no queue printing to " + PortName(winPort) +
+                      " was moved");
     return true;
   }
   for (const LocalQueue& queue : *queues) {
     if (!QueuePrintsToPort(queue.deviceUri, winPort)) continue;
     if (m_nQueueCount == m_strQueueNames.size()) {
-      m_host.Diagnostic("print queues: more than " + std::to_string(m_strQueueNames.size()) +
-                        " print to " + winPort + "; " + queue.name + " stays on it");
+      m_host.Diagnostic("print queues: only " + std::to_string(m_strQueueNames.size()) +
+                        " queues printing to " + PortName(winPort) + " can be moved, so " +
+                        queue.name + " stays on it");
       continue;
     }
     m_strQueueNames[m_nQueueCount] = queue.name;
@@ -126,8 +137,10 @@ bool CVANTORNDlg::SetQueuePorts(const std::string& newPort) {
   if (m_nQueueCount == 0) return true;
   const SpoolerConnection http = ConnectSpooler();
   if (!http) {
-    m_host.Diagnostic("print queues: no spooler answers at " + SpoolerName() + " (" +
-                      cupsLastErrorString() + "); no queue is moved to " + newPort);
+    m_host.Diagnostic(NoSpoolerAnswers() +
+                      (newPort == "FILE:"
+                           ? ", so no queue was moved to " + PortDeviceUri(newPort)
+                           : ", so no queue was given back to " + PortName(newPort)));
     return false;
   }
   // One refused queue does not keep the others from their port: each is tried.
@@ -138,10 +151,11 @@ bool CVANTORNDlg::SetQueuePorts(const std::string& newPort) {
     const std::string target = away ? PortDeviceUri(newPort) : m_strQueueUris[i];
     if (away ? MoveAway(http.get(), name)
              : GiveBack(http.get(), name, m_strQueueUris[i], m_bQueueWasStopped[i])) {
-      m_host.Diagnostic("print queues: " + name + " now prints to " + target +
-                        (away ? " and waits" : ""));
+      m_host.Diagnostic("print queues: " + name +
+                        (away ? " now prints to " + target + " and holds its jobs"
+                              : " prints to " + target + " again"));
     } else {
-      m_host.Diagnostic("print queues: " + name + " could not be moved to " + target + " (" +
+      m_host.Diagnostic("print queues: the spooler did not move " + name + " to " + target + " (" +
                         cupsLastErrorString() + ")");
       all = false;
     }

@@ -235,8 +235,11 @@ TEST(QueueMovesWithoutSpooler, MoveNothingAndSaySo) {
   EXPECT_LT(std::chrono::steady_clock::now() - before, milliseconds(30000));
   EXPECT_EQ(dlg.m_nQueueCount, 0u);
   ASSERT_EQ(host.notes.size(), 1u);
-  EXPECT_NE(host.notes[0].find(dir / "no-cupsd.sock"), std::string::npos) << host.notes[0];
-  EXPECT_NE(host.notes[0].find("no queue on COM3: is moved"), std::string::npos) << host.notes[0];
+  const std::string& note = host.notes[0];
+  EXPECT_TRUE(note.starts_with("print queues: no print spooler answers at " +
+                               (dir / "no-cupsd.sock") + " ("))
+      << note;
+  EXPECT_TRUE(note.ends_with("), so no queue printing to COM3 was moved")) << note;
   EXPECT_TRUE(dlg.RestoreQueuePorts("COM3:"));
   cupsSetServer(nullptr);
 }
