@@ -5,16 +5,35 @@
 namespace {
 
 constexpr std::array kCommands{
-    Command{"firmware", "FILE",
-            "load FILE into the printer as FILE OPEN and the Printer F/W button would",
-            RunFirmware},
+    Command{
+        "firmware", "FILE",
+        "load FILE into the printer as FILE OPEN and the Printer F/W button would",
+        "Checks FILE as FILE OPEN does, asks the printer who it is, asks before sending (--yes\n"
+        "answers Yes) and sends the image. However it ends, moved print queues are given back\n"
+        "and the port is closed. Ctrl-C stops the job before an image goes out; a transfer\n"
+        "already under way is finished first, since a cut-off image leaves the printer\n"
+        "unusable.\n"
+        "Exit status: 0 the completion message was shown, 1 the job failed, was refused or\n"
+        "stopped, 2 usage error.\n",
+        true, RunFirmware},
     Command{"identify", "", "ask the printer for its model token and show what the jobs make of it",
-            RunIdentify},
-    Command{"inspect", "FILE",
-            "show what FILE OPEN makes of a firmware file and what the firmware job would send",
-            RunInspect},
+            "Shows the printer's model token, the model code the firmware jobs and the font job\n"
+            "read in it, its recovery-mode (boot) flag, its firmware version and its font family.\n"
+            "Exit status: 0 the printer answered, 1 it did not, 2 usage error.\n",
+            true, RunIdentify},
+    Command{
+        "inspect", "FILE",
+        "show what FILE OPEN makes of a firmware file and what the firmware job would send",
+        "Needs no printer. Shows FILE's size, its kind (tagged, marked or rejected), its model\n"
+        "code and tags, and the stretch the firmware job would send with its mode base.\n"
+        "Exit status: 0 the firmware job would take FILE, 1 it would refuse it or FILE cannot\n"
+        "be read, 2 usage error.\n",
+        false, RunInspect},
     Command{"ports", "", "list the ports, the devices they map to and the USB printers found",
-            RunPorts},
+            "Shows every port name, the device it maps to on this machine and whether this user\n"
+            "can use it, the USB printers found, and whether the chosen port (--port) opens.\n"
+            "Exit status: 0 listed, 2 usage error.\n",
+            true, RunPorts},
 };
 
 }  // namespace

@@ -26,7 +26,9 @@ struct CommandContext {
 struct Command {
   std::string_view name;
   std::string_view arguments;  // e.g. "FILE"; "" when it takes none
-  std::string_view help;       // one line
+  std::string_view help;       // one line, for the list in `vantorn --help`
+  std::string_view details;    // the rest of `vantorn NAME --help`, lines of at most 100 columns
+  bool opensPort;              // reaches the printer on the chosen port, so TCP/IP needs --ip
   ExitStatus (*run)(CommandContext& context);
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 #include "ui/controls.h"
 #include "ui/dialog.h"
@@ -24,11 +25,20 @@ std::string NotInList(std::string_view option, std::string_view value,
   return error;
 }
 
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// A technician types com1 as often as COM1; the dialog's list holds the one spelling it knows.
 std::string ApplyPort(GlobalOptions& options, std::string_view value) {
-  if (!IsListEntry(CVANTORNDlg::kPortItems, value)) {
-    return NotInList("--port", value, CVANTORNDlg::kPortItems);
-  }
-  options.port = value;
+  const auto& items = CVANTORNDlg::kPortItems;
+  const auto entry = std::ranges::find_if(
+      items, [value](std::string_view item) { return SameIgnoringCase(item, value); });
+  if (entry == items.end()) return NotInList("--port", value, items);
+  options.port = *entry;
   return "";
 }
 
@@ -80,9 +90,10 @@ std::string ApplyVersion(GlobalOptions& options, std::string_view) {
 }
 
 constexpr std::array kOptions{
-    OptionRow{"--port", "NAME", "the port: COM1..COM9, LPT1..LPT3, USB or TCP/IP (default USB)",
+    OptionRow{"--port", "NAME",
+              "the port: COM1..COM9, LPT1..LPT3, USB or TCP/IP, in any case (default USB)",
               ApplyPort},
-    OptionRow{"--ip", "A.B.C.D", "the printer's address for TCP/IP (default 0.0.0.0)", ApplyIp},
+    OptionRow{"--ip", "A.B.C.D", "the printer's address, needed with --port TCP/IP", ApplyIp},
     OptionRow{"--baud", "N", "serial baud rate: 9600, 19200, 38400, 57600, 115200 (default)",
               ApplyBaud},
     OptionRow{"--lang", "ko|en", "the language of the messages (default: from the locale)",
@@ -90,13 +101,14 @@ constexpr std::array kOptions{
     OptionRow{"--yes", "", "answer Yes to every question", ApplyYes},
     OptionRow{"--json", "", "end with a JSON report on standard output", ApplyJson},
     OptionRow{"--trace", "FILE", "write every byte sent and received to FILE", ApplyTrace},
-    OptionRow{"--help", "", "show this help", ApplyHelp},
+    OptionRow{"--help", "", "show this help; after a command, that command's help", ApplyHelp,
+              "-h"},
     OptionRow{"--version", "", "show the version", ApplyVersion},
 };
 
 const OptionRow* FindOption(std::string_view name) {
   for (const OptionRow& row : kOptions) {
-    if (row.name == name) return &row;
+    if (row.name == name || (!row.alias.empty() && row.alias == name)) return &row;
   }
   return nullptr;
 }
@@ -105,6 +117,11 @@ const OptionRow* FindOption(std::string_view name) {
 
 std::span<const OptionRow> OptionTable() {
   return kOptions;
+}
+
+std::string OptionName(const OptionRow& option) {
+  if (option.alias.empty()) return std::string(option.name);
+  return std::string(option.alias) + ", " + std::string(option.name);
 }
 
 ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {

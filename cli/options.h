@@ -29,9 +29,13 @@ struct OptionRow {
   std::string_view help;
   // Stores value (empty for a flag); returns a usage error, or "" when it is good.
   std::string (*apply)(GlobalOptions& options, std::string_view value);
+  std::string_view alias = {};  // a short spelling, "-h"; empty for none
 };
 
 std::span<const OptionRow> OptionTable();
+
+// How help names the option: "--port", or with its short spelling "-h, --help".
+std::string OptionName(const OptionRow& option);
 
 struct ParsedCommandLine {
   GlobalOptions options;

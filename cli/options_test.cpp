@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "cli/commands.h"
 #include "cli/vantorn.h"
 #include "testing/temp_dir.h"
 
@@ -55,8 +56,10 @@ TEST(ParseCommandLine, DefaultsLeaveTheWindowsChoices) {
 TEST(RunVantorn, UsageErrorsExitWithTwoAndPointToHelp) {
   const std::vector<std::vector<std::string>> lines{
       {"--port", "COM10", "ports"},
-      {"--port", "com1", "ports"},
       {"--port", "TCP", "ports"},
+      {"--port", "TCP/IP", "ports"},
+      {"--port", "tcp/ip", "identify"},
+      {"--port", "TCP/IP", "firmware", "a.fmw"},
       {"--ip", "1.2.3", "ports"},
       {"--ip", "1.2.3.256", "ports"},
       {"--ip", "", "ports"},
@@ -65,7 +68,8 @@ TEST(RunVantorn, UsageErrorsExitWithTwoAndPointToHelp) {
       {"--lang", "de", "ports"},
       {"--port"},
       {"--yes=1", "ports"},
-      {"-h", "ports"},
+      {"-v", "ports"},
+      {"--help", "launch"},
       {},
       {"launch"},
       {"ports", "extra"},
@@ -77,6 +81,31 @@ TEST(RunVantorn, UsageErrorsExitWithTwoAndPointToHelp) {
     EXPECT_THAT(ran.err, HasSubstr("Try 'vantorn --help'.")) << shown;
     EXPECT_EQ(ran.out, "") << shown;
   }
+}
+
+TEST(ParseCommandLine, PortNamesInAnyCaseBecomeTheListsOwn) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"com1", "COM1"}, {"Com9", "COM9"}, {"lpt3", "LPT3"}, {"usb", "USB"}, {"tcp/ip", "TCP/IP"}};
+  for (const auto& [typed, listed] : cases) {
+    const std::vector<std::string> line{"--port", typed, "ports"};
+    const ParsedCommandLine parsed = ParseCommandLine(line);
+    EXPECT_EQ(parsed.error, "") << typed;
+    EXPECT_EQ(parsed.options.port, listed) << typed;
+  }
+}
+
+// Without an address the window's field holds 0.0.0.0, which is this machine, never a printer.
+TEST(RunVantorn, TcpIpWithoutAddressIsAUsageErrorOnlyWhereAPortIsUsed) {
+  const Ran ran = RunCommandLine({"--port", "TCP/IP", "identify"});
+  EXPECT_EQ(ran.status, 2);
+  EXPECT_THAT(ran.err, HasSubstr("--port TCP/IP needs --ip A.B.C.D"));
+
+  testing_support::TempDir dir;
+  EXPECT_EQ(RunCommandLine({"--port", "TCP/IP", "--version"}).status, 0);
+  EXPECT_EQ(RunCommandLine({"--port", "TCP/IP", "firmware", "--help"}).status, 0);
+  const Ran inspect = RunCommandLine({"--port", "TCP/IP", "inspect", dir / "missing.fmw"});
+  EXPECT_EQ(inspect.status, 1) << inspect.err;
+  EXPECT_THAT(inspect.err, ::testing::Not(HasSubstr("--ip")));
 }
 
 TEST(RunVantorn, TraceFileThatCannotBeWrittenIsAUsageError) {
@@ -91,8 +120,25 @@ TEST(RunVantorn, HelpListsEveryCommandAndOption) {
   EXPECT_EQ(ran.status, 0);
   EXPECT_THAT(ran.out, HasSubstr("\n  ports "));
   for (const OptionRow& option : OptionTable()) {
-    EXPECT_THAT(ran.out, HasSubstr("\n  " + std::string(option.name) + " "));
+    EXPECT_THAT(ran.out, HasSubstr("\n  " + OptionName(option) + " "));
   }
+}
+
+TEST(RunVantorn, HelpAfterOrBeforeACommandIsThatCommandsHelp) {
+  for (const Command& command : Commands()) {
+    const std::string name(command.name);
+    for (const auto& line : std::vector<std::vector<std::string>>{
+             {name, "--help"}, {name, "-h"}, {"-h", name}, {name, "a.fmw", "--help"}}) {
+      const Ran ran = RunCommandLine(line);
+      const std::string shown = ::testing::PrintToString(line);
+      EXPECT_EQ(ran.status, 0) << shown;
+      EXPECT_THAT(ran.out, ::testing::StartsWith("usage: vantorn [OPTIONS] " + name)) << shown;
+      EXPECT_THAT(ran.out, HasSubstr(std::string(command.details))) << shown;
+      EXPECT_THAT(ran.out, HasSubstr("\n  --port NAME ")) << shown;
+      EXPECT_EQ(ran.err, "") << shown;
+    }
+  }
+  EXPECT_EQ(RunCommandLine({"-h"}).out, HelpText());
 }
 
 TEST(RunVantorn, Version) {

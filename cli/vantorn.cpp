@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <iostream>
 
 #include "cli/commands.h"
@@ -40,17 +41,19 @@ JsonValue MessagesReport(const ConsoleHost& host) {
 
 ExitStatus Run(const GlobalOptions& options, std::istream* terminal, std::ostream& out,
                std::ostream& err) {
+  const Command* command = FindCommand(options.command);
+  if (!options.command.empty() && command == nullptr) {
+    return UsageError(err, "unknown command " + options.command);
+  }
   if (options.help) {
-    out << HelpText();
+    out << (command != nullptr ? CommandHelpText(*command) : HelpText());
     return ExitStatus::Success;
   }
   if (options.version) {
     out << "vantorn " VANTORN_VERSION "\n";
     return ExitStatus::Success;
   }
-  if (options.command.empty()) return UsageError(err, "no command given");
-  const Command* command = FindCommand(options.command);
-  if (command == nullptr) return UsageError(err, "unknown command " + options.command);
+  if (command == nullptr) return UsageError(err, "no command given");
 
   PortTraceFile trace;
   std::string traceError;
@@ -63,6 +66,10 @@ ExitStatus Run(const GlobalOptions& options, std::istream* terminal, std::ostrea
   CVANTORNDlg dlg(host);
   dlg.OnInitDialog();
   ApplyToDialog(options, dlg);
+  // The window's address field starts at 0.0.0.0, which would reach this machine, not a printer.
+  if (command->opensPort && dlg.m_cbPort.GetCurSel() == CVANTORNDlg::kTcpPortIndex && !options.ip) {
+    return UsageError(err, "--port TCP/IP needs --ip A.B.C.D, the printer's address");
+  }
   host.SetPortName(dlg.m_cbPort.GetText());
 
   CommandContext context{dlg, options, out, {}, 0, {}};
@@ -81,6 +88,34 @@ ExitStatus Run(const GlobalOptions& options, std::istream* terminal, std::ostrea
 
 }  // namespace
 
+namespace {
+
+// Two columns: a command or option with its argument, and its help, the first padded to width.
+void AddRow(std::string& help, size_t width, std::string_view name, std::string_view argument,
+            std::string_view text) {
+  std::string left(name);
+  if (!argument.empty()) left += " " + std::string(argument);
+  left.resize(width, ' ');
+  help += "  " + left + "  " + std::string(text) + "\n";
+}
+
+size_t OptionsWidth() {
+  size_t width = 0;
+  for (const OptionRow& option : OptionTable()) {
+    width = std::max(width, OptionName(option).size() + 1 + option.argument.size());
+  }
+  return width;
+}
+
+void AddOptions(std::string& help, size_t width) {
+  help += "\nOptions:\n";
+  for (const OptionRow& option : OptionTable()) {
+    AddRow(help, width, OptionName(option), option.argument, option.help);
+  }
+}
+
+}  // namespace
+
 std::string HelpText() {
   std::string help =
       "usage: vantorn [OPTIONS] COMMAND [ARGUMENTS]\n"
@@ -88,28 +123,28 @@ std::string HelpText() {
       "Loads firmware and fonts into a receipt printer, as the Vantorn Program window does.\n"
       "\n"
       "Commands:\n";
-  size_t width = 0;
+  size_t width = OptionsWidth();
   for (const Command& command : Commands()) {
     width = std::max(width, command.name.size() + 1 + command.arguments.size());
   }
-  for (const OptionRow& option : OptionTable()) {
-    width = std::max(width, option.name.size() + 1 + option.argument.size());
+  for (const Command& command : Commands()) {
+    AddRow(help, width, command.name, command.arguments, command.help);
   }
-  const auto row = [&help, width](std::string_view name, std::string_view argument,
-                                  std::string_view text) {
-    std::string left(name);
-    if (!argument.empty()) left += " " + std::string(argument);
-    left.resize(width, ' ');
-    help += "  " + left + "  " + std::string(text) + "\n";
-  };
-  for (const Command& command : Commands()) row(command.name, command.arguments, command.help);
-  help += "\nOptions:\n";
-  for (const OptionRow& option : OptionTable()) {
-    row(option.name, option.argument, option.help);
-  }
+  AddOptions(help, width);
   help +=
       "\n"
+      "'vantorn COMMAND --help' tells more of a command.\n"
       "Exit status: 0 success, 1 the operation failed or was refused, 2 usage error.\n";
+  return help;
+}
+
+std::string CommandHelpText(const Command& command) {
+  std::string help = "usage: vantorn [OPTIONS] " + std::string(command.name);
+  if (!command.arguments.empty()) help += " " + std::string(command.arguments);
+  std::string summary(command.help);
+  summary.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(summary.front())));
+  help += "\n\n" + summary + ".\n\n" + std::string(command.details);
+  AddOptions(help, OptionsWidth());
   return help;
 }
 
