@@ -65,5 +65,6 @@ ExitStatus RunInspect(CommandContext& context) {
                                                     : "none")
                 << "\n";
   }
-  return ExitStatus::Success;
+  // A script checks a file before going to the printer with the exit status alone.
+  return part ? ExitStatus::Success : ExitStatus::Failed;
 }

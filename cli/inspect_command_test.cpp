@@ -44,15 +44,20 @@ TEST_F(InspectCommand, ReportsKindModelTagsAndTheStretchSent) {
   EXPECT_THAT(Json(File("b.fmw", 524'288, "_CEW58")),
               HasSubstr(R"("model":23,"tags":["_CEW58"],"rm52":false,"image_offset":131072,)"
                         R"("image_size":393216,"mode_base":148})"));
-  EXPECT_THAT(Json(File("c.fmw", 524'288, "")),
+  // The job refuses what it has no stretch for: a failure, so a script can check a file.
+  EXPECT_THAT(Json(File("c.fmw", 524'288, ""), 1),
               HasSubstr(R"("kind":"tagged","model":0,"tags":[],"rm52":false,)"
                         R"("image_offset":null,"image_size":null,"mode_base":null})"));
   EXPECT_THAT(Json(File("BX550.fmw", 20'012, "Qox")),
               HasSubstr(R"("size":20012,"kind":"marked","model":0,"tags":[],"rm52":false,)"
                         R"("image_offset":0,"image_size":20012,"mode_base":null})"));
-  EXPECT_THAT(Json(File("d.bin", 20'012, "_UPO")),
+  EXPECT_THAT(Json(File("d.bin", 20'012, "_UPO"), 1),
               HasSubstr(R"("kind":"rejected","model":0,"tags":[],"rm52":false,)"
                         R"("image_offset":null,"image_size":null,"mode_base":null})"));
+  ChildProcess refused({kVantornBin, "inspect", File("f.bin", 1000, "")});
+  EXPECT_EQ(refused.Finish(15s), 1);
+  EXPECT_THAT(refused.out(), HasSubstr("kind        rejected\n"));
+  EXPECT_THAT(refused.out(), HasSubstr("image       none: the firmware job refuses this file\n"));
 
   ChildProcess text({kVantornBin, "inspect", File("e.fmw", 524'288, "_M31 QZ")});
   ASSERT_EQ(text.Finish(15s), 0) << text.err();
