@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "cli/interrupt_guard.h"
 
@@ -20,6 +21,12 @@ std::string OneLine(const std::string& text) {
   }
   while (!line.empty() && line.back() == ' ') line.pop_back();
   return line;
+}
+
+std::string MinutesSeconds(long long seconds) {
+  char text[32];
+  (void)std::snprintf(text, sizeof text, "%lld:%02lld", seconds / 60, seconds % 60);
+  return text;
 }
 
 bool SameFailure(const PortOpenFailure& a, const PortOpenFailure& b) {
@@ -44,21 +51,25 @@ const char* IconName(MsgIcon icon) {
   return "none";
 }
 
+std::optional<TransferPace> PaceOf(int64_t sent, int64_t total, std::chrono::milliseconds elapsed) {
+  if (elapsed.count() <= 0 || sent <= 0) return std::nullopt;
+  const double rate = static_cast<double>(sent) * 1000.0 / static_cast<double>(elapsed.count());
+  return TransferPace{rate, std::llround(static_cast<double>(total - sent) / rate)};
+}
+
 std::string ProgressLine(int64_t sent, int64_t total, std::chrono::milliseconds elapsed) {
   char line[128];
   const int percent = total > 0 ? static_cast<int>(sent * 100 / total) : 100;
   // The line is far shorter than the buffer for any 64-bit counts, so no piece is cut.
-  int n = std::snprintf(line, sizeof line, "%4d%%  %lld/%lld bytes", percent,
-                        static_cast<long long>(sent), static_cast<long long>(total));
-  if (elapsed.count() <= 0 || sent <= 0) {
+  const int n = std::snprintf(line, sizeof line, "%4d%%  %lld/%lld bytes", percent,
+                              static_cast<long long>(sent), static_cast<long long>(total));
+  const std::optional<TransferPace> pace = PaceOf(sent, total, elapsed);
+  if (!pace) {
     (void)std::snprintf(line + n, sizeof line - static_cast<size_t>(n), "  -- KiB/s  -:-- left");
     return line;
   }
-  const double rate = static_cast<double>(sent) * 1000.0 / static_cast<double>(elapsed.count());
-  const long long left = std::llround(static_cast<double>(total - sent) / rate);
-  n += std::snprintf(line + n, sizeof line - static_cast<size_t>(n), "  %.1f KiB/s", rate / 1024);
-  (void)std::snprintf(line + n, sizeof line - static_cast<size_t>(n), "  %lld:%02lld left",
-                      left / 60, left % 60);
+  (void)std::snprintf(line + n, sizeof line - static_cast<size_t>(n), "  %.1f KiB/s  %s left",
+                      pace->bytesPerSecond / 1024, MinutesSeconds(pace->secondsLeft).c_str());
   return line;
 }
 
@@ -108,20 +119,43 @@ void ConsoleHost::ProgressCreate() {
 }
 
 void ConsoleHost::ProgressBytes(int64_t sent, int64_t total) {
+  const auto now = std::chrono::steady_clock::now();
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - progressStart_);
+  if (InterruptGuard::Caught() != 0 && !interruptNoted_) {
+    const std::optional<TransferPace> pace = PaceOf(sent, total, elapsed);
+    NoteInterruptedTransfer(
+        "the transfer under way will be finished first" +
+        (pace ? " (" + MinutesSeconds(pace->secondsLeft) + " left)" : std::string()) +
+        ", then the port closed and any moved print queues given back");
+  }
   if (!progressOnTerminal_) return;
   // A redraw per block would flood a slow terminal at TCP's block pace.
   constexpr std::chrono::milliseconds kRedrawInterval{100};
-  const auto now = std::chrono::steady_clock::now();
   if (sent < total && now - progressDrawn_ < kRedrawInterval) return;
   progressDrawn_ = now;
-  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - progressStart_);
   err_ << '\r' << ProgressLine(sent, total, elapsed) << "\x1b[K" << std::flush;
   progressShown_ = true;
 }
 
 void ConsoleHost::ProgressDestroy() {
+  // An interrupt while a connection drained the tail of the image reached no progress call.
+  if (InterruptGuard::Caught() != 0 && !interruptNoted_) {
+    NoteInterruptedTransfer(
+        "the transfer has ended; the port is closed and any moved print queues given back next");
+  }
   if (progressShown_) err_ << '\n' << std::flush;
   progressShown_ = false;
+}
+
+// Said once, as soon as normal code runs after the signal: the technician must know the command
+// heard Ctrl-C and why it does not stop at once.
+void ConsoleHost::NoteInterruptedTransfer(const std::string& what) {
+  interruptNoted_ = true;
+  if (progressShown_) {
+    err_ << '\n';
+    progressShown_ = false;
+  }
+  err_ << "vantorn: interrupted: " << what << '\n' << std::flush;
 }
 
 void ConsoleHost::Diagnostic(const std::string& line) {
@@ -142,8 +176,14 @@ MsgAnswer ConsoleHost::Ask(const std::string& line) {
     return MsgAnswer::No;
   }
   err_ << line << " [y/N] " << std::flush;
+  // An interrupt that came before the question would leave it waiting for an answer nobody gives.
   std::string reply;
-  if (!std::getline(*terminal_, reply)) err_ << '\n';
+  if (InterruptGuard::Caught() != 0 || !std::getline(*terminal_, reply)) err_ << '\n';
+  // The read ends at once on an interrupt (no SA_RESTART); whatever was typed does not count.
+  if (InterruptGuard::Caught() != 0) {
+    err_ << "vantorn: interrupted: stopped at the question, which is answered No\n";
+    return MsgAnswer::No;
+  }
   for (char& c : reply) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return reply == "y" || reply == "yes" ? MsgAnswer::Yes : MsgAnswer::No;
 }

@@ -56,6 +56,7 @@ class ConsoleHost : public WindowHost {
  private:
   MsgAnswer Ask(const std::string& line);
   void ExplainPortOpenFailure();
+  void NoteInterruptedTransfer(const std::string& what);
 
   std::ostream& err_;
   std::istream* terminal_;
@@ -67,7 +68,16 @@ class ConsoleHost : public WindowHost {
   std::chrono::steady_clock::time_point progressStart_;
   std::chrono::steady_clock::time_point progressDrawn_;
   bool progressShown_ = false;
+  bool interruptNoted_ = false;
 };
+
+// How fast a transfer goes and how long it still needs; nullopt until a byte went out and some
+// time passed.
+struct TransferPace {
+  double bytesPerSecond = 0;
+  long long secondsLeft = 0;
+};
+std::optional<TransferPace> PaceOf(int64_t sent, int64_t total, std::chrono::milliseconds elapsed);
 
 // The console's progress line: "  42%  123456/293000 bytes  11.5 KiB/s  0:12 left".
 std::string ProgressLine(int64_t sent, int64_t total, std::chrono::milliseconds elapsed);

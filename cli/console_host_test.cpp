@@ -3,8 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sstream>
+#include <thread>
 
+#include "cli/interrupt_guard.h"
 #include "link/port_config.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
@@ -120,4 +123,51 @@ TEST_F(ConsoleHostTest, ProgressIsDrawnOnlyOnATerminalAndMessagesStartBelowIt) {
   EXPECT_THAT(err_.str(),
               ::testing::MatchesRegex("\r  25%  512/2048 bytes  .* left\x1b\\[K\n"
                                       "DOWNLOAD: Communication error. Unavailable to download.\n"));
+}
+
+// Ctrl-C only sets the guard's flag; the console says what happens next the moment the job draws
+// progress again, once, whether or not a progress line is shown.
+TEST_F(ConsoleHostTest, AnInterruptedTransferSaysOnceThatItFinishesFirst) {
+  for (const bool onTerminal : {false, true}) {
+    std::ostringstream err;
+    ConsoleHost host(err, nullptr, false);
+    host.SetProgressOnTerminal(onTerminal);
+    const InterruptGuard guard;
+    host.ProgressCreate();
+    host.ProgressBytes(1024, 1'024'000);
+    ASSERT_EQ(raise(SIGINT), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    host.ProgressBytes(2048, 1'024'000);
+    host.ProgressBytes(1'024'000, 1'024'000);
+    host.ProgressDestroy();
+    const std::string note =
+        "vantorn: interrupted: the transfer under way will be finished first \\([0-9]+:[0-9]{2} "
+        "left\\), then the port closed and any moved print queues given back\n";
+    EXPECT_THAT(err.str(), ::testing::MatchesRegex(onTerminal ? "\r.*\n" + note + "\r.*\n" : note))
+        << err.str();
+  }
+}
+
+TEST_F(ConsoleHostTest, AnInterruptAfterTheLastBlockIsToldWhenTheProgressEnds) {
+  ConsoleHost host(err_, nullptr, false);
+  const InterruptGuard guard;
+  host.ProgressCreate();
+  host.ProgressBytes(1024, 1024);
+  ASSERT_EQ(raise(SIGINT), 0);
+  host.ProgressDestroy();
+  EXPECT_EQ(err_.str(),
+            "vantorn: interrupted: the transfer has ended; the port is closed and any moved print "
+            "queues given back next\n");
+}
+
+TEST_F(ConsoleHostTest, AnInterruptedQuestionIsAnsweredNo) {
+  std::istringstream terminal("y\n");
+  ConsoleHost host(err_, &terminal, false);
+  const InterruptGuard guard;
+  ASSERT_EQ(raise(SIGINT), 0);
+  EXPECT_EQ(host.MessageBox("Do you want to download firmware?", "FIRMWARE", kQuestion),
+            MsgAnswer::No);
+  EXPECT_EQ(err_.str(),
+            "FIRMWARE: Do you want to download firmware? [y/N] \n"
+            "vantorn: interrupted: stopped at the question, which is answered No\n");
 }

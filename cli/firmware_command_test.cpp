@@ -1,5 +1,5 @@
 // `vantorn firmware` run as a process against the simulated printer on loopback TCP.
-// Addresses: 127.0.0.143 - 127.0.0.149 (testing/loopback.h).
+// Addresses: 127.0.0.143 - 127.0.0.149 and 127.0.0.200 - 127.0.0.209 (testing/loopback.h).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -88,6 +88,29 @@ TEST_F(FirmwareCommand, InterruptBeforeTheImageSendsNothing) {
   EXPECT_THAT(run.err(), HasSubstr("stopped on request before anything was sent to the printer"));
   EXPECT_EQ(printer.Connections(), 1u);
   EXPECT_TRUE(printer.Frames().empty());
+}
+
+// Ctrl-C once the image is going out: the image is finished whole, and the command says why it
+// goes on. The printer takes bytes at a serial line's pace, so the transfer is still under way when
+// the signal comes.
+TEST_F(FirmwareCommand, InterruptDuringTheTransferFinishesItAndSaysSo) {
+  const std::string image = Image();
+  sim::Options options;
+  options.tcpAddress = "127.0.0.200";
+  options.baud = 1'000'000;
+  options.profile.firstReply = {0x20};
+  options.profile.modelReply = {'_', 'W', '6', '6', 'J'};
+  printer_ = testing_support::StartedPrinter(std::move(options));
+  ChildProcess run(
+      {kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.200", "--yes", "firmware", image});
+  ASSERT_TRUE(printer_->WaitForBytes(50'000, 20s)) << "the image is under way";
+  run.Signal(SIGINT);
+  EXPECT_EQ(run.Finish(60s), 0) << run.err();
+  EXPECT_THAT(run.err(), HasSubstr("vantorn: interrupted: the transfer"));
+  EXPECT_THAT(run.err(), HasSubstr("Firmware download completed,"));
+  ASSERT_TRUE(printer_->WaitForFrames(1, 5s));
+  EXPECT_TRUE(printer_->Frames().at(0).checksumOk);
+  EXPECT_EQ(printer_->Frames().at(0).payload.size(), 327'680u);
 }
 
 }  // namespace

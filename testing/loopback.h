@@ -11,5 +11,6 @@
 //   cli/firmware_command_test  127.0.0.143 - 127.0.0.149
 //   bench/                   127.0.0.160 - 127.0.0.169
 //   jobs/firmware_job_test   127.0.0.170 - 127.0.0.179
+//   cli/ command tests        127.0.0.200 - 127.0.0.209
 // Later subsystems take the next free block and add it here.
 #pragma once
