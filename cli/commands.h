@@ -10,6 +10,7 @@
 
 #include "cli/json.h"
 #include "cli/options.h"
+#include "cli/trace.h"
 #include "ui/dialog.h"
 
 enum class ExitStatus { Success = 0, Failed = 1, Usage = 2 };
@@ -18,6 +19,7 @@ struct CommandContext {
   CVANTORNDlg& dlg;  // started up, with the global options applied to its controls
   const GlobalOptions& options;
   std::ostream& out;         // the plain report; with --json only the JSON report goes there
+  PortTraceFile& trace;      // --trace; notes go nowhere without it
   JsonValue::Object report;  // the command's own fields of the --json report
   int32_t result = 0;        // the operation's result, "result" of the --json report
   std::string usageError;    // why, when the handler returns ExitStatus::Usage

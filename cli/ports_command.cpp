@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/port_device.h"
 #include "link/port_config.h"
 #include "link/port_devices.h"
 #include "link/port_link.h"
@@ -83,27 +84,24 @@ ExitStatus RunPorts(CommandContext& context) {
   const CVANTORNDlg& dlg = context.dlg;
   const UsbRoots roots = UsbRootsFromEnvironment();
   const std::vector<UsbPrinter> printers = ListUsbPrinters(roots);
-  char usbPath[kUsbPathMax + 1] = {};
-  const bool usbFound = FindUsbPrinterPath(usbPath, roots) == 1;
 
+  std::string usbPath;  // the printer the USB port leads to, "" when none
   JsonValue::Array portsReport;
   std::vector<std::vector<std::string>> rows{{"PORT", "DEVICE", "PRESENT", "USABLE"}};
   for (const std::string& name : dlg.m_cbPort.items) {
     // The kind comes from the same rule the jobs use, so this report cannot disagree with them.
     const PortConfig config = FillPortConfig(name, name, dlg.m_ipAddr.address, 0, 0);
+    const std::string device = PortDevice(config, roots);
+    if (config.kind == Usb) usbPath = device;
     if (config.kind == Tcp) {
-      const std::string endpoint =
-          std::string(config.name) + ":" + std::to_string(config.baudOrPort);
       portsReport.emplace_back(JsonValue::Object{{"name", name},
                                                  {"kind", KindName(config.kind)},
-                                                 {"device", endpoint},
+                                                 {"device", device},
                                                  {"address", config.name},
                                                  {"port", config.baudOrPort}});
-      rows.push_back({name, endpoint, "-", "-"});
+      rows.push_back({name, device, "-", "-"});
       continue;
     }
-    const std::string device =
-        config.kind == Usb ? (usbFound ? usbPath : "") : PortDevicePath(name);
     const DeviceState state = Inspect(device);
     portsReport.emplace_back(JsonValue::Object{{"name", name},
                                                {"kind", KindName(config.kind)},
@@ -120,7 +118,7 @@ ExitStatus RunPorts(CommandContext& context) {
   JsonValue::Array usbReport;
   std::vector<std::vector<std::string>> usbRows;
   for (const UsbPrinter& printer : printers) {
-    const bool used = usbFound && printer.devicePath == usbPath;
+    const bool used = !usbPath.empty() && printer.devicePath == usbPath;
     usbReport.emplace_back(JsonValue::Object{{"node", printer.node},
                                              {"device", printer.devicePath},
                                              {"vendorId", OrNull(printer.vendorId)},

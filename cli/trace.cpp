@@ -1,28 +1,65 @@
 #include "cli/trace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-std::string FormatTraceLine(std::chrono::nanoseconds sinceStart, PortDirection direction,
-                            const uint8_t* data, size_t length) {
-  char head[48];
+namespace {
+
+// A trace is read after something went wrong, possibly a crash: each line goes to disk at once.
+void WriteNow(std::FILE* file, const std::string& text) {
+  (void)std::fputs(text.c_str(), file);
+  (void)std::fflush(file);
+}
+
+std::string Milliseconds(std::chrono::nanoseconds sinceStart) {
+  char text[32];
   const long long micros =
       std::chrono::duration_cast<std::chrono::microseconds>(sinceStart).count();
-  (void)std::snprintf(head, sizeof head, "%lld.%03lld %c", micros / 1000, micros % 1000,
-                      direction == PortDirection::Sent ? '>' : '<');
-  std::string line = head;
+  (void)std::snprintf(text, sizeof text, "%lld.%03lld", micros / 1000, micros % 1000);
+  return text;
+}
+
+}  // namespace
+
+std::string FormatTraceLines(std::chrono::nanoseconds sinceStart, PortDirection direction,
+                             const uint8_t* data, size_t length) {
+  const std::string head =
+      Milliseconds(sinceStart) + (direction == PortDirection::Sent ? " >" : " <");
   static constexpr char kHex[] = "0123456789ABCDEF";
-  for (size_t i = 0; i < length; ++i) {
-    line += ' ';
-    line += kHex[data[i] >> 4];
-    line += kHex[data[i] & 0x0F];
+  std::string lines;
+  for (size_t offset = 0; offset < length; offset += kTraceLineBytes) {
+    const size_t n = std::min(kTraceLineBytes, length - offset);
+    std::string hex;
+    std::string text;
+    for (size_t i = offset; i < offset + n; ++i) {
+      hex += ' ';
+      hex += kHex[data[i] >> 4];
+      hex += kHex[data[i] & 0x0F];
+      text += data[i] >= 0x20 && data[i] < 0x7F ? static_cast<char>(data[i]) : '.';
+    }
+    hex.resize(3 * kTraceLineBytes, ' ');  // so that the text columns line up
+    lines += head + hex + "  " + text + "\n";
   }
-  return line;
+  return lines;
+}
+
+std::string_view PortEndingText(PortEnding ending) {
+  switch (ending) {
+    case PortEnding::PeerHungUp:
+      return "the printer hung up, closed";
+    case PortEnding::WriteTimedOut:
+      return "a write timed out, closed";
+    case PortEnding::Closed:
+      break;
+  }
+  return "closed";
 }
 
 PortTraceFile::~PortTraceFile() {
   if (file_ == nullptr) return;
   SetPortTrace({});
+  SetPortCloseTrace({});
   (void)std::fclose(file_);
 }
 
@@ -34,11 +71,17 @@ bool PortTraceFile::Open(const std::string& path, std::string* error) {
   }
   const auto start = std::chrono::steady_clock::now();
   SetPortTrace([file = file_, start](PortDirection direction, const uint8_t* data, size_t length) {
-    const std::string line =
-        FormatTraceLine(std::chrono::steady_clock::now() - start, direction, data, length);
-    (void)std::fprintf(file, "%s\n", line.c_str());
-    // A trace is read after something went wrong, possibly a crash: keep it on disk.
-    (void)std::fflush(file);
+    WriteNow(file,
+             FormatTraceLines(std::chrono::steady_clock::now() - start, direction, data, length));
+  });
+  SetPortCloseTrace([file = file_, start](PortEnding ending) {
+    WriteNow(file, Milliseconds(std::chrono::steady_clock::now() - start) + " # " +
+                       std::string(PortEndingText(ending)) + "\n");
   });
   return true;
+}
+
+void PortTraceFile::Note(std::string_view name, std::string_view value) {
+  if (file_ == nullptr) return;
+  WriteNow(file_, "# " + std::string(name) + ": " + std::string(value) + "\n");
 }

@@ -1,3 +1,4 @@
+// Addresses: 127.0.0.201 - 127.0.0.202 (testing/loopback.h).
 #include "cli/trace.h"
 
 #include <gmock/gmock.h>
@@ -5,48 +6,86 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "link/port_config.h"
+#include "sim/printer_sim.h"
+#include "testing/child_process.h"
+#include "testing/programs.h"
 #include "testing/scoped_env.h"
+#include "testing/started_printer.h"
 #include "testing/temp_dir.h"
+#include "util/sha256.h"
 
 namespace {
 
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
 using testing_support::ScopedEnv;
 
-using std::chrono::microseconds;
-using std::chrono::milliseconds;
-
-TEST(FormatTraceLine, MillisecondsDirectionAndHex) {
-  const uint8_t sent[] = {0x1D, 0x7E, 0x04, 0x00, 0xA5};
-  EXPECT_EQ(FormatTraceLine(microseconds(1234567), PortDirection::Sent, sent, sizeof sent),
-            "1234.567 > 1D 7E 04 00 A5");
-  const uint8_t received[] = {0xFF};
-  EXPECT_EQ(FormatTraceLine(microseconds(999), PortDirection::Received, received, 1), "0.999 < FF");
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
-TEST(PortTraceFile, RecordsWhatTheLinkSends) {
+std::string Blanks(size_t bytes) {
+  return std::string(3 * bytes, ' ');
+}
+
+TEST(FormatTraceLines, HexAndTextColumnsOfAtMost32Bytes) {
+  const uint8_t sent[] = {0x1D, 0x7E, 0x04, 0x41, 0x7F};
+  EXPECT_EQ(FormatTraceLines(1234567us, PortDirection::Sent, sent, sizeof sent),
+            "1234.567 > 1D 7E 04 41 7F" + Blanks(27) + "  .~.A.\n");
+  const uint8_t received[] = {0xFF};
+  EXPECT_EQ(FormatTraceLines(999us, PortDirection::Received, received, 1),
+            "0.999 < FF" + Blanks(31) + "  .\n");
+
+  // 32 bytes fill one line; the 33rd starts the next, with the same time and direction.
+  const std::string text = "0123456789abcdefghijklmnopqrstuvwxyz";
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const std::string full =
+      "5.000 > 30 31 32 33 34 35 36 37 38 39 61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E 6F 70 71 72 "
+      "73 74 75 76  0123456789abcdefghijklmnopqrstuv\n";
+  EXPECT_EQ(FormatTraceLines(5ms, PortDirection::Sent, bytes, 32), full);
+  EXPECT_EQ(FormatTraceLines(5ms, PortDirection::Sent, bytes, 36),
+            full + "5.000 > 77 78 79 7A" + Blanks(28) + "  wxyz\n");
+}
+
+TEST(PortTraceFile, RecordsWhatTheLinkSendsAndHowEachLinkEnded) {
   testing_support::TempDir dir;
   const std::string device = dir / "lpt";
   std::ofstream(device).flush();
   ScopedEnv lpt("VANTORN_LPT3", device.c_str());
+  sim::Options options;
+  options.tcpAddress = "127.0.0.201";
+  options.faults.drop = true;
+  const auto printer = testing_support::StartedPrinter(std::move(options));
   {
     PortTraceFile trace;
     std::string error;
     ASSERT_TRUE(trace.Open(dir / "trace.txt", &error)) << error;
+    trace.Note("port", "LPT3");
     ASSERT_EQ(PortOpen(FillPortConfig("LPT3", "LPT3", 0, 0, 0)), 0);
     EXPECT_EQ(PortWrite("AB", 2), 2);
     PortClose();
+    ASSERT_EQ(PortOpen(FillPortConfig("TCP/IP", "TCP/IP", 0x7F0000C9, 0, 0)), 0);
+    uint8_t reply[4];
+    EXPECT_EQ(PortRead(reply, sizeof reply), 0);
+    PortClose();
   }
-  // The tap is gone with the trace file.
+  // The taps are gone with the trace file.
   ASSERT_EQ(PortOpen(FillPortConfig("LPT3", "LPT3", 0, 0, 0)), 0);
   EXPECT_EQ(PortWrite("C", 1), 1);
   PortClose();
 
-  std::ifstream in(dir / "trace.txt");
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_THAT(text.str(), ::testing::MatchesRegex("[0-9]+\\.[0-9]{3} > 41 42\n"));
+  EXPECT_THAT(Contents(dir / "trace.txt"),
+              MatchesRegex("# port: LPT3\n"
+                           "[0-9]+\\.[0-9]{3} > 41 42 +AB\n"
+                           "[0-9]+\\.[0-9]{3} # closed\n"
+                           "[0-9]+\\.[0-9]{3} # the printer hung up, closed\n"));
 }
 
 TEST(PortTraceFile, ReportsAFileItCannotWrite) {
@@ -55,6 +94,45 @@ TEST(PortTraceFile, ReportsAFileItCannotWrite) {
   std::string error;
   EXPECT_FALSE(trace.Open(dir / "missing/trace.txt", &error));
   EXPECT_EQ(error, "No such file or directory");
+}
+
+// A trace sent in by a technician says which tool, port and file it was taken with.
+TEST(PortTraceFile, FirmwareCommandTraceNamesToolPortAndFile) {
+  testing_support::TempDir dir;
+  const std::string image = dir / "image.bin";
+  testing_support::ChildProcess make({testing_support::kMakeImageBin, "_W66J", image});
+  ASSERT_EQ(make.Finish(15s), 0) << make.err();
+  const std::string bytes = Contents(image);
+
+  sim::Options options;
+  options.tcpAddress = "127.0.0.202";
+  options.profile.firstReply = {0x20};
+  options.profile.modelReply = {'_', 'W', '6', '6', 'J'};
+  const auto printer = testing_support::StartedPrinter(std::move(options));
+  testing_support::ChildProcess run({testing_support::kVantornBin, "--port", "tcp/ip", "--ip",
+                                     "127.0.0.202", "--yes", "--trace", dir / "trace.txt",
+                                     "firmware", image});
+  ASSERT_EQ(run.Finish(30s), 0) << run.err();
+
+  const std::string trace = Contents(dir / "trace.txt");
+  const std::string sha = Sha256Hex({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+  EXPECT_THAT(trace, ::testing::StartsWith("# vantorn: " VANTORN_VERSION "\n"
+                                           "# port: TCP/IP\n"
+                                           "# device: 127.0.0.202:9100\n"
+                                           "# baud: 115200\n"
+                                           "# file: " +
+                                           image + "\n# sha256: " + sha + "\n"));
+  EXPECT_THAT(trace, ::testing::EndsWith(" # closed\n"));
+  // Every data line holds at most 32 bytes: the image alone takes over ten thousand.
+  std::istringstream lines(trace);
+  size_t dataLines = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(" > ") == std::string::npos && line.find(" < ") == std::string::npos) continue;
+    ++dataLines;
+    EXPECT_THAT(line, MatchesRegex("[0-9]+\\.[0-9]{3} [<>]( [0-9A-F]{2}){1,32} *  .{1,32}"))
+        << line;
+  }
+  EXPECT_GT(dataLines, 327'680u / 32);
 }
 
 }  // namespace

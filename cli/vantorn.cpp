@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <iostream>
 
 #include "cli/commands.h"
 #include "cli/console_host.h"
 #include "cli/json.h"
 #include "cli/options.h"
+#include "cli/port_device.h"
 #include "cli/trace.h"
 #include "ui/dialog.h"
 
@@ -26,6 +28,18 @@ void ApplyToDialog(const GlobalOptions& options, CVANTORNDlg& dlg) {
   if (options.ip) dlg.m_ipAddr.address = *options.ip;
   if (options.baud) dlg.m_cbBaud.SetCurSel(dlg.m_cbBaud.FindStringExact(*options.baud));
   if (options.korean) dlg.m_bKorean = *options.korean;
+}
+
+// What a trace is of, for whoever reads it later, away from the machine it was taken on.
+void NoteTraceHeader(const CVANTORNDlg& dlg, PortTraceFile& trace) {
+  const std::string port = dlg.m_cbPort.GetText();
+  const std::string baud = dlg.m_cbBaud.GetText();
+  trace.Note("vantorn", VANTORN_VERSION);
+  trace.Note("port", port);
+  const std::string device =
+      PortDevice(dlg.PortConfigFor(port, std::atoi(baud.c_str()), dlg.m_cbFlow.GetCurSel()));
+  trace.Note("device", device.empty() ? "none found" : device);
+  trace.Note("baud", baud);
 }
 
 JsonValue MessagesReport(const ConsoleHost& host) {
@@ -71,8 +85,9 @@ ExitStatus Run(const GlobalOptions& options, std::istream* terminal, std::ostrea
     return UsageError(err, "--port TCP/IP needs --ip A.B.C.D, the printer's address");
   }
   host.SetPortName(dlg.m_cbPort.GetText());
+  NoteTraceHeader(dlg, trace);
 
-  CommandContext context{dlg, options, out, {}, 0, {}};
+  CommandContext context{dlg, options, out, trace, {}, 0, {}};
   const ExitStatus status = command->run(context);
   if (status == ExitStatus::Usage) return UsageError(err, context.usageError);
 

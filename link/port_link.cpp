@@ -27,14 +27,24 @@ struct Link {
   int32_t kind = -1;  // a PortKind while open
   int32_t baud = 0;
   std::unique_ptr<Channel> channel;
+  PortEnding ending = PortEnding::Closed;  // only told to the close trace
 };
 
 Link g_link;
 std::optional<PortOpenFailure> g_lastFailure;
 PortTrace g_trace;
+PortCloseTrace g_closeTrace;
 
 void Trace(PortDirection direction, const uint8_t* data, size_t length) {
   if (g_trace && length > 0) g_trace(direction, data, length);
+}
+
+// A read that times out is the read window passing, not trouble; a write that times out is.
+void NoteTrouble(IoStatus status, PortDirection direction) {
+  if (status == IoStatus::Gone) g_link.ending = PortEnding::PeerHungUp;
+  if (status == IoStatus::TimedOut && direction == PortDirection::Sent) {
+    g_link.ending = PortEnding::WriteTimedOut;
+  }
 }
 
 OpenOutcome OpenChannel(const PortConfig& config) {
@@ -77,6 +87,7 @@ int32_t WriteInPieces(const uint8_t* data, size_t length) {
     // tells the caller.
     const IoResult r = g_link.channel->Write(data + offset, n, LinkClock::now() + timeout);
     Trace(PortDirection::Sent, data + offset, r.count);
+    NoteTrouble(r.status, PortDirection::Sent);
     total += r.count;
   }
   return static_cast<int32_t>(total);
@@ -85,6 +96,7 @@ int32_t WriteInPieces(const uint8_t* data, size_t length) {
 int32_t WriteUsb(const uint8_t* data, size_t length) {
   const IoResult r = g_link.channel->Write(data, length, LinkClock::now() + kWriteConstant);
   Trace(PortDirection::Sent, data, r.count);
+  NoteTrouble(r.status, PortDirection::Sent);
   switch (r.status) {
     case IoStatus::Done:
       return static_cast<int32_t>(r.count);
@@ -102,6 +114,7 @@ int32_t WriteTcp(const uint8_t* data, size_t length) {
   // write time-out instead of blocking the tool for good.
   const IoResult r = g_link.channel->Write(data, length, LinkClock::now() + kWriteConstant);
   Trace(PortDirection::Sent, data, r.count);
+  NoteTrouble(r.status, PortDirection::Sent);
   return r.status == IoStatus::Done ? static_cast<int32_t>(length) : 0;
 }
 
@@ -150,6 +163,7 @@ int32_t PortRead(void* buffer, int32_t capacity) {
   if (g_link.kind == Tcp) {
     const IoResult r = g_link.channel->Read(bytes, cap, LinkClock::now() + kReadWindow);
     Trace(PortDirection::Received, bytes, r.count);
+    NoteTrouble(r.status, PortDirection::Received);
     switch (r.status) {
       case IoStatus::Done:
         return static_cast<int32_t>(r.count);
@@ -163,6 +177,7 @@ int32_t PortRead(void* buffer, int32_t capacity) {
   const Deadline windowEnd = called + kReadWindow;
   for (;;) {
     const IoResult r = g_link.channel->Read(bytes, cap, windowEnd);
+    NoteTrouble(r.status, PortDirection::Received);
     if (r.count > 0) {
       Trace(PortDirection::Received, bytes, r.count);
       return static_cast<int32_t>(r.count);
@@ -182,7 +197,9 @@ int32_t PortDrain() {
 
 int32_t PortClose() {
   if (!g_link.channel) return 1;
+  const PortEnding ending = g_link.ending;
   g_link = Link{};
+  if (g_closeTrace) g_closeTrace(ending);
   return 0;
 }
 
@@ -197,4 +214,8 @@ const PortOpenFailure* PortLastOpenFailure() {
 
 void SetPortTrace(PortTrace trace) {
   g_trace = std::move(trace);
+}
+
+void SetPortCloseTrace(PortCloseTrace trace) {
+  g_closeTrace = std::move(trace);
 }

@@ -80,3 +80,11 @@ const PortOpenFailure* PortLastOpenFailure();
 enum class PortDirection { Sent, Received };
 using PortTrace = std::function<void(PortDirection, const uint8_t* data, size_t length)>;
 void SetPortTrace(PortTrace trace);
+
+// How a link that was open ended, for the end of a trace: closed as usual, or after the printer
+// hung up or a write timed out (the last of these the link saw while it was open).
+enum class PortEnding { Closed, PeerHungUp, WriteTimedOut };
+using PortCloseTrace = std::function<void(PortEnding)>;
+// Called by PortClose (and so by an open that replaces a link) for a link that was open. Empty to
+// remove it.
+void SetPortCloseTrace(PortCloseTrace trace);

@@ -1,0 +1,19 @@
+#include "cli/port_device.h"
+
+#include <cstring>
+
+#include "link/port_devices.h"
+
+std::string PortDevice(const PortConfig& config, const UsbRoots& roots) {
+  const std::string name(config.name, strnlen(config.name, sizeof config.name));
+  switch (config.kind) {
+    case Tcp:
+      return name + ":" + std::to_string(config.baudOrPort);
+    case Usb: {
+      char path[kUsbPathMax + 1] = {};
+      return FindUsbPrinterPath(path, roots) == 1 ? path : "";
+    }
+    default:
+      return PortDevicePath(name);
+  }
+}
