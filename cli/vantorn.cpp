@@ -69,12 +69,6 @@ ExitStatus Run(const GlobalOptions& options, std::istream* terminal, std::ostrea
   }
   if (command == nullptr) return UsageError(err, "no command given");
 
-  PortTraceFile trace;
-  std::string traceError;
-  if (!options.tracePath.empty() && !trace.Open(options.tracePath, &traceError)) {
-    return UsageError(err, "--trace: cannot write " + options.tracePath + ": " + traceError);
-  }
-
   ConsoleHost host(err, terminal, options.yes);
   host.SetProgressOnTerminal(&err == &std::cerr && isatty(STDERR_FILENO) == 1);
   CVANTORNDlg dlg(host);
@@ -85,6 +79,12 @@ ExitStatus Run(const GlobalOptions& options, std::istream* terminal, std::ostrea
     return UsageError(err, "--port TCP/IP needs --ip A.B.C.D, the printer's address");
   }
   host.SetPortName(dlg.m_cbPort.GetText());
+
+  PortTraceFile trace;
+  std::string traceError;
+  if (!options.tracePath.empty() && !trace.Open(options.tracePath, &traceError)) {
+    return UsageError(err, "--trace: cannot write " + options.tracePath + ": " + traceError);
+  }
   NoteTraceHeader(dlg, trace);
 
   CommandContext context{dlg, options, out, trace, {}, 0, {}};
