@@ -7,13 +7,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -29,6 +32,7 @@
 #include "testing/scoped_env.h"
 #include "testing/started_printer.h"
 #include "testing/temp_dir.h"
+#include "ui/file_select.h"
 #include "ui/model_tag_scan.h"
 #include "ui/qt/qt_window_host.h"
 #include "ui/qt/template_dialog.h"
@@ -305,10 +309,53 @@ TEST(QtWindowHostTest, ProgressWindowIsModelessAndGoesAway) {
   host.ProgressSetPos(1);  // after the window is gone: nothing to update
 }
 
-TEST(QtWindowHostTest, FileFilterKeepsTheLabels) {
-  EXPECT_EQ(QtFileFilter("Firmware|*.fmw;*.Bin|All|*.*||"), "Firmware (*.fmw *.Bin);;All (*.*)");
-  EXPECT_EQ(QtFileFilter("All Files (*.*)|*.*||"), "All Files (*.*) (*.*)");
-  EXPECT_EQ(QtFileFilter(""), "");
+// The operator sees the system's labels alone, and every filter shows the files that system would
+// show: names in any case, and under "All Files (*.*)" names without a dot too.
+TEST(QtWindowHostTest, OpenFileFiltersShowTheLabelsAndMatchAsTheSystemDoes) {
+  const testing_support::TempDir dir;
+  for (const char* name : {"fw.bin", "FW.BIN", "x.Fmw", "lsbin", "a.hex", "B.FNT", "notes.txt"}) {
+    std::ofstream(dir / name).put('x');
+  }
+  struct Case {
+    std::string label;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"Binary File (*.fmw;*.Bin)", {"FW.BIN", "fw.bin", "x.Fmw"}},
+      {"Hex File (*.Hex)", {"a.hex"}},
+      {"Font File (*.Fnt)", {"B.FNT"}},
+      {"All Files (*.*)", {"B.FNT", "FW.BIN", "a.hex", "fw.bin", "lsbin", "notes.txt", "x.Fmw"}},
+  };
+
+  QFileDialog dialog;
+  SetUpOpenFileDialog(dialog, kFirmwareFileFilter);
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+  ASSERT_NE(model, nullptr);
+  ASSERT_NE(types, nullptr);
+  ASSERT_EQ(types->count(), std::size(cases));
+  EXPECT_EQ(types->currentIndex(), 0);
+  QEventLoop loaded;
+  QObject::connect(model, &QFileSystemModel::directoryLoaded, &loaded, &QEventLoop::quit);
+  QTimer::singleShot(5000, &loaded, &QEventLoop::quit);
+  dialog.setDirectory(QString::fromStdString(dir.path()));
+  loaded.exec();
+
+  for (int i = 0; i < types->count(); ++i) {
+    dialog.selectNameFilter(dialog.nameFilters()[i]);
+    QApplication::processEvents();
+    const QModelIndex folder = model->index(QString::fromStdString(dir.path()));
+    std::vector<std::string> shown;
+    for (int row = 0; row < model->rowCount(folder); ++row) {
+      const QModelIndex file = model->index(row, 0, folder);
+      if (model->flags(file) & Qt::ItemIsEnabled)
+        shown.push_back(model->fileName(file).toStdString());
+    }
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(types->itemText(i).toStdString(), cases[i].label);
+    EXPECT_EQ(shown, cases[i].shown) << cases[i].label;
+  }
+  EXPECT_TRUE(QtNameFilters("").isEmpty());
 }
 
 TEST(QtWindowHostTest, MessageBoxesCarryCaptionIconAndAnswer) {

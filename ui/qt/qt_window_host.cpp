@@ -3,20 +3,29 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QStringList>
 
 #include "ui/qt/template_dialog.h"
 
-QString QtFileFilter(const std::string& filter) {
+QStringList QtNameFilters(const std::string& filter) {
   const QStringList parts = QString::fromStdString(filter).split('|');
   QStringList filters;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     if (parts[i].isEmpty()) break;
-    QString patterns = parts[i + 1];
-    patterns.replace(';', ' ');
-    filters << parts[i] + " (" + patterns + ")";
+    QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
+    for (QString& pattern : patterns) {
+      if (pattern == "*.*") pattern = "*";
+    }
+    filters << parts[i] + " (" + patterns.join(' ') + ")";
   }
-  return filters.join(";;");
+  return filters;
+}
+
+void SetUpOpenFileDialog(QFileDialog& dialog, const std::string& filter) {
+  dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  // Names are matched as the system that named the files matches them: "FW.BIN" is a *.Bin.
+  dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+  dialog.setNameFilters(QtNameFilters(filter));
 }
 
 QtWindowHost::~QtWindowHost() = default;
@@ -61,9 +70,10 @@ void QtWindowHost::EndWaitCursor() {
 }
 
 std::optional<std::string> QtWindowHost::OpenFileDialog(const std::string& filter) {
-  const QString path = QFileDialog::getOpenFileName(owner_, {}, {}, QtFileFilter(filter));
-  if (path.isEmpty()) return std::nullopt;
-  return path.toStdString();
+  QFileDialog dialog(owner_);
+  SetUpOpenFileDialog(dialog, filter);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front().toStdString();
 }
 
 void QtWindowHost::ProgressCreate() {
