@@ -15,4 +15,11 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
 PopupDlg::PopupDlg() {
   const std::map<int, QWidget*> items = BuildFromTemplate(*this, ProgressDialogTemplate());
   m_progress = static_cast<QProgressBar*>(items.at(kIdProgress));
+  // The template leaves a thin strip under the bar, so the label's text is set small to fit it
+  // whole rather than grow the window.
+  const int top = m_progress->geometry().bottom() + 1;
+  m_timeLeft = new QLabel(this);
+  m_timeLeft->setGeometry(m_progress->x(), top, m_progress->width(), height() - top);
+  m_timeLeft->setFont(FontFittingHeight(font(), m_timeLeft->height()));
+  m_timeLeft->setAlignment(Qt::AlignCenter);
 }

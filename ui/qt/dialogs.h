@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QLabel>
 #include <QProgressBar>
 
 class CAboutDlg : public QDialog {
@@ -15,4 +16,5 @@ class PopupDlg : public QDialog {
   PopupDlg();
 
   QProgressBar* m_progress = nullptr;  // control 1020
+  QLabel* m_timeLeft = nullptr;        // the share sent and the time left, under the bar
 };

@@ -303,6 +303,16 @@ TEST(QtWindowHostTest, ProgressWindowIsModelessAndGoesAway) {
   host.ProgressSetPos(3);
   EXPECT_EQ(host.progress()->m_progress->maximum(), 4);
   EXPECT_EQ(host.progress()->m_progress->value(), 3);
+  EXPECT_EQ(host.progress()->m_timeLeft->text(), "");
+  host.ProgressBytes(3 * 1024, 4 * 1024);
+  EXPECT_EQ(host.progress()->m_progress->value(), 3);  // the bar keeps the dialog's position
+  EXPECT_TRUE(host.progress()->m_timeLeft->text().startsWith("75%  "));
+  EXPECT_TRUE(host.progress()->m_timeLeft->text().endsWith(" left"));
+  // The label's line lies whole inside the window, under the bar.
+  const QLabel& timeLeft = *host.progress()->m_timeLeft;
+  EXPECT_TRUE(host.progress()->rect().contains(timeLeft.geometry()));
+  EXPECT_GT(timeLeft.y(), host.progress()->m_progress->geometry().bottom());
+  EXPECT_LE(timeLeft.fontMetrics().height(), timeLeft.height());
   host.PumpMessages();
   host.ProgressDestroy();
   EXPECT_EQ(host.progress(), nullptr);

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "ui/progress_text.h"
 #include "ui/qt/template_dialog.h"
 
 QStringList QtNameFilters(const std::string& filter) {
@@ -79,6 +80,7 @@ std::optional<std::string> QtWindowHost::OpenFileDialog(const std::string& filte
 void QtWindowHost::ProgressCreate() {
   progress_ = std::make_unique<PopupDlg>();
   progress_->show();
+  progressStart_ = std::chrono::steady_clock::now();
 }
 
 void QtWindowHost::ProgressSetRange(int lower, int upper) {
@@ -87,6 +89,14 @@ void QtWindowHost::ProgressSetRange(int lower, int upper) {
 
 void QtWindowHost::ProgressSetPos(int position) {
   if (progress_) progress_->m_progress->setValue(position);
+}
+
+void QtWindowHost::ProgressBytes(int64_t sent, int64_t total) {
+  if (!progress_) return;
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - progressStart_);
+  progress_->m_timeLeft->setText(
+      QString::fromStdString(ProgressPercentAndTimeLeft(sent, total, elapsed)));
 }
 
 void QtWindowHost::ProgressDestroy() {

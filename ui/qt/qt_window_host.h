@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,7 @@ class QtWindowHost : public WindowHost {
   void ProgressSetRange(int lower, int upper) override;
   void ProgressSetPos(int position) override;
   void ProgressDestroy() override;
+  void ProgressBytes(int64_t sent, int64_t total) override;
   void PumpMessages() override;
   void ShowAbout() override;
   int RegisterDeviceNotification(DeviceClass deviceClass) override;
@@ -51,4 +53,5 @@ class QtWindowHost : public WindowHost {
   DeviceMonitor& monitor_;
   QWidget* owner_ = nullptr;
   std::unique_ptr<PopupDlg> progress_;
+  std::chrono::steady_clock::time_point progressStart_;
 };
