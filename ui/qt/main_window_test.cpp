@@ -168,6 +168,35 @@ TEST_F(MainWindowTest, PortSelectionFollowsTheTable) {
   }
 }
 
+// The start-up's cut is in pixels and runs through the serial line's template rectangle here; the
+// line must still show whole and readable, with the text the dialog gives it.
+TEST_F(MainWindowTest, ComPortShowsEveryControlWholeInsideTheWindow) {
+  Start();
+  SelectPort(0);
+  ASSERT_FALSE(window_.Item(kIdSerialInfo)->isHidden());
+  EXPECT_EQ(window_.size(),
+            QSize(DluToPixelsX(209, BaseUnits(window_.font())), window_.TemplateHeight() - 100));
+  for (QWidget* control : window_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (control->isHidden()) continue;
+    EXPECT_TRUE(window_.rect().contains(control->geometry()))
+        << control->metaObject()->className() << " at " << control->y() << "+" << control->height()
+        << " in " << window_.height();
+  }
+  auto* serial = Item<QLineEdit>(kIdSerialInfo);
+  const auto expectWhole = [serial] {
+    EXPECT_LT(serial->fontMetrics().height(), serial->height());
+    EXPECT_LT(serial->fontMetrics().horizontalAdvance(serial->text()), serial->width())
+        << serial->text().toStdString();
+  };
+  expectWhole();
+  // The handler's text reaches the line only at the next data exchange; it must fit too.
+  dlg_.UpdateData(false);
+  window_.Sync();
+  EXPECT_EQ(serial->text().toStdString(), dlg_.m_strSerialInfo);
+  expectWhole();
+  EXPECT_GE(QFontInfo(serial->font()).pixelSize(), 11);  // still a readable size
+}
+
 TEST_F(MainWindowTest, OperatorInputReachesTheModels) {
   Start();
   SelectPort(13);
