@@ -3,11 +3,17 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 
+// The template's box with its two buttons; above them the program's name and version and the
+// acknowledgements of NOTICE, which scroll within the box.
 class CAboutDlg : public QDialog {
  public:
   explicit CAboutDlg(QWidget* parent);
+
+  QLabel* m_name = nullptr;
+  QPlainTextEdit* m_notice = nullptr;
 };
 
 // Shown modeless while a payload is sent; a top-level window of its own, like the template's.

@@ -12,7 +12,9 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +37,7 @@
 #include "testing/temp_dir.h"
 #include "ui/file_select.h"
 #include "ui/model_tag_scan.h"
+#include "ui/qt/dialogs.h"
 #include "ui/qt/qt_window_host.h"
 #include "ui/qt/template_dialog.h"
 
@@ -228,6 +232,30 @@ TEST_F(MainWindowTest, MenuItemOpensTheAboutBox) {
   ASSERT_EQ(watcher.shown.size(), 1u);
   EXPECT_EQ(watcher.shown[0].title, "Dialog");
   EXPECT_EQ(watcher.shown[0].buttons, (QStringList{"확인", "취소"}));
+}
+
+// The box keeps the template's caption, size and buttons; the name, version and acknowledgements
+// sit above the buttons, the whole NOTICE file as it is in the tree.
+TEST(AboutBoxTest, KeepsTheTemplateAndShowsTheVersionAndTheNotice) {
+  const CAboutDlg about(nullptr);
+  EXPECT_EQ(about.windowTitle(), "Dialog");
+  const DialogBaseUnits base = BaseUnits(about.font());
+  EXPECT_EQ(about.size(), QSize(DluToPixelsX(309, base), DluToPixelsY(176, base)));
+  const QList<QPushButton*> buttons = about.findChildren<QPushButton*>();
+  ASSERT_EQ(buttons.size(), 2);
+  for (QPushButton* button : buttons) {
+    EXPECT_EQ(button->geometry().top(), DluToPixelsY(155, base));
+    EXPECT_GT(button->geometry().top(), about.m_notice->geometry().bottom());
+  }
+
+  EXPECT_EQ(about.m_name->text(), "Vantorn Program " VANTORN_VERSION);
+  std::ifstream file(VANTORN_NOTICE_PATH);
+  const std::string notice{std::istreambuf_iterator<char>(file), {}};
+  ASSERT_NE(notice.find("Qt 6"), std::string::npos);
+  EXPECT_EQ(about.m_notice->toPlainText().toStdString(), notice);
+  EXPECT_TRUE(about.m_notice->isReadOnly());
+  EXPECT_TRUE(about.rect().contains(about.m_name->geometry()));
+  EXPECT_TRUE(about.rect().contains(about.m_notice->geometry()));
 }
 
 TEST_F(MainWindowTest, FailedNotificationRegistrationShowsOneMessageAndTheWindowWorks) {
