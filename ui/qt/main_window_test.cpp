@@ -422,7 +422,6 @@ TEST(QtWindowHostTest, OpenFileFiltersShowTheLabelsAndMatchAsTheSystemDoes) {
     EXPECT_EQ(types->itemText(i).toStdString(), cases[i].label);
     EXPECT_EQ(shown, cases[i].shown) << cases[i].label;
   }
-  EXPECT_TRUE(QtNameFilters("").isEmpty());
 }
 
 TEST(QtWindowHostTest, MessageBoxesCarryCaptionIconAndAnswer) {

@@ -3,11 +3,17 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QStringList>
 
 #include "ui/progress_text.h"
 #include "ui/qt/template_dialog.h"
 
-QStringList QtNameFilters(const std::string& filter) {
+namespace {
+
+// The entries of the filter as QFileDialog reads them, "Label (*.a *.b)". The label may itself end
+// in parentheses, so the dialog must hide the details to show the label alone. "*.*" means every
+// file there, one without a dot included, as on the system the filter was written for.
+QStringList NameFilters(const std::string& filter) {
   const QStringList parts = QString::fromStdString(filter).split('|');
   QStringList filters;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
@@ -21,12 +27,14 @@ QStringList QtNameFilters(const std::string& filter) {
   return filters;
 }
 
+}  // namespace
+
 void SetUpOpenFileDialog(QFileDialog& dialog, const std::string& filter) {
   dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
   dialog.setFileMode(QFileDialog::ExistingFile);
   // Names are matched as the system that named the files matches them: "FW.BIN" is a *.Bin.
   dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
-  dialog.setNameFilters(QtNameFilters(filter));
+  dialog.setNameFilters(NameFilters(filter));
 }
 
 QtWindowHost::~QtWindowHost() = default;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QFileDialog>
-#include <QStringList>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -12,15 +11,9 @@
 #include "ui/qt/dialogs.h"
 #include "ui/window_host.h"
 
-// The entries of an open-file filter, "Label|*.a;*.b|Label|*.c||", as QFileDialog reads them:
-// "Label (*.a *.b)", one per entry. The label may itself end in parentheses, so the dialog must
-// hide the details to show the label alone. "*.*" means every file there, a file without a dot
-// included, as it does on the system the filter was written for.
-QStringList QtNameFilters(const std::string& filter);
-
-// Sets up dialog to choose one existing file through filter, its first entry selected. The
-// dialog is Qt's own: a platform's dialog may show the patterns after the labels or match them
-// by case.
+// Sets up dialog to choose one existing file through filter ("Label|*.a;*.b|Label|*.c||"), its
+// first entry selected. The dialog is Qt's own: a platform's dialog may show the patterns after
+// the labels or match them by case.
 void SetUpOpenFileDialog(QFileDialog& dialog, const std::string& filter);
 
 class QtWindowHost : public WindowHost {
