@@ -361,7 +361,7 @@ TEST(QtWindowHostTest, ProgressWindowIsModelessAndGoesAway) {
   EXPECT_EQ(host.progress()->m_progress->maximum(), 4);
   EXPECT_EQ(host.progress()->m_progress->value(), 3);
   EXPECT_EQ(host.progress()->m_timeLeft->text(), "");
-  host.ProgressBytes(3 * 1024, 4 * 1024);
+  host.ProgressBytes(3072, 4096);
   EXPECT_EQ(host.progress()->m_progress->value(), 3);  // the bar keeps the dialog's position
   EXPECT_TRUE(host.progress()->m_timeLeft->text().startsWith("75%  "));
   EXPECT_TRUE(host.progress()->m_timeLeft->text().endsWith(" left"));
