@@ -402,16 +402,9 @@ TEST(QtWindowHostTest, OpenFileFiltersShowTheLabelsAndMatchAsTheSystemDoes) {
   ASSERT_NE(types, nullptr);
   ASSERT_EQ(types->count(), std::size(cases));
   EXPECT_EQ(types->currentIndex(), 0);
-  QEventLoop loaded;
-  QObject::connect(model, &QFileSystemModel::directoryLoaded, &loaded, &QEventLoop::quit);
-  QTimer::singleShot(5000, &loaded, &QEventLoop::quit);
   dialog.setDirectory(QString::fromStdString(dir.path()));
-  loaded.exec();
-
-  for (int i = 0; i < types->count(); ++i) {
-    dialog.selectNameFilter(dialog.nameFilters()[i]);
-    QApplication::processEvents();
-    const QModelIndex folder = model->index(QString::fromStdString(dir.path()));
+  const QModelIndex folder = model->index(QString::fromStdString(dir.path()));
+  const auto shownNow = [model, &folder] {
     std::vector<std::string> shown;
     for (int row = 0; row < model->rowCount(folder); ++row) {
       const QModelIndex file = model->index(row, 0, folder);
@@ -419,6 +412,18 @@ TEST(QtWindowHostTest, OpenFileFiltersShowTheLabelsAndMatchAsTheSystemDoes) {
         shown.push_back(model->fileName(file).toStdString());
     }
     std::sort(shown.begin(), shown.end());
+    return shown;
+  };
+
+  for (int i = 0; i < types->count(); ++i) {
+    dialog.selectNameFilter(dialog.nameFilters()[i]);
+    // The model reads the folder on a thread of its own and adds what it found in batches.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::vector<std::string> shown = shownNow();
+    while (shown != cases[i].shown && std::chrono::steady_clock::now() < deadline) {
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+      shown = shownNow();
+    }
     EXPECT_EQ(types->itemText(i).toStdString(), cases[i].label);
     EXPECT_EQ(shown, cases[i].shown) << cases[i].label;
   }
