@@ -2,11 +2,18 @@
 #pragma once
 
 #include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 
+// The template's box with its two buttons; above them the program's name and version and the
+// acknowledgements of NOTICE, which scroll within the box.
 class CAboutDlg : public QDialog {
  public:
   explicit CAboutDlg(QWidget* parent);
+
+  QLabel* m_name = nullptr;
+  QPlainTextEdit* m_notice = nullptr;
 };
 
 // Shown modeless while a payload is sent; a top-level window of its own, like the template's.
@@ -15,4 +22,5 @@ class PopupDlg : public QDialog {
   PopupDlg();
 
   QProgressBar* m_progress = nullptr;  // control 1020
+  QLabel* m_timeLeft = nullptr;        // the share sent and the time left, under the bar
 };

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 
 #include "ui/qt/template_dialog.h"
 
@@ -38,6 +39,15 @@ void SyncCombo(QComboBox* combo, const ComboBox& model) {
     combo->addItems(items);
   }
   combo->setCurrentIndex(model.GetCurSel());
+}
+
+// Gives a control that reaches below bottom the height left above it, and sets its text small
+// enough to stay whole inside its frame and the pixel an edit keeps free above and below its line.
+void FitAbove(QWidget* widget, int bottom) {
+  const int height = bottom - widget->y();
+  const int frame = widget->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, widget);
+  widget->setFont(FontFittingHeight(widget->font(), height - 2 * (frame + 1)));
+  widget->resize(widget->width(), height);
 }
 
 }  // namespace
@@ -94,6 +104,13 @@ void MainWindow::InitDialog() {
   dlg_.OnInitDialog();
   Sync();
   setFixedSize(width(), templateHeight_ - kHeightCut);
+  // The cut is in pixels, fixed for base units larger than the font here gives, so with ours it
+  // runs through the serial line rather than below it. A control that starts above the cut is
+  // one the window may show, and it must show whole.
+  for (const auto& [id, widget] : items_) {
+    if (widget->y() < height() && widget->geometry().bottom() >= height())
+      FitAbove(widget, height());
+  }
 }
 
 void MainWindow::Sync() {

@@ -7,17 +7,23 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +35,9 @@
 #include "testing/scoped_env.h"
 #include "testing/started_printer.h"
 #include "testing/temp_dir.h"
+#include "ui/file_select.h"
 #include "ui/model_tag_scan.h"
+#include "ui/qt/dialogs.h"
 #include "ui/qt/qt_window_host.h"
 #include "ui/qt/template_dialog.h"
 
@@ -164,6 +172,35 @@ TEST_F(MainWindowTest, PortSelectionFollowsTheTable) {
   }
 }
 
+// The start-up's cut is in pixels and runs through the serial line's template rectangle here; the
+// line must still show whole and readable, with the text the dialog gives it.
+TEST_F(MainWindowTest, ComPortShowsEveryControlWholeInsideTheWindow) {
+  Start();
+  SelectPort(0);
+  ASSERT_FALSE(window_.Item(kIdSerialInfo)->isHidden());
+  EXPECT_EQ(window_.size(),
+            QSize(DluToPixelsX(209, BaseUnits(window_.font())), window_.TemplateHeight() - 100));
+  for (QWidget* control : window_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (control->isHidden()) continue;
+    EXPECT_TRUE(window_.rect().contains(control->geometry()))
+        << control->metaObject()->className() << " at " << control->y() << "+" << control->height()
+        << " in " << window_.height();
+  }
+  auto* serial = Item<QLineEdit>(kIdSerialInfo);
+  const auto expectWhole = [serial] {
+    EXPECT_LT(serial->fontMetrics().height(), serial->height());
+    EXPECT_LT(serial->fontMetrics().horizontalAdvance(serial->text()), serial->width())
+        << serial->text().toStdString();
+  };
+  expectWhole();
+  // The handler's text reaches the line only at the next data exchange; it must fit too.
+  dlg_.UpdateData(false);
+  window_.Sync();
+  EXPECT_EQ(serial->text().toStdString(), dlg_.m_strSerialInfo);
+  expectWhole();
+  EXPECT_GE(QFontInfo(serial->font()).pixelSize(), 11);  // still a readable size
+}
+
 TEST_F(MainWindowTest, OperatorInputReachesTheModels) {
   Start();
   SelectPort(13);
@@ -195,6 +232,30 @@ TEST_F(MainWindowTest, MenuItemOpensTheAboutBox) {
   ASSERT_EQ(watcher.shown.size(), 1u);
   EXPECT_EQ(watcher.shown[0].title, "Dialog");
   EXPECT_EQ(watcher.shown[0].buttons, (QStringList{"확인", "취소"}));
+}
+
+// The box keeps the template's caption, size and buttons; the name, version and acknowledgements
+// sit above the buttons, the whole NOTICE file as it is in the tree.
+TEST(AboutBoxTest, KeepsTheTemplateAndShowsTheVersionAndTheNotice) {
+  const CAboutDlg about(nullptr);
+  EXPECT_EQ(about.windowTitle(), "Dialog");
+  const DialogBaseUnits base = BaseUnits(about.font());
+  EXPECT_EQ(about.size(), QSize(DluToPixelsX(309, base), DluToPixelsY(176, base)));
+  const QList<QPushButton*> buttons = about.findChildren<QPushButton*>();
+  ASSERT_EQ(buttons.size(), 2);
+  for (QPushButton* button : buttons) {
+    EXPECT_EQ(button->geometry().top(), DluToPixelsY(155, base));
+    EXPECT_GT(button->geometry().top(), about.m_notice->geometry().bottom());
+  }
+
+  EXPECT_EQ(about.m_name->text(), "Vantorn Program " VANTORN_VERSION);
+  std::ifstream file(VANTORN_NOTICE_PATH);
+  const std::string notice{std::istreambuf_iterator<char>(file), {}};
+  ASSERT_NE(notice.find("Qt 6"), std::string::npos);
+  EXPECT_EQ(about.m_notice->toPlainText().toStdString(), notice);
+  EXPECT_TRUE(about.m_notice->isReadOnly());
+  EXPECT_TRUE(about.rect().contains(about.m_name->geometry()));
+  EXPECT_TRUE(about.rect().contains(about.m_notice->geometry()));
 }
 
 TEST_F(MainWindowTest, FailedNotificationRegistrationShowsOneMessageAndTheWindowWorks) {
@@ -299,16 +360,73 @@ TEST(QtWindowHostTest, ProgressWindowIsModelessAndGoesAway) {
   host.ProgressSetPos(3);
   EXPECT_EQ(host.progress()->m_progress->maximum(), 4);
   EXPECT_EQ(host.progress()->m_progress->value(), 3);
+  EXPECT_EQ(host.progress()->m_timeLeft->text(), "");
+  host.ProgressBytes(3072, 4096);
+  EXPECT_EQ(host.progress()->m_progress->value(), 3);  // the bar keeps the dialog's position
+  EXPECT_TRUE(host.progress()->m_timeLeft->text().startsWith("75%  "));
+  EXPECT_TRUE(host.progress()->m_timeLeft->text().endsWith(" left"));
+  // The label's line lies whole inside the window, under the bar.
+  const QLabel& timeLeft = *host.progress()->m_timeLeft;
+  EXPECT_TRUE(host.progress()->rect().contains(timeLeft.geometry()));
+  EXPECT_GT(timeLeft.y(), host.progress()->m_progress->geometry().bottom());
+  EXPECT_LE(timeLeft.fontMetrics().height(), timeLeft.height());
   host.PumpMessages();
   host.ProgressDestroy();
   EXPECT_EQ(host.progress(), nullptr);
   host.ProgressSetPos(1);  // after the window is gone: nothing to update
 }
 
-TEST(QtWindowHostTest, FileFilterKeepsTheLabels) {
-  EXPECT_EQ(QtFileFilter("Firmware|*.fmw;*.Bin|All|*.*||"), "Firmware (*.fmw *.Bin);;All (*.*)");
-  EXPECT_EQ(QtFileFilter("All Files (*.*)|*.*||"), "All Files (*.*) (*.*)");
-  EXPECT_EQ(QtFileFilter(""), "");
+// The operator sees the system's labels alone, and every filter shows the files that system would
+// show: names in any case, and under "All Files (*.*)" names without a dot too.
+TEST(QtWindowHostTest, OpenFileFiltersShowTheLabelsAndMatchAsTheSystemDoes) {
+  const testing_support::TempDir dir;
+  for (const char* name : {"fw.bin", "FW.BIN", "x.Fmw", "lsbin", "a.hex", "B.FNT", "notes.txt"}) {
+    std::ofstream(dir / name).put('x');
+  }
+  struct Case {
+    std::string label;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"Binary File (*.fmw;*.Bin)", {"FW.BIN", "fw.bin", "x.Fmw"}},
+      {"Hex File (*.Hex)", {"a.hex"}},
+      {"Font File (*.Fnt)", {"B.FNT"}},
+      {"All Files (*.*)", {"B.FNT", "FW.BIN", "a.hex", "fw.bin", "lsbin", "notes.txt", "x.Fmw"}},
+  };
+
+  QFileDialog dialog;
+  SetUpOpenFileDialog(dialog, kFirmwareFileFilter);
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+  ASSERT_NE(model, nullptr);
+  ASSERT_NE(types, nullptr);
+  ASSERT_EQ(types->count(), std::size(cases));
+  EXPECT_EQ(types->currentIndex(), 0);
+  dialog.setDirectory(QString::fromStdString(dir.path()));
+  const QModelIndex folder = model->index(QString::fromStdString(dir.path()));
+  const auto shownNow = [model, &folder] {
+    std::vector<std::string> shown;
+    for (int row = 0; row < model->rowCount(folder); ++row) {
+      const QModelIndex file = model->index(row, 0, folder);
+      if (model->flags(file) & Qt::ItemIsEnabled)
+        shown.push_back(model->fileName(file).toStdString());
+    }
+    std::sort(shown.begin(), shown.end());
+    return shown;
+  };
+
+  for (int i = 0; i < types->count(); ++i) {
+    dialog.selectNameFilter(dialog.nameFilters()[i]);
+    // The model reads the folder on a thread of its own and adds what it found in batches.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::vector<std::string> shown = shownNow();
+    while (shown != cases[i].shown && std::chrono::steady_clock::now() < deadline) {
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+      shown = shownNow();
+    }
+    EXPECT_EQ(types->itemText(i).toStdString(), cases[i].label);
+    EXPECT_EQ(shown, cases[i].shown) << cases[i].label;
+  }
 }
 
 TEST(QtWindowHostTest, MessageBoxesCarryCaptionIconAndAnswer) {

@@ -5,18 +5,36 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include "ui/progress_text.h"
 #include "ui/qt/template_dialog.h"
 
-QString QtFileFilter(const std::string& filter) {
+namespace {
+
+// The entries of the filter as QFileDialog reads them, "Label (*.a *.b)". The label may itself end
+// in parentheses, so the dialog must hide the details to show the label alone. "*.*" means every
+// file there, one without a dot included, as on the system the filter was written for.
+QStringList NameFilters(const std::string& filter) {
   const QStringList parts = QString::fromStdString(filter).split('|');
   QStringList filters;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     if (parts[i].isEmpty()) break;
-    QString patterns = parts[i + 1];
-    patterns.replace(';', ' ');
-    filters << parts[i] + " (" + patterns + ")";
+    QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
+    for (QString& pattern : patterns) {
+      if (pattern == "*.*") pattern = "*";
+    }
+    filters << parts[i] + " (" + patterns.join(' ') + ")";
   }
-  return filters.join(";;");
+  return filters;
+}
+
+}  // namespace
+
+void SetUpOpenFileDialog(QFileDialog& dialog, const std::string& filter) {
+  dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  // Names are matched as the system that named the files matches them: "FW.BIN" is a *.Bin.
+  dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+  dialog.setNameFilters(NameFilters(filter));
 }
 
 QtWindowHost::~QtWindowHost() = default;
@@ -61,14 +79,16 @@ void QtWindowHost::EndWaitCursor() {
 }
 
 std::optional<std::string> QtWindowHost::OpenFileDialog(const std::string& filter) {
-  const QString path = QFileDialog::getOpenFileName(owner_, {}, {}, QtFileFilter(filter));
-  if (path.isEmpty()) return std::nullopt;
-  return path.toStdString();
+  QFileDialog dialog(owner_);
+  SetUpOpenFileDialog(dialog, filter);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front().toStdString();
 }
 
 void QtWindowHost::ProgressCreate() {
   progress_ = std::make_unique<PopupDlg>();
   progress_->show();
+  progressStart_ = std::chrono::steady_clock::now();
 }
 
 void QtWindowHost::ProgressSetRange(int lower, int upper) {
@@ -77,6 +97,14 @@ void QtWindowHost::ProgressSetRange(int lower, int upper) {
 
 void QtWindowHost::ProgressSetPos(int position) {
   if (progress_) progress_->m_progress->setValue(position);
+}
+
+void QtWindowHost::ProgressBytes(int64_t sent, int64_t total) {
+  if (!progress_) return;
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - progressStart_);
+  progress_->m_timeLeft->setText(
+      QString::fromStdString(ProgressPercentAndTimeLeft(sent, total, elapsed)));
 }
 
 void QtWindowHost::ProgressDestroy() {

@@ -2,7 +2,8 @@
 // progress window as Qt widgets over the main window.
 #pragma once
 
-#include <QString>
+#include <QFileDialog>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -10,9 +11,10 @@
 #include "ui/qt/dialogs.h"
 #include "ui/window_host.h"
 
-// A filter of the open-file dialog, "Label|*.a;*.b|Label|*.c||", as QFileDialog takes it:
-// "Label (*.a *.b);;Label (*.c)". The labels stay as they are.
-QString QtFileFilter(const std::string& filter);
+// Sets up dialog to choose one existing file through filter ("Label|*.a;*.b|Label|*.c||"), its
+// first entry selected. The dialog is Qt's own: a platform's dialog may show the patterns after
+// the labels or match them by case.
+void SetUpOpenFileDialog(QFileDialog& dialog, const std::string& filter);
 
 class QtWindowHost : public WindowHost {
  public:
@@ -32,6 +34,7 @@ class QtWindowHost : public WindowHost {
   void ProgressSetRange(int lower, int upper) override;
   void ProgressSetPos(int position) override;
   void ProgressDestroy() override;
+  void ProgressBytes(int64_t sent, int64_t total) override;
   void PumpMessages() override;
   void ShowAbout() override;
   int RegisterDeviceNotification(DeviceClass deviceClass) override;
@@ -43,4 +46,5 @@ class QtWindowHost : public WindowHost {
   DeviceMonitor& monitor_;
   QWidget* owner_ = nullptr;
   std::unique_ptr<PopupDlg> progress_;
+  std::chrono::steady_clock::time_point progressStart_;
 };

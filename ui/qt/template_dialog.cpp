@@ -131,6 +131,12 @@ QRect ToPixels(const DluRect& rect, DialogBaseUnits base) {
           DluToPixelsY(rect.height, base)};
 }
 
+QFont FontFittingHeight(QFont font, int height) {
+  int pixels = QFontInfo(font).pixelSize();
+  while (pixels > 1 && QFontMetrics(font).height() > height) font.setPixelSize(--pixels);
+  return font;
+}
+
 QString DialogText(std::string_view text) {
   QString result = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   result.replace("\r\n", "\n");

@@ -17,6 +17,9 @@ QFont TemplateFont(const DlgFont& font);
 DialogBaseUnits BaseUnits(const QFont& font);
 QRect ToPixels(const DluRect& rect, DialogBaseUnits base);
 
+// font made just small enough for a line of its text to fit height pixels.
+QFont FontFittingHeight(QFont font, int height);
+
 // A dialog text for a widget: UTF-8, with the CR LF line breaks of the multi-line captions.
 QString DialogText(std::string_view text);
 

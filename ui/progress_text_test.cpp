@@ -1,0 +1,30 @@
+#include "ui/progress_text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ProgressPercentAndTimeLeft, RoundsTheTimeAndWaitsForARate) {
+  using std::chrono::milliseconds;
+  const struct {
+    int64_t sent;
+    int64_t total;
+    milliseconds elapsed;
+    std::string text;
+  } cases[] = {
+      {0, 524'288, milliseconds(40), "0%  -:-- left"},    // nothing sent yet
+      {1024, 524'288, milliseconds(0), "0%  -:-- left"},  // no time to measure a rate by
+      {1024, 2048, milliseconds(1000), "50%  0:01 left"},
+      {2047, 2048, milliseconds(1000), "99%  0:00 left"},       // the percentage does not round up
+      {1024, 1'024'000, milliseconds(1000), "0%  16:39 left"},  // 999.0 s
+      {1000, 3000, milliseconds(750), "33%  0:02 left"},        // 1.5 s rounds up
+      {524'288, 524'288, milliseconds(2000), "100%  0:00 left"},
+      {0, 0, milliseconds(5), "100%  -:-- left"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ProgressPercentAndTimeLeft(c.sent, c.total, c.elapsed), c.text)
+        << c.sent << "/" << c.total << " in " << c.elapsed.count() << " ms";
+  }
+}
+
+}  // namespace
