@@ -29,10 +29,6 @@ std::string MinutesSeconds(long long seconds) {
   return text;
 }
 
-bool SameFailure(const PortOpenFailure& a, const PortOpenFailure& b) {
-  return a.device == b.device && a.reason == b.reason && a.hint == b.hint;
-}
-
 }  // namespace
 
 const char* IconName(MsgIcon icon) {
@@ -89,7 +85,7 @@ ConsoleHost::ConsoleHost(std::ostream& err, std::istream* terminal, bool assumeY
     : err_(err), terminal_(terminal), assumeYes_(assumeYes) {}
 
 MsgAnswer ConsoleHost::MessageBox(const std::string& text, const std::string& caption,
-                                  MsgStyle style) {
+                                  MsgStyle style, const std::string& details) {
   const std::string line = caption + ": " + OneLine(text);
   // A message in the middle of a transfer starts below its progress line.
   if (progressShown_) {
@@ -102,14 +98,16 @@ MsgAnswer ConsoleHost::MessageBox(const std::string& text, const std::string& ca
   } else {
     err_ << line << '\n';
   }
-  shown_.push_back({caption, text, style, answer});
-  ExplainPortOpenFailure();
+  shown_.push_back({caption, text, style, answer, details});
+  // The system's own message names no device, file or count; the technician needs them to act.
+  if (!details.empty()) err_ << "vantorn: " << details << '\n';
   err_.flush();
   return answer;
 }
 
-MsgAnswer ConsoleHost::AppMessageBox(const std::string& text, MsgStyle style) {
-  return MessageBox(text, kApplicationTitle, style);
+MsgAnswer ConsoleHost::AppMessageBox(const std::string& text, MsgStyle style,
+                                     const std::string& details) {
+  return MessageBox(text, kApplicationTitle, style, details);
 }
 
 void ConsoleHost::ProgressCreate() {
@@ -186,22 +184,4 @@ MsgAnswer ConsoleHost::Ask(const std::string& line) {
   }
   for (char& c : reply) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return reply == "y" || reply == "yes" ? MsgAnswer::Yes : MsgAnswer::No;
-}
-
-// The system's own port message says only that the port failed; the technician also needs to know
-// which device that was and why, once per failure.
-void ConsoleHost::ExplainPortOpenFailure() {
-  const PortOpenFailure* failure = PortLastOpenFailure();
-  if (failure == nullptr) {
-    explained_.reset();
-    return;
-  }
-  if (explained_ && SameFailure(*explained_, *failure)) return;
-  explained_ = *failure;
-  err_ << "vantorn: ";
-  if (!portName_.empty()) err_ << portName_ << (failure->device.empty() ? ": " : " is ");
-  if (!failure->device.empty()) err_ << failure->device << ": ";
-  err_ << failure->reason;
-  if (!failure->hint.empty()) err_ << " (" << failure->hint << ")";
-  err_ << '\n';
 }

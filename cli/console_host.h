@@ -20,6 +20,7 @@ class ConsoleHost : public WindowHost {
     std::string text;  // as the dialog gave it, line breaks included
     MsgStyle style;
     MsgAnswer answer = MsgAnswer::Ok;
+    std::string details;
   };
 
   // err receives the messages. terminal: where the operator answers a question, nullptr when
@@ -29,14 +30,14 @@ class ConsoleHost : public WindowHost {
   // Whether err is a terminal that a progress line may be drawn on; off until set.
   void SetProgressOnTerminal(bool on) { progressOnTerminal_ = on; }
 
-  // The port name that explanations of a failed port open start with ("COM1").
-  void SetPortName(std::string portName) { portName_ = std::move(portName); }
-
   const std::vector<Shown>& shown() const { return shown_; }
 
-  MsgAnswer MessageBox(const std::string& text, const std::string& caption,
-                       MsgStyle style) override;
-  MsgAnswer AppMessageBox(const std::string& text, MsgStyle style) override;
+  // The message as "caption: text" on one line, its details (if any) on the next as
+  // "vantorn: details".
+  MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgStyle style,
+                       const std::string& details) override;
+  MsgAnswer AppMessageBox(const std::string& text, MsgStyle style,
+                          const std::string& details) override;
   void BeginWaitCursor() override {}
   void EndWaitCursor() override {}
   // Nothing to choose from without a window: the command line names its files.
@@ -55,15 +56,12 @@ class ConsoleHost : public WindowHost {
 
  private:
   MsgAnswer Ask(const std::string& line);
-  void ExplainPortOpenFailure();
   void NoteInterruptedTransfer(const std::string& what);
 
   std::ostream& err_;
   std::istream* terminal_;
   bool assumeYes_;
-  std::string portName_;
   std::vector<Shown> shown_;
-  std::optional<PortOpenFailure> explained_;
   bool progressOnTerminal_ = false;
   std::chrono::steady_clock::time_point progressStart_;
   std::chrono::steady_clock::time_point progressDrawn_;

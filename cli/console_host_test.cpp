@@ -33,11 +33,13 @@ class ConsoleHostTest : public ::testing::Test {
 TEST_F(ConsoleHostTest, MessageIsOneLineOfCaptionAndText) {
   ConsoleHost host(err_, nullptr, false);
   EXPECT_EQ(host.MessageBox("Firmware download completed,\r\nAfter printer rebooting ", "Firmware",
-                            {MsgIcon::Information, MsgButtons::Ok}),
+                            {MsgIcon::Information, MsgButtons::Ok}, {}),
             MsgAnswer::Ok);
-  EXPECT_EQ(host.AppMessageBox("File Open Failed.", {}), MsgAnswer::Ok);
+  EXPECT_EQ(host.AppMessageBox("File Open Failed.", {}, "/tmp/fw.bin: Permission denied"),
+            MsgAnswer::Ok);
   EXPECT_EQ(err_.str(), "Firmware: Firmware download completed, After printer rebooting\n" +
-                            std::string(kApplicationTitle) + ": File Open Failed.\n");
+                            std::string(kApplicationTitle) +
+                            ": File Open Failed.\nvantorn: /tmp/fw.bin: Permission denied\n");
   ASSERT_EQ(host.shown().size(), 2u);
   EXPECT_EQ(host.shown()[0].text, "Firmware download completed,\r\nAfter printer rebooting ");
   EXPECT_EQ(host.shown()[1].caption, kApplicationTitle);
@@ -59,32 +61,13 @@ TEST_F(ConsoleHostTest, QuestionsAreAnsweredByYesTheTerminalOrNo) {
     std::ostringstream err;
     std::istringstream terminal(c.terminal != nullptr ? c.terminal : "");
     ConsoleHost host(err, c.terminal != nullptr ? &terminal : nullptr, c.assumeYes);
-    EXPECT_EQ(host.MessageBox("Do you want to download firmware?", "FIRMWARE", kQuestion), c.answer)
+    EXPECT_EQ(host.MessageBox("Do you want to download firmware?", "FIRMWARE", kQuestion, {}),
+              c.answer)
         << "--yes " << c.assumeYes << " terminal " << (c.terminal ? c.terminal : "none");
     ASSERT_EQ(host.shown().size(), 1u);
     EXPECT_EQ(host.shown()[0].answer, c.answer);
     EXPECT_EQ(err.str().rfind("FIRMWARE: Do you want to download firmware? [y/N]", 0), 0u);
   }
-}
-
-TEST_F(ConsoleHostTest, ExplainsAFailedPortOpenOnceAfterTheMessage) {
-  testing_support::TempDir dir;
-  const std::string missing = dir / "no-such-tty";
-  ScopedEnv com9("VANTORN_COM9", missing.c_str());
-  ASSERT_NE(PortOpen(FillPortConfig("COM9", "COM9", 0, 115200, 1)), 0);
-  const PortOpenFailure* failure = PortLastOpenFailure();
-  ASSERT_NE(failure, nullptr);
-
-  ConsoleHost host(err_, nullptr, false);
-  host.SetPortName("COM9");
-  constexpr MsgStyle kWarning{MsgIcon::Exclamation, MsgButtons::Ok};
-  host.MessageBox("Communication port is unable to connect.", "Port Error", kWarning);
-  host.MessageBox("Communication port is unable to connect.", "Port Error", kWarning);
-
-  const std::string why = "vantorn: COM9 is " + missing + ": " + failure->reason +
-                          (failure->hint.empty() ? "" : " (" + failure->hint + ")") + "\n";
-  EXPECT_EQ(err_.str(), "Port Error: Communication port is unable to connect.\n" + why +
-                            "Port Error: Communication port is unable to connect.\n");
 }
 
 }  // namespace
@@ -118,7 +101,7 @@ TEST_F(ConsoleHostTest, ProgressIsDrawnOnlyOnATerminalAndMessagesStartBelowIt) {
   host.SetProgressOnTerminal(true);
   host.ProgressCreate();
   host.ProgressBytes(512, 2048);
-  host.MessageBox("Communication error. Unavailable to download.", "DOWNLOAD", {});
+  host.MessageBox("Communication error. Unavailable to download.", "DOWNLOAD", {}, {});
   host.ProgressDestroy();
   EXPECT_THAT(err_.str(),
               ::testing::MatchesRegex("\r  25%  512/2048 bytes  .* left\x1b\\[K\n"
@@ -165,7 +148,7 @@ TEST_F(ConsoleHostTest, AnInterruptedQuestionIsAnsweredNo) {
   ConsoleHost host(err_, &terminal, false);
   const InterruptGuard guard;
   ASSERT_EQ(raise(SIGINT), 0);
-  EXPECT_EQ(host.MessageBox("Do you want to download firmware?", "FIRMWARE", kQuestion),
+  EXPECT_EQ(host.MessageBox("Do you want to download firmware?", "FIRMWARE", kQuestion, {}),
             MsgAnswer::No);
   EXPECT_EQ(err_.str(),
             "FIRMWARE: Do you want to download firmware? [y/N] \n"

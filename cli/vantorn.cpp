@@ -45,10 +45,12 @@ void NoteTraceHeader(const CVANTORNDlg& dlg, PortTraceFile& trace) {
 JsonValue MessagesReport(const ConsoleHost& host) {
   JsonValue::Array messages;
   for (const ConsoleHost::Shown& shown : host.shown()) {
-    messages.emplace_back(JsonValue::Object{{"caption", shown.caption},
-                                            {"text", shown.text},
-                                            {"icon", IconName(shown.style.icon)},
-                                            {"answer", AnswerName(shown.answer)}});
+    JsonValue::Object message{{"caption", shown.caption},
+                              {"text", shown.text},
+                              {"icon", IconName(shown.style.icon)},
+                              {"answer", AnswerName(shown.answer)}};
+    if (!shown.details.empty()) message.emplace_back("details", shown.details);
+    messages.emplace_back(std::move(message));
   }
   return messages;
 }
@@ -78,7 +80,6 @@ ExitStatus Run(const GlobalOptions& options, std::istream* terminal, std::ostrea
   if (command->opensPort && dlg.m_cbPort.GetCurSel() == CVANTORNDlg::kTcpPortIndex && !options.ip) {
     return UsageError(err, "--port TCP/IP needs --ip A.B.C.D, the printer's address");
   }
-  host.SetPortName(dlg.m_cbPort.GetText());
 
   PortTraceFile trace;
   std::string traceError;

@@ -54,10 +54,10 @@ Bytes TaggedImage(std::string_view tag) {
 class WatchingHost : public RecordingHost {
  public:
   std::function<void(const std::string& text)> onMessage;
-  MsgAnswer MessageBox(const std::string& text, const std::string& caption,
-                       MsgStyle style) override {
+  MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgStyle style,
+                       const std::string& details) override {
     if (onMessage) onMessage(text);
-    return RecordingHost::MessageBox(text, caption, style);
+    return RecordingHost::MessageBox(text, caption, style, details);
   }
 };
 

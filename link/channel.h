@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,11 +44,19 @@ class Channel {
   // has queues to purge.
   virtual void Purge() {}
 
-  // Waits until the peer has taken every byte written so far. Returns how many it had not taken
-  // when it stalled for `stall`, hung up or failed; 0 when all arrived. A device takes bytes as
-  // they are written, so only a connection, whose kernel buffers megabytes, has anything to wait
-  // for.
-  virtual size_t Drain(std::chrono::milliseconds /*stall*/) { return 0; }
+  // How many of the bytes written so far the peer has not yet taken. A device takes bytes as they
+  // are written, so only a connection, whose kernel buffers what the printer has not acknowledged,
+  // has any.
+  virtual size_t Unacknowledged() { return 0; }
+
+  // Waits, sleeping between looks, until the peer has taken every byte written so far, for as long
+  // as it keeps taking them; `waiting` hears each new count of bytes not yet taken. Done when all
+  // arrived; TimedOut when it took nothing for `stall`; Gone when it hung up; Failed when the count
+  // cannot be read. count: what it had not taken by then.
+  virtual IoResult Drain(std::chrono::milliseconds /*stall*/,
+                         const std::function<void(size_t)>& /*waiting*/) {
+    return {};
+  }
 };
 
 // What an open gives: a channel, or the link's failure value (1 or -1) and why.

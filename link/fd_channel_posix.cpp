@@ -21,8 +21,11 @@ namespace {
 // driver has no poll of its own and always reports ready), so that such a device is retried
 // without spinning the processor.
 constexpr std::chrono::milliseconds kNotReadyBackoff{2};
-// How often a drain looks at what the peer has not yet acknowledged.
-constexpr std::chrono::milliseconds kDrainLook{1};
+// How often a drain looks at what the peer has not yet acknowledged: soon after a change, since the
+// last acknowledgement usually follows closely, and less often the longer nothing changes, so
+// that a printer taking an image at serial speed costs next to no processor time.
+constexpr std::chrono::milliseconds kDrainFirstLook{1};
+constexpr std::chrono::milliseconds kDrainLongestLook{64};
 
 bool IsGoneError(int error) {
   switch (error) {
@@ -44,11 +47,10 @@ IoStatus StatusOf(int error) {
 }
 
 int MillisecondsUntil(Deadline deadline) {
-  const auto left =
-      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - LinkClock::now()).count();
-  if (left <= 0) return 0;
-  // Round up so that poll never wakes a hair before the deadline and spins once more.
-  return static_cast<int>(left) + 1;
+  // Rounded up: a wait of less than a millisecond truncated to 0 would make poll return at once,
+  // and a loop around it spin until the deadline.
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - LinkClock::now());
+  return left.count() <= 0 ? 0 : static_cast<int>(left.count());
 }
 
 // Waits until fd is ready for `events` or the deadline passes. Returns the revents (0 on time-out)
@@ -126,24 +128,39 @@ IoResult FdChannel::Read(uint8_t* buffer, size_t capacity, Deadline deadline) {
   }
 }
 
-size_t FdChannel::Drain(std::chrono::milliseconds stall) {
-  if (kind_ != Kind::Socket) return 0;
+size_t FdChannel::Unacknowledged() {
+  int waiting = 0;
+  if (kind_ != Kind::Socket || ioctl(fd_, SIOCOUTQ, &waiting) != 0 || waiting < 0) return 0;
+  return static_cast<size_t>(waiting);
+}
+
+IoResult FdChannel::Drain(std::chrono::milliseconds stall,
+                          const std::function<void(size_t)>& waiting) {
+  if (kind_ != Kind::Socket) return {};
   // What the kernel holds unsent or unacknowledged. Once the printer has acknowledged a byte it is
   // in the printer; a hang-up before that shows as an error on the socket.
-  int waiting = 0;
-  if (ioctl(fd_, SIOCOUTQ, &waiting) != 0) return 0;
+  int left = 0;
+  if (ioctl(fd_, SIOCOUTQ, &left) != 0) return {0, IoStatus::Failed};
   Deadline deadline = LinkClock::now() + stall;
+  std::chrono::milliseconds look = kDrainFirstLook;
   bool hungUp = false;
-  while (waiting > 0 && !hungUp && LinkClock::now() < deadline) {
+  while (left > 0 && !hungUp && LinkClock::now() < deadline) {
     // No events asked: only errors and hang-ups wake it early. The count is read after a hang-up
     // too, since the printer may have acknowledged the last bytes just before it.
-    hungUp = WaitFor(fd_, 0, std::min(deadline, LinkClock::now() + kDrainLook)) != 0;
+    hungUp = WaitFor(fd_, 0, std::min(deadline, LinkClock::now() + look)) != 0;
     int now = 0;
-    if (ioctl(fd_, SIOCOUTQ, &now) != 0) break;
-    if (now < waiting) deadline = LinkClock::now() + stall;  // still taking data: not stalled
-    waiting = now;
+    if (ioctl(fd_, SIOCOUTQ, &now) != 0) return {static_cast<size_t>(left), IoStatus::Failed};
+    if (now < left) {
+      deadline = LinkClock::now() + stall;  // still taking data: not stalled
+      look = std::max(kDrainFirstLook, look / 2);
+      if (waiting) waiting(static_cast<size_t>(now));
+    } else {
+      look = std::min(kDrainLongestLook, look * 2);
+    }
+    left = now;
   }
-  return static_cast<size_t>(waiting);
+  if (left <= 0) return {};
+  return {static_cast<size_t>(left), hungUp ? IoStatus::Gone : IoStatus::TimedOut};
 }
 
 PortOpenFailure DescribeOpenError(const std::string& device, int error) {

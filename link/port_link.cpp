@@ -190,9 +190,21 @@ int32_t PortRead(void* buffer, int32_t capacity) {
   }
 }
 
-int32_t PortDrain() {
+int32_t PortDrain(const std::function<void(int32_t waiting)>& onWaiting) {
   if (!g_link.channel) return 0;
-  return static_cast<int32_t>(g_link.channel->Drain(kWriteConstant));
+  const IoResult r = g_link.channel->Drain(kWriteConstant, [&onWaiting](size_t waiting) {
+    if (onWaiting) onWaiting(static_cast<int32_t>(waiting));
+  });
+  NoteTrouble(r.status, PortDirection::Sent);
+  return static_cast<int32_t>(r.count);
+}
+
+int32_t PortUnacknowledged() {
+  return g_link.channel ? static_cast<int32_t>(g_link.channel->Unacknowledged()) : 0;
+}
+
+PortEnding PortEndingSoFar() {
+  return g_link.ending;
 }
 
 int32_t PortClose() {

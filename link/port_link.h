@@ -52,9 +52,15 @@ int32_t PortRead(void* buffer, int32_t capacity);
 
 // Waits until the printer has taken every byte written: TCP bytes are in the printer once it has
 // acknowledged them, while the kernel may still hold the tail of an image after every write has
-// returned. Returns the count the printer had not acknowledged when it hung up or took nothing
-// for 5000 ms; 0 when it took all, for device links, and when no link is open.
-int32_t PortDrain();
+// returned. It waits as long as the printer keeps taking bytes, sleeping between looks, and tells
+// onWaiting each new count still waiting. Returns the count the printer had not acknowledged when
+// it hung up or took nothing for 5000 ms; 0 when it took all, for device links, and when no link
+// is open.
+int32_t PortDrain(const std::function<void(int32_t waiting)>& onWaiting = {});
+
+// How many of the bytes written so far the printer has not yet taken: what the kernel still holds
+// for a TCP printer; 0 for device links and when no link is open.
+int32_t PortUnacknowledged();
 
 // 0 when a link was closed, 1 when none was open.
 int32_t PortClose();
@@ -81,9 +87,12 @@ enum class PortDirection { Sent, Received };
 using PortTrace = std::function<void(PortDirection, const uint8_t* data, size_t length)>;
 void SetPortTrace(PortTrace trace);
 
-// How a link that was open ended, for the end of a trace: closed as usual, or after the printer
-// hung up or a write timed out (the last of these the link saw while it was open).
+// How a link that was open ended, for the end of a trace and a technician's explanation of a
+// short transfer: closed as usual, or after the printer hung up or a write (or drain) timed out
+// (the last of these the link saw while it was open).
 enum class PortEnding { Closed, PeerHungUp, WriteTimedOut };
+// How the open link would end if it closed now; Closed when none is open.
+PortEnding PortEndingSoFar();
 using PortCloseTrace = std::function<void(PortEnding)>;
 // Called by PortClose (and so by an open that replaces a link) for a link that was open. Empty to
 // remove it.

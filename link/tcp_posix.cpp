@@ -1,6 +1,7 @@
 // TCP connections to the printer's raw printing port.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,6 +10,16 @@
 #include <cstring>
 
 #include "link/fd_channel_posix.h"
+
+namespace {
+
+// The most the kernel may hold of an image beyond what the printer's window lets on the wire. Left
+// to itself it takes megabytes at once, so every write returns at once while a printer at serial
+// speed needs minutes for them: the writes then track what the printer takes, and so does the
+// progress the transfer shows after each block.
+constexpr int kUnsentLimit = 4096;
+
+}  // namespace
 
 OpenOutcome ConnectTcpChannel(const std::string& address, int32_t port,
                               std::chrono::milliseconds wait) {
@@ -53,6 +64,8 @@ OpenOutcome ConnectTcpChannel(const std::string& address, int32_t port,
     close(fd);
     return out;
   }
+  // Without the limit the link still works, only with its progress running ahead of the printer.
+  (void)setsockopt(fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &kUnsentLimit, sizeof kUnsentLimit);
   out.channel = std::make_unique<FdChannel>(fd, FdChannel::Kind::Socket);
   out.failure = 0;
   return out;

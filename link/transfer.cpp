@@ -25,10 +25,17 @@ class ProgressWindow {
 int32_t SendInBlocks(CVANTORNDlg& dlg, const std::string& portName, int32_t baud,
                      const std::vector<uint8_t>& bytes, size_t blockSize) {
   ProgressWindow progress(dlg.m_host);
+  const auto size = static_cast<int64_t>(bytes.size());
+  dlg.m_lastTransfer = {size, 0, 0, PortEnding::Closed};
   if (!PortOpenWithOneRetry(dlg.PortConfigFor(portName, baud, dlg.m_cbFlow.GetCurSel()))) {
     dlg.ShowMessage(MsgId::TransferPortUnableToConnect);
     return 0;
   }
+  // What the printer has taken: a connection's writes return once the kernel holds the bytes.
+  const auto reportTaken = [&dlg, size](int64_t written) {
+    dlg.m_lastTransfer.taken = written - PortUnacknowledged();
+    dlg.m_host.ProgressBytes(dlg.m_lastTransfer.taken, size);
+  };
   const size_t blocks = bytes.size() / blockSize;
   const size_t remainder = bytes.size() % blockSize;
   const auto block = static_cast<int32_t>(blockSize);
@@ -38,11 +45,9 @@ int32_t SendInBlocks(CVANTORNDlg& dlg, const std::string& portName, int32_t baud
     const int32_t written = PortWrite(bytes.data() + i * blockSize, block);
     dlg.m_host.ProgressSetRange(0, static_cast<int>(blocks));
     dlg.m_host.ProgressSetPos(static_cast<int>(i));
-    dlg.m_host.ProgressBytes(static_cast<int64_t>((i + 1) * blockSize),
-                             static_cast<int64_t>(bytes.size()));
+    reportTaken(static_cast<int64_t>(i * blockSize) + std::max(written, 0));
     dlg.m_host.PumpMessages();
     if (written != block) {
-      dlg.ShowMessage(MsgId::TransferWriteFailed);
       failed = true;
     } else {
       total += written;
@@ -51,23 +56,28 @@ int32_t SendInBlocks(CVANTORNDlg& dlg, const std::string& portName, int32_t baud
   if (!failed && remainder != 0) {
     const int32_t written =
         PortWrite(bytes.data() + blocks * blockSize, static_cast<int32_t>(remainder));
-    if (written != static_cast<int32_t>(remainder)) {
-      dlg.ShowMessage(MsgId::TransferWriteFailed);
-      failed = true;
-    } else {
-      // The window's bar stays at the last full block; a byte count can say it all went.
-      dlg.m_host.ProgressBytes(static_cast<int64_t>(bytes.size()),
-                               static_cast<int64_t>(bytes.size()));
-    }
+    failed = written != static_cast<int32_t>(remainder);
+    if (!failed) reportTaken(size);
     total += written;
   }
+  dlg.m_lastTransfer.written = total;
   // Every write returned, but a connection may still hold the tail: the job may only call the
-  // image sent once the printer has it.
-  const int32_t notTaken = failed ? 0 : PortDrain();
-  if (notTaken > 0) {
-    dlg.ShowMessage(MsgId::TransferWriteFailed);
-    total -= std::min(notTaken, total);
+  // image sent once the printer has it. The wait lasts as long as the printer keeps taking bytes,
+  // and the progress follows it there.
+  if (!failed) {
+    const int32_t notTaken = PortDrain([&dlg, size](int32_t waiting) {
+      dlg.m_lastTransfer.taken = size - waiting;
+      dlg.m_host.ProgressBytes(dlg.m_lastTransfer.taken, size);
+      dlg.m_host.PumpMessages();
+    });
+    if (notTaken > 0) {
+      failed = true;
+      total -= std::min(notTaken, total);
+    }
   }
+  dlg.m_lastTransfer.end = PortEndingSoFar();
+  dlg.m_lastTransfer.taken = failed ? std::min<int64_t>(dlg.m_lastTransfer.taken, total) : size;
+  if (failed) dlg.ShowMessage(MsgId::TransferWriteFailed);
   PortClose();
   return total;
 }

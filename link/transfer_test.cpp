@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "link/download_frame.h"
+#include "sim/endpoints.h"
 #include "sim/firmware_image.h"
 #include "sim/printer_sim.h"
 #include "testing/dialog_lists.h"
@@ -40,9 +41,13 @@ Bytes Pattern(size_t n) {
 class PumpingHost : public RecordingHost {
  public:
   std::function<void(int)> onPump;  // gets the number of the pump, from 1
+  std::function<void(int64_t)> onProgressBytes;
   void PumpMessages() override {
     RecordingHost::PumpMessages();
     if (onPump) onPump(++pumps_);
+  }
+  void ProgressBytes(int64_t taken, int64_t) override {
+    if (onProgressBytes) onProgressBytes(taken);
   }
 
  private:
@@ -61,6 +66,19 @@ std::vector<std::string> ProgressCalls(int blocks) {
   return calls;
 }
 
+// The host calls a test can pin: the pumps while the transfer waits for a connection's tail after
+// its last write come as often as the printer acknowledges bytes, so only the pump after each
+// block's position is kept.
+std::vector<std::string> BlockCalls(const std::vector<std::string>& calls) {
+  std::vector<std::string> kept;
+  for (const std::string& call : calls) {
+    if (call == "PumpMessages" && (kept.empty() || !kept.back().starts_with("ProgressSetPos")))
+      continue;
+    kept.push_back(call);
+  }
+  return kept;
+}
+
 class Transfer : public ::testing::Test {
  protected:
   Transfer() {
@@ -74,9 +92,10 @@ class Transfer : public ::testing::Test {
     PortClose();
   }
 
-  sim::PrinterSim& OnTcp(int last, sim::Faults faults = {}) {
+  sim::PrinterSim& OnTcp(int last, sim::Faults faults = {}, int baud = 0) {
     sim::Options options;
     options.faults = faults;
+    options.baud = baud;
     options.tcpAddress = "127.0.0." + std::to_string(last);
     Select("TCP/IP", last);
     return Start(std::move(options));
@@ -106,11 +125,11 @@ class Transfer : public ::testing::Test {
   }
 
   int32_t Send(const Bytes& payload, int32_t jobKind = 4, int32_t modeBase = 0x74) {
-    return dlg_.TransferImage(port_, 115200, jobKind, modeBase, payload.data(),
+    return dlg_.TransferImage(port_, kBaud, jobKind, modeBase, payload.data(),
                               static_cast<int32_t>(payload.size()));
   }
   int32_t SendRaw(const Bytes& image) {
-    return dlg_.TransferRawImage(port_, 115200, 4, 0x74, image.data(),
+    return dlg_.TransferRawImage(port_, kBaud, 4, 0x74, image.data(),
                                  static_cast<int32_t>(image.size()));
   }
 
@@ -121,6 +140,7 @@ class Transfer : public ::testing::Test {
     return texts;
   }
 
+  static constexpr int32_t kBaud = 115200;
   PumpingHost host_;
   CVANTORNDlg dlg_{host_};
   std::string port_;
@@ -184,7 +204,7 @@ TEST_F(Transfer, TcpSendsTheFrameInBlocksOf512WithProgressPerBlock) {
   std::vector<size_t> expected(9, 512);
   expected.push_back(399);
   EXPECT_EQ(writes_, expected);
-  EXPECT_EQ(host_.calls, ProgressCalls(9));
+  EXPECT_EQ(BlockCalls(host_.calls), ProgressCalls(9));
   EXPECT_THAT(host_.messages, IsEmpty());
   EXPECT_EQ(PortClose(), 1) << "the port is closed again";
 }
@@ -204,7 +224,7 @@ TEST_F(Transfer, SerialSendsBlocksOf1024) {
   EXPECT_TRUE(got.checksumOk);
   EXPECT_EQ(got.payload, payload);
   EXPECT_EQ(writes_, std::vector<size_t>(20, 1024));
-  EXPECT_EQ(host_.calls, ProgressCalls(20));
+  EXPECT_EQ(BlockCalls(host_.calls), ProgressCalls(20));
 }
 
 TEST_F(Transfer, EmptyPayloadIsOneSevenByteWriteWithoutProgress) {
@@ -213,7 +233,7 @@ TEST_F(Transfer, EmptyPayloadIsOneSevenByteWriteWithoutProgress) {
   ASSERT_TRUE(printer.WaitForBytes(7, 2s));
   EXPECT_EQ(printer.Received(), (Bytes{0x1D, 0x7E, 0x64, 0x00, 0x00, 0x00, 0x00}));
   EXPECT_THAT(writes_, ElementsAre(7u));
-  EXPECT_EQ(host_.calls, ProgressCalls(0));
+  EXPECT_EQ(BlockCalls(host_.calls), ProgressCalls(0));
 }
 
 TEST_F(Transfer, UsbFrameOfExactlyOneBlock) {
@@ -222,7 +242,7 @@ TEST_F(Transfer, UsbFrameOfExactlyOneBlock) {
   ASSERT_TRUE(printer.WaitForFrames(1, 5s));
   EXPECT_EQ(printer.Frames().at(0).mode, 0x28);
   EXPECT_THAT(writes_, ElementsAre(1024u));
-  EXPECT_EQ(host_.calls, ProgressCalls(1));
+  EXPECT_EQ(BlockCalls(host_.calls), ProgressCalls(1));
 }
 
 TEST_F(Transfer, RawImageSkipsTheHeadAndRepeatsTheTail) {
@@ -242,7 +262,7 @@ TEST_F(Transfer, RawImageOverUsbGoesInBlocksOf2048) {
   expected.insert(expected.end(), image.end() - 8, image.end());
   EXPECT_EQ(printer.Received(), expected);
   EXPECT_THAT(writes_, ElementsAre(2048u, 2048u, 904u));
-  EXPECT_EQ(host_.calls, ProgressCalls(2));
+  EXPECT_EQ(BlockCalls(host_.calls), ProgressCalls(2));
 }
 
 TEST_F(Transfer, RawImageShorterThanEightBytesIsRefusedBeforeThePortOpens) {
@@ -293,6 +313,45 @@ TEST_F(Transfer, PrinterHangingUpAfterTheLastWriteReturnedMakesTheTransferShort)
               ElementsAre("DOWNLOAD: Communication error. Unavailable to download."));
   EXPECT_EQ(host_.calls.back(), "ProgressDestroy");
 }
+
+// A network printer that stores what it gets at serial speed takes an image for many seconds after
+// the kernel has taken it all. The transfer waits for it as long as it keeps taking bytes, and
+// the progress it reports is what the printer took, not what the kernel took.
+struct Pace {
+  int baud;
+  size_t payload;
+  int address;
+};
+class PacedTcpPrinter : public Transfer, public ::testing::WithParamInterface<Pace> {};
+
+TEST_P(PacedTcpPrinter, TransferWaitsForItAndProgressFollowsWhatItTook) {
+  const Pace pace = GetParam();
+  sim::PrinterSim& printer = OnTcp(pace.address, {}, pace.baud);
+  std::vector<int64_t> reported;
+  host_.onProgressBytes = [&](int64_t taken) {
+    // What the printer holds unread sits in its receive buffer, which the kernel doubles.
+    EXPECT_LE(taken, static_cast<int64_t>(printer.Received().size()) +
+                         2 * int64_t{sim::kPrinterReceiveBuffer});
+    if (reported.empty() || reported.back() != taken) reported.push_back(taken);
+  };
+  const Bytes payload = Pattern(pace.payload);
+  const auto frameSize = static_cast<int64_t>(payload.size() + frame::kHeadSize + frame::kTailSize);
+  EXPECT_EQ(Send(payload), frameSize);
+  EXPECT_THAT(host_.messages, IsEmpty());
+  // What the printer took may still wait in its receive buffer: up to 25 s of line at 9600 baud.
+  ASSERT_TRUE(printer.WaitForFrames(1, 40s));
+  EXPECT_TRUE(printer.Frames().at(0).checksumOk);
+  ASSERT_FALSE(reported.empty());
+  EXPECT_EQ(reported.back(), frameSize);
+  EXPECT_GT(reported.size(), 10u) << "the progress moves with the printer";
+  EXPECT_EQ(dlg_.m_lastTransfer.taken, frameSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfer, PacedTcpPrinter,
+                         ::testing::Values(Pace{115200, 60'000, 127}, Pace{9600, 30'000, 128}),
+                         [](const ::testing::TestParamInfo<Pace>& pace) {
+                           return std::to_string(pace.param.baud);
+                         });
 
 // A listener whose accept queue is full drops connection requests until the queue is drained, so
 // the first open times out and the second gets through.

@@ -43,6 +43,7 @@ std::optional<int64_t> FileLength(const std::string& path) {
 }  // namespace
 
 int32_t CVANTORNDlg::ExchangeModelToken(const PortConfig& config, std::string& token) {
+  m_strPrinterToken.clear();
   if (!PortOpenWithOneRetry(config)) {
     ShowMessage(MsgId::PortUnableToConnect);
     return -1;
@@ -72,6 +73,7 @@ int32_t CVANTORNDlg::ExchangeModelToken(const PortConfig& config, std::string& t
   }
   // Only what this reply delivered: the first reply's bytes must not pass for a model.
   token = ModelToken(ReceivedBytes(buffer, count));
+  m_strPrinterToken = token;
   return 0;
 }
 
@@ -149,6 +151,7 @@ int32_t CVANTORNDlg::IdentifyMarkedPrinter(const std::string& portName, int32_t 
                                            int32_t jobKind) {
   const PortConfig config = PortConfigFor(portName, baud, m_cbFlow.GetCurSel());
   m_nPrinterModel = 0;
+  m_strPrinterToken.clear();
   if (!PortOpenWithOneRetry(config)) {
     ShowMessage(MsgId::PortUnableToConnect);
     return -1;
@@ -162,6 +165,7 @@ int32_t CVANTORNDlg::IdentifyMarkedPrinter(const std::string& portName, int32_t 
     return -4;
   }
   const std::string token = ModelToken(ReceivedBytes(buffer, count));
+  m_strPrinterToken = token;
   if (token.find(kFileMarker) != std::string::npos) {
     // Without the file's length there is nothing true to announce, and no image can follow.
     const std::optional<int64_t> length = FileLength(m_strFilePath);

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -39,7 +40,13 @@ bool ValidIpv4(const std::string& address) {
   return inet_pton(AF_INET, address.c_str(), &parsed) == 1;
 }
 
-UniqueFd Listen(const std::string& address, uint16_t port, std::string* error) {
+int PrinterReceiveBuffer(int baud) {
+  if (baud <= 0) return kPrinterReceiveBuffer;
+  // The kernel doubles what it is given and keeps a floor of its own below a few kilobytes.
+  return std::clamp(baud / 10, 1024, kPrinterReceiveBuffer);
+}
+
+UniqueFd Listen(const std::string& address, uint16_t port, int receiveBuffer, std::string* error) {
   sockaddr_in where{};
   where.sin_family = AF_INET;
   where.sin_port = htons(port);
@@ -53,14 +60,13 @@ UniqueFd Listen(const std::string& address, uint16_t port, std::string* error) {
     return fd;
   }
   const int on = 1;
-  // The segment size of a printer on Ethernet. Loopback's 64 KiB segments would let the
-  // sender's kernel buffer megabytes, so that a printer that stops reading went unnoticed.
-  const int segment = 1460;
+  // Loopback's 64 KiB segments would let the sender's kernel buffer megabytes, so that a printer
+  // that stops reading went unnoticed.
   const std::string name = address + ":" + std::to_string(port);
   if (setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
-      setsockopt(fd.get(), IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof segment) != 0 ||
-      setsockopt(fd.get(), SOL_SOCKET, SO_RCVBUF, &kPrinterReceiveBuffer,
-                 sizeof kPrinterReceiveBuffer) != 0) {
+      setsockopt(fd.get(), IPPROTO_TCP, TCP_MAXSEG, &kPrinterSegment, sizeof kPrinterSegment) !=
+          0 ||
+      setsockopt(fd.get(), SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer) != 0) {
     *error = SystemError("socket options on " + name);
   } else if (bind(fd.get(), reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0) {
     *error = SystemError("bind " + name);

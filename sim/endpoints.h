@@ -36,10 +36,21 @@ bool ValidIpv4(const std::string& address);
 // nearly read, so a printer that hangs up mid-image is seen as one by the sender.
 inline constexpr int kPrinterReceiveBuffer = 32 * 1024;
 
-// A non-blocking TCP socket listening on address:port with a printer's segment size and receive
-// buffer, and with SO_REUSEADDR so that a test can bind again at once while the previous run's
-// connections linger in TIME_WAIT.
-UniqueFd Listen(const std::string& address, uint16_t port, std::string* error);
+// The receive buffer of a printer that stores at baud (0: at network speed): about a second of its
+// line, within the printer's buffer. The kernel frees a received buffer only once all of it has
+// been read, and on loopback it merges what arrives into buffers as large as the receive buffer
+// allows; a slow reader then acknowledges nothing for as long as one takes to read, which at 9600
+// baud and a full printer's buffer is over half a minute, where a printer on Ethernet, whose
+// buffers hold a segment each, acknowledges steadily.
+int PrinterReceiveBuffer(int baud);
+
+// The segment size of a printer on Ethernet.
+inline constexpr int kPrinterSegment = 1460;
+
+// A non-blocking TCP socket listening on address:port with a printer's segment size and
+// receiveBuffer, and with SO_REUSEADDR so that a test can bind again at once while the previous
+// run's connections linger in TIME_WAIT.
+UniqueFd Listen(const std::string& address, uint16_t port, int receiveBuffer, std::string* error);
 
 struct Pty {
   UniqueFd master;  // non-blocking

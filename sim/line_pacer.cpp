@@ -12,8 +12,10 @@ constexpr int64_t kBatchesPerSecond = 500;
 
 }  // namespace
 
-LinePacer::LinePacer(int baud)
-    : baud_(std::max(baud, 0)), batch_(std::max<int64_t>(1, baud_ / 10 / kBatchesPerSecond)) {}
+LinePacer::LinePacer(int baud, size_t minimumBatch)
+    : baud_(std::max(baud, 0)),
+      batch_(std::max(
+          {int64_t{1}, static_cast<int64_t>(minimumBatch), baud_ / 10 / kBatchesPerSecond})) {}
 
 std::chrono::nanoseconds LinePacer::TimeOf(int64_t bytes) const {
   // Rounded up, so that a byte is never taken before its time.
@@ -22,7 +24,8 @@ std::chrono::nanoseconds LinePacer::TimeOf(int64_t bytes) const {
 
 size_t LinePacer::Allowance(Clock::time_point now) {
   if (!paced()) return std::numeric_limits<size_t>::max();
-  if (!started_ || now - (burstStart_ + TimeOf(burstBytes_)) > kIdleGrace) {
+  // Waiting for a batch is not idling: only what passes beyond it is.
+  if (!started_ || now - (burstStart_ + TimeOf(burstBytes_ + batch_ - 1)) > kIdleGrace) {
     started_ = true;
     burstStart_ = now;
     burstBytes_ = 0;

@@ -15,11 +15,12 @@ class LinePacer {
  public:
   using Clock = std::chrono::steady_clock;
 
-  explicit LinePacer(int baud);  // 0 or less: no limit
+  // baud 0 or less: no limit. minimumBatch: the fewest bytes a reader takes at a time.
+  explicit LinePacer(int baud, size_t minimumBatch = 1);
 
   bool paced() const { return baud_ > 0; }
 
-  // The fewest bytes worth waking up for: about 2 ms of line time, at least one byte.
+  // The fewest bytes worth waking up for: about 2 ms of line time, at least minimumBatch.
   size_t batch() const { return static_cast<size_t>(batch_); }
 
   // How many bytes may be taken at `now`.

@@ -50,7 +50,10 @@ struct PrinterSim::Impl {
         decoder([this](DecodedFrame f) { OnFrame(std::move(f)); },
                 [this](const uint8_t* data, size_t size) { OnOtherBytes(data, size); }),
         matcher(ProfileExchanges(options.profile)),
-        pacer(options.baud) {}
+        // A network printer frees its buffer a segment at a time. One that frees a few bytes at a
+        // time keeps its receive window shut, as receivers avoid announcing small windows, and
+        // the sender waits out its probe back-off: seconds of silence at serial speed.
+        pacer(options.baud, options.tcpAddress.empty() ? 1 : kPrinterSegment) {}
 
   bool tcp() const { return !options.tcpAddress.empty(); }
 
@@ -147,7 +150,8 @@ bool PrinterSim::Impl::Start(std::string* error) {
     }
   }
   if (ok && tcp() && !faults.refuse) {
-    listener = Listen(options.tcpAddress, options.tcpPort, error);
+    listener =
+        Listen(options.tcpAddress, options.tcpPort, PrinterReceiveBuffer(options.baud), error);
     ok = listener.valid();
     if (ok) {
       events.Write(Event(events.Now(), "listening")
@@ -276,7 +280,8 @@ void PrinterSim::Impl::KeepListenerInStep(const Faults& f, uint64_t version) {
     events.Write(Event(events.Now(), "refusing"));
   } else if (!f.refuse && !listener.valid() && listenFailedVersion != version) {
     std::string error;
-    listener = Listen(options.tcpAddress, options.tcpPort, &error);
+    listener =
+        Listen(options.tcpAddress, options.tcpPort, PrinterReceiveBuffer(options.baud), &error);
     if (listener.valid()) {
       events.Write(Event(events.Now(), "listening")
                        .Text("address", options.tcpAddress)
@@ -291,7 +296,7 @@ void PrinterSim::Impl::KeepListenerInStep(const Faults& f, uint64_t version) {
 
 void PrinterSim::Impl::KeepReceiveBufferInStep(const Faults& f) {
   if (!connection.valid() || connectionShrunk == f.stall) return;
-  const int size = f.stall ? kStalledReceiveBuffer : kPrinterReceiveBuffer;
+  const int size = f.stall ? kStalledReceiveBuffer : PrinterReceiveBuffer(options.baud);
   setsockopt(connection.get(), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
   connectionShrunk = f.stall;
 }
@@ -357,7 +362,9 @@ void PrinterSim::Impl::Accept(const Faults& f) {
 }
 
 void PrinterSim::Impl::Read(const Faults& f) {
-  size_t limit = pacer.paced() ? std::min(kPacedChunk, pacer.Allowance(Clock::now())) : kReadChunk;
+  size_t limit = pacer.paced()
+                     ? std::min(std::max(kPacedChunk, pacer.batch()), pacer.Allowance(Clock::now()))
+                     : kReadChunk;
   // Stop exactly at a threshold, so that the fault strikes after precisely that many bytes.
   for (const std::optional<size_t>& threshold : {f.xoffAfter, f.disconnectAfter}) {
     if (threshold && total < *threshold) limit = std::min(limit, *threshold - total);

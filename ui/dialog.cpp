@@ -164,12 +164,17 @@ bool CVANTORNDlg::EnabledOnScreen(int id) const {
   return GetDlgItem(id).enabled;
 }
 
-MsgAnswer CVANTORNDlg::ShowMessage(MsgId id, std::string_view detail) {
+MsgAnswer CVANTORNDlg::ShowMessage(MsgId id, std::string_view systemText) {
+  return ShowMessageWithDetails(id, systemText, MessageDetails(id));
+}
+
+MsgAnswer CVANTORNDlg::ShowMessageWithDetails(MsgId id, std::string_view systemText,
+                                              const std::string& details) {
   const MessagePair& message = Message(id);
   std::string text(m_bKorean != 0 ? message.korean : message.english);
-  text += detail;
-  if (message.caption.empty()) return m_host.AppMessageBox(text, message.style);
-  return m_host.MessageBox(text, std::string(message.caption), message.style);
+  text += systemText;
+  if (message.caption.empty()) return m_host.AppMessageBox(text, message.style, details);
+  return m_host.MessageBox(text, std::string(message.caption), message.style, details);
 }
 
 PortConfig CVANTORNDlg::PortConfigFor(std::string_view portName, int32_t baud,

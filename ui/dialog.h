@@ -22,6 +22,14 @@ struct ProbeReply;
 inline constexpr int32_t kIconResource = 128;
 inline constexpr int32_t kLogoBitmap = 161;
 
+// What the last transfer achieved, for a technician's explanation of a communication error.
+struct TransferReport {
+  int64_t total = 0;    // bytes of the frame or raw image
+  int64_t written = 0;  // bytes the writes sent
+  int64_t taken = 0;    // bytes the printer took
+  PortEnding end = PortEnding::Closed;
+};
+
 class CVANTORNDlg {
  public:
   // The entries of the three lists, in list order; the window and the command line offer exactly
@@ -82,9 +90,17 @@ class CVANTORNDlg {
   // a transfer that drains window messages would close the first one's port.
   bool EnabledOnScreen(int id) const;
 
-  // Shows message id in the language m_bKorean selects, with detail appended; returns the
-  // operator's answer.
-  MsgAnswer ShowMessage(MsgId id, std::string_view detail = {});
+  // Shows message id in the language m_bKorean selects, with the system's text of an error
+  // appended where the message carries one, and MessageDetails(id) as the box's details; returns
+  // the operator's answer.
+  MsgAnswer ShowMessage(MsgId id, std::string_view systemText = {});
+  MsgAnswer ShowMessageWithDetails(MsgId id, std::string_view systemText,
+                                   const std::string& details);
+  // What a technician needs beside message id to act on it, from what the dialog knows when it is
+  // shown: the port's device and the system's reason for a port that did not open, the file's
+  // model tag and the printer's model token for a refusal, the bytes the printer took and how the
+  // link ended for a communication error; empty for the rest.
+  std::string MessageDetails(MsgId id) const;
 
   // The PortConfig for an exchange with the printer, filled by the one rule from the current text
   // of m_cbPort and the address in m_ipAddr. portName is the caller's port text (m_strPort).
@@ -174,4 +190,7 @@ class CVANTORNDlg {
   // The buttons, edits and labels of dialog 102 bound to no member, by id: a text and its state.
   std::map<int, Edit> m_items;
   bool m_bJobRunning = false;  // set by the window around a button's handler
+  TransferReport m_lastTransfer;
+  std::string m_strFileTag;       // the model tag that gave m_nFileModel; empty when none did
+  std::string m_strPrinterToken;  // the model token of the last identification; empty before
 };

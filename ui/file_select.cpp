@@ -59,7 +59,7 @@ void CVANTORNDlg::OnFileOpen() {
 }
 
 void CVANTORNDlg::ShowFileOpenFailed(const std::string& path, const std::string& why) {
-  ShowMessage(MsgId::FileOpenFailed, "\n" + path + ": " + why);
+  ShowMessageWithDetails(MsgId::FileOpenFailed, {}, path + ": " + why);
 }
 
 bool CVANTORNDlg::SelectFirmwareFile(const std::string& path) {
@@ -76,6 +76,7 @@ bool CVANTORNDlg::SelectFirmwareFile(const std::string& path) {
   switch (scan.kind) {
     case FileKind::Tagged:
       m_nFileModel = scan.model;
+      m_strFileTag = scan.tags.empty() ? std::string() : std::string(scan.tags.back());
       m_nFileKind = 0;
       break;
     case FileKind::Marked:
@@ -86,6 +87,7 @@ bool CVANTORNDlg::SelectFirmwareFile(const std::string& path) {
       m_strFilePath.clear();
       m_strFileName.clear();
       m_nFileModel = 0;
+      m_strFileTag.clear();
       break;
   }
   GetDlgItem(kIdPrinterFw).enabled = true;

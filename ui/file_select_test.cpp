@@ -126,8 +126,9 @@ TEST_F(FileOpen, CancelAndUnreadableFilesChangeNothing) {
       EXPECT_THAT(host_.messages, IsEmpty());
     } else {
       ASSERT_EQ(host_.messages.size(), 1u);
-      EXPECT_TRUE(host_.messages[0].text.starts_with("File Open Failed.\n" + *choice + ": "))
-          << host_.messages[0].text;
+      EXPECT_EQ(host_.messages[0].text, "File Open Failed.");
+      EXPECT_TRUE(host_.messages[0].details.starts_with(*choice + ": "))
+          << host_.messages[0].details;
     }
   }
 }

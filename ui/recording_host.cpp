@@ -1,7 +1,8 @@
 #include "ui/recording_host.h"
 
 MsgAnswer RecordingHost::Record(bool application, const std::string& caption,
-                                const std::string& text, MsgStyle style) {
+                                const std::string& text, MsgStyle style,
+                                const std::string& details) {
   MsgAnswer answer = MsgAnswer::Ok;
   if (style.buttons == MsgButtons::YesNo) {
     answer = MsgAnswer::No;
@@ -11,17 +12,18 @@ MsgAnswer RecordingHost::Record(bool application, const std::string& caption,
     }
   }
   calls.emplace_back(application ? "AppMessageBox" : "MessageBox");
-  messages.push_back({application, caption, text, style, answer});
+  messages.push_back({application, caption, text, style, answer, details});
   return answer;
 }
 
 MsgAnswer RecordingHost::MessageBox(const std::string& text, const std::string& caption,
-                                    MsgStyle style) {
-  return Record(false, caption, text, style);
+                                    MsgStyle style, const std::string& details) {
+  return Record(false, caption, text, style, details);
 }
 
-MsgAnswer RecordingHost::AppMessageBox(const std::string& text, MsgStyle style) {
-  return Record(true, kApplicationTitle, text, style);
+MsgAnswer RecordingHost::AppMessageBox(const std::string& text, MsgStyle style,
+                                       const std::string& details) {
+  return Record(true, kApplicationTitle, text, style, details);
 }
 
 void RecordingHost::BeginWaitCursor() {

@@ -17,6 +17,7 @@ class RecordingHost : public WindowHost {
     std::string text;
     MsgStyle style;
     MsgAnswer answer = MsgAnswer::Ok;
+    std::string details;
   };
 
   // What the operator saw of a message: what tests compare with the system's wording.
@@ -41,9 +42,10 @@ class RecordingHost : public WindowHost {
   // Answers to the open-file dialog, taken from the front; cancel once they run out.
   std::deque<std::optional<std::string>> fileDialogAnswers;
 
-  MsgAnswer MessageBox(const std::string& text, const std::string& caption,
-                       MsgStyle style) override;
-  MsgAnswer AppMessageBox(const std::string& text, MsgStyle style) override;
+  MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgStyle style,
+                       const std::string& details) override;
+  MsgAnswer AppMessageBox(const std::string& text, MsgStyle style,
+                          const std::string& details) override;
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
   std::optional<std::string> OpenFileDialog(const std::string& filter) override;
@@ -62,7 +64,7 @@ class RecordingHost : public WindowHost {
 
  private:
   MsgAnswer Record(bool application, const std::string& caption, const std::string& text,
-                   MsgStyle style);
+                   MsgStyle style, const std::string& details);
 };
 
 // Lets GoogleTest print a Shown in a failure message.

@@ -32,11 +32,14 @@ class WindowHost {
   virtual ~WindowHost() = default;
 
   // A modal message box owned by the main window. Returns Ok for an OK box, Yes or No for a
-  // Yes/No box.
-  virtual MsgAnswer MessageBox(const std::string& text, const std::string& caption,
-                               MsgStyle style) = 0;
+  // Yes/No box. details: what a technician needs to act on the message (the device and the
+  // system's reason, the bytes the printer took, the model tags compared), or empty; a window
+  // offers it as the box's details, a console prints it below the message.
+  virtual MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgStyle style,
+                               const std::string& details) = 0;
   // The application's own message box, captioned kApplicationTitle.
-  virtual MsgAnswer AppMessageBox(const std::string& text, MsgStyle style) = 0;
+  virtual MsgAnswer AppMessageBox(const std::string& text, MsgStyle style,
+                                  const std::string& details) = 0;
 
   virtual void BeginWaitCursor() = 0;
   virtual void EndWaitCursor() = 0;

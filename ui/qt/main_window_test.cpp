@@ -56,6 +56,7 @@ struct Shown {
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QStringList buttons;
+  QString details;
 };
 
 // Closes every modal window as soon as it is up and keeps what it showed. Each answer is given
@@ -74,10 +75,11 @@ class ModalWatcher {
   void Poll() {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr) return;
-    Shown s{modal->windowTitle(), {}, QMessageBox::NoIcon, {}};
+    Shown s{modal->windowTitle(), {}, QMessageBox::NoIcon, {}, {}};
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       s.text = box->text();
       s.icon = box->icon();
+      s.details = box->detailedText();
     }
     for (auto* button : modal->findChildren<QPushButton*>()) s.buttons << button->text();
     shown.push_back(s);
@@ -433,11 +435,12 @@ TEST(QtWindowHostTest, MessageBoxesCarryCaptionIconAndAnswer) {
   FakeMonitor monitor;
   QtWindowHost host(monitor);
   ModalWatcher watcher;
-  EXPECT_EQ(host.MessageBox("Go on?", "FIRMWARE", {MsgIcon::Question, MsgButtons::YesNo}),
+  EXPECT_EQ(host.MessageBox("Go on?", "FIRMWARE", {MsgIcon::Question, MsgButtons::YesNo}, {}),
             MsgAnswer::No);
-  EXPECT_EQ(host.MessageBox("Done.", "FONT", {MsgIcon::Information, MsgButtons::Ok}),
+  EXPECT_EQ(host.MessageBox("Done.", "FONT", {MsgIcon::Information, MsgButtons::Ok}, {}),
             MsgAnswer::Ok);
-  EXPECT_EQ(host.AppMessageBox("File Open Failed.", {MsgIcon::Stop, MsgButtons::Ok}),
+  EXPECT_EQ(host.AppMessageBox("File Open Failed.", {MsgIcon::Stop, MsgButtons::Ok},
+                               "/tmp/fw.bin: Permission denied"),
             MsgAnswer::Ok);
   ASSERT_EQ(watcher.shown.size(), 3u);
   EXPECT_EQ(watcher.shown[0].title, "FIRMWARE");
@@ -446,6 +449,9 @@ TEST(QtWindowHostTest, MessageBoxesCarryCaptionIconAndAnswer) {
   EXPECT_EQ(watcher.shown[1].icon, QMessageBox::Information);
   EXPECT_EQ(watcher.shown[2].title, "Vantorn Program 3.02");
   EXPECT_EQ(watcher.shown[2].icon, QMessageBox::Critical);
+  EXPECT_EQ(watcher.shown[2].text, "File Open Failed.") << "the system's text stays as it is";
+  EXPECT_EQ(watcher.shown[2].details, "/tmp/fw.bin: Permission denied");
+  EXPECT_EQ(watcher.shown[0].details, "");
 }
 
 }  // namespace

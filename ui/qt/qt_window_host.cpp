@@ -40,7 +40,7 @@ void SetUpOpenFileDialog(QFileDialog& dialog, const std::string& filter) {
 QtWindowHost::~QtWindowHost() = default;
 
 MsgAnswer QtWindowHost::MessageBox(const std::string& text, const std::string& caption,
-                                   MsgStyle style) {
+                                   MsgStyle style, const std::string& details) {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   switch (style.icon) {
     case MsgIcon::None:
@@ -61,13 +61,15 @@ MsgAnswer QtWindowHost::MessageBox(const std::string& text, const std::string& c
   const bool yesNo = style.buttons == MsgButtons::YesNo;
   QMessageBox box(icon, DialogText(caption), DialogText(text),
                   yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner_);
+  if (!details.empty()) box.setDetailedText(QString::fromStdString(details));
   const int answer = box.exec();
   if (!yesNo) return MsgAnswer::Ok;
   return answer == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
 }
 
-MsgAnswer QtWindowHost::AppMessageBox(const std::string& text, MsgStyle style) {
-  return MessageBox(text, kApplicationTitle, style);
+MsgAnswer QtWindowHost::AppMessageBox(const std::string& text, MsgStyle style,
+                                      const std::string& details) {
+  return MessageBox(text, kApplicationTitle, style, details);
 }
 
 void QtWindowHost::BeginWaitCursor() {

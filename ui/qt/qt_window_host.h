@@ -24,9 +24,10 @@ class QtWindowHost : public WindowHost {
   // The window that owns the message boxes and dialogs; nullptr until the main window exists.
   void SetOwner(QWidget* owner) { owner_ = owner; }
 
-  MsgAnswer MessageBox(const std::string& text, const std::string& caption,
-                       MsgStyle style) override;
-  MsgAnswer AppMessageBox(const std::string& text, MsgStyle style) override;
+  MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgStyle style,
+                       const std::string& details) override;
+  MsgAnswer AppMessageBox(const std::string& text, MsgStyle style,
+                          const std::string& details) override;
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
   std::optional<std::string> OpenFileDialog(const std::string& filter) override;

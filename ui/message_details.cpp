@@ -1,0 +1,65 @@
+// The details beside the system's messages: the system's boxes name no device, file or count, and
+// a technician at a printer that refused an image, or would not answer, needs them to act.
+#include <string>
+
+#include "ui/dialog.h"
+#include "ui/model_tag_scan.h"
+
+namespace {
+
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+}  // namespace
+
+std::string CVANTORNDlg::MessageDetails(MsgId id) const {
+  switch (id) {
+    case MsgId::PortUnableToConnect:
+    case MsgId::ProbePortUnableToConnect:
+    case MsgId::TransferPortUnableToConnect: {
+      const PortOpenFailure* failure = PortLastOpenFailure();
+      if (failure == nullptr) return {};
+      std::string line = m_cbPort.GetText();
+      if (!failure->device.empty()) line += " is " + failure->device;
+      line += ": " + failure->reason;
+      if (!failure->hint.empty()) line += " (" + failure->hint + ")";
+      return line;
+    }
+    case MsgId::FirmwareModelMismatch:
+    case MsgId::FirmwareNotSupported:
+    case MsgId::WirelessPrinterUnsupported:
+    case MsgId::FontPrinterUnsupported: {
+      std::string line = "file " + (m_strFileName.empty() ? std::string("(none)") : m_strFileName);
+      if (m_nFileKind == kMarkedFile) {
+        line += " carries the marker " + std::string(kFileMarker);
+      } else if (m_strFileTag.empty()) {
+        line += " carries no model tag";
+      } else {
+        line += " carries the model tag " + m_strFileTag;
+      }
+      line += " (model code " + std::to_string(m_nFileModel) + "); ";
+      if (m_strPrinterToken.empty()) return line + "the printer was not asked";
+      return line + "the printer's model token is " + Quoted(m_strPrinterToken) + " (model code " +
+             std::to_string(m_nPrinterModel) + ")";
+    }
+    case MsgId::TransferWriteFailed:
+    case MsgId::FirmwareNotDownloaded: {
+      std::string line = "the printer took " + std::to_string(m_lastTransfer.taken) + " of " +
+                         std::to_string(m_lastTransfer.total) + " bytes";
+      switch (m_lastTransfer.end) {
+        case PortEnding::PeerHungUp:
+          return line + "; it hung up";
+        case PortEnding::WriteTimedOut:
+          return line + "; it took nothing within the write time-out";
+        case PortEnding::Closed:
+          break;
+      }
+      return line;
+    }
+    case MsgId::FileOpenFailed:
+      return m_strFilePath;
+    default:
+      return {};
+  }
+}
