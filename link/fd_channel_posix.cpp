@@ -166,12 +166,16 @@ IoResult FdChannel::Drain(std::chrono::milliseconds stall,
 PortOpenFailure DescribeOpenError(const std::string& device, int error) {
   PortOpenFailure why{device, std::strerror(error), ""};
   if (error == EACCES || error == EPERM) {
-    const std::string name = DeviceGroupName(device);
+    // Joining the owning group helps only when that group may read and write the device; root's
+    // group is no group to join.
+    const std::string name = GroupGrantingAccess(device);
     if (!name.empty()) {
       why.hint = "the device belongs to group " + name + ": add the user to it (sudo usermod -aG " +
                  name + " \"$USER\") and log in again";
     } else {
-      why.hint = "give this user read and write access to the device";
+      why.hint =
+          "the device is root's alone: a udev rule must give it to a group such as dialout or lp, "
+          "or run with the rights the device needs";
     }
   } else if (error == EWOULDBLOCK || error == EBUSY) {
     why.reason = "in use by another program";

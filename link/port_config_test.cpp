@@ -1,11 +1,18 @@
 #include "link/port_config.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <fstream>
 #include <string>
 
+#include "link/fd_channel_posix.h"
 #include "link/port_devices.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -83,3 +90,36 @@ TEST(PortDevicePath, MapsWindowNamesToDevices) {
 }
 
 }  // namespace
+
+// The hint for a device the user may not open names a group only where joining it would help.
+TEST(PermissionHint, NamesAGroupOnlyWhereJoiningItGrantsAccess) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another group takes root";
+  const group* dialout = getgrnam("dialout");
+  ASSERT_NE(dialout, nullptr);
+  testing_support::TempDir dir;
+  const struct {
+    gid_t group;
+    mode_t mode;
+    const char* joinable;
+  } cases[] = {
+      {0, 0660, ""},  // root's group: nothing to join
+      {dialout->gr_gid, 0660, "dialout"},
+      {dialout->gr_gid, 0600, ""},  // the group may not use it either
+      {dialout->gr_gid, 0640, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string device = dir / "ttyTEST";
+    std::ofstream(device).put('x');
+    ASSERT_EQ(chown(device.c_str(), 0, c.group), 0);
+    ASSERT_EQ(chmod(device.c_str(), c.mode), 0);
+    SCOPED_TRACE(std::to_string(c.group) + " " + std::to_string(c.mode));
+    EXPECT_EQ(GroupGrantingAccess(device), c.joinable);
+    const std::string hint = DescribeOpenError(device, EACCES).hint;
+    if (*c.joinable != '\0') {
+      EXPECT_NE(hint.find("usermod -aG dialout"), std::string::npos) << hint;
+    } else {
+      EXPECT_EQ(hint.find("usermod"), std::string::npos) << hint;
+      EXPECT_NE(hint.find("root's alone"), std::string::npos) << hint;
+    }
+  }
+}

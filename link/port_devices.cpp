@@ -36,6 +36,13 @@ std::string PortDevicePath(std::string_view portName) {
   return {};
 }
 
+std::string GroupGrantingAccess(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || info.st_gid == 0) return {};
+  if ((info.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP)) return {};
+  return DeviceGroupName(path);
+}
+
 std::string DeviceGroupName(const std::string& path) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) return {};
