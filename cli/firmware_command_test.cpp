@@ -72,7 +72,36 @@ TEST_F(FirmwareCommand, ExitsZeroOnlyWhenTheCompletionMessageWasShown) {
       {kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.145", "--yes", "firmware", image});
   EXPECT_EQ(refused.Finish(30s), 1);
   EXPECT_THAT(refused.err(), HasSubstr("Firmware and Model do not match."));
+  EXPECT_THAT(refused.err(), HasSubstr("vantorn: file image.bin carries the model tag _W66J (model "
+                                       "code 2); the printer's model token is \"_M31\""));
   EXPECT_TRUE(mismatched.Frames().empty());
+}
+
+// A dry run goes as far as the verdict, says what it would send and sends nothing; its report
+// names the file, the printer and the bytes, and it fails where the real run would be refused.
+TEST_F(FirmwareCommand, DryRunJudgesWithoutSending) {
+  const std::string image = Image();
+  sim::PrinterSim& printer = Printer("127.0.0.147", "_W66J_HANV520");
+  ChildProcess run({kVantornBin, "--port", "tcp/ip", "--ip", "127.0.0.147", "--json", "firmware",
+                    "--dry-run", image});
+  ASSERT_EQ(run.Finish(30s), 0) << run.err();
+  EXPECT_THAT(run.err(), HasSubstr("vantorn: about to download " + image +
+                                   " (model tag _W66J, 327680 bytes of image) to TCP/IP "
+                                   "127.0.0.147"));
+  EXPECT_THAT(run.err(), HasSubstr("vantorn: would download 327687 bytes with mode base 100"));
+  EXPECT_THAT(run.err(), ::testing::Not(HasSubstr("Do you want")));
+  EXPECT_THAT(run.out(), HasSubstr(R"("dry_run":true)"));
+  EXPECT_THAT(run.out(), HasSubstr(R"("sha256":")"));
+  EXPECT_THAT(run.out(), HasSubstr(R"("model_tag":"_W66J")"));
+  EXPECT_THAT(run.out(), HasSubstr(R"("token":"_W66J_HANV520","model_code":2,"version":520)"));
+  EXPECT_TRUE(printer.Frames().empty());
+
+  sim::PrinterSim& other = Printer("127.0.0.148", "_M31");
+  ChildProcess refused(
+      {kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.148", "firmware", "--dry-run", image});
+  EXPECT_EQ(refused.Finish(30s), 1);
+  EXPECT_THAT(refused.err(), HasSubstr("Firmware and Model do not match."));
+  EXPECT_TRUE(other.Frames().empty());
 }
 
 // Ctrl-C while the printer is being asked who it is ends the job there: nothing is sent, and the

@@ -68,6 +68,11 @@ std::string ApplyYes(GlobalOptions& options, std::string_view) {
   return "";
 }
 
+std::string ApplyDryRun(GlobalOptions& options, std::string_view) {
+  options.dryRun = true;
+  return "";
+}
+
 std::string ApplyJson(GlobalOptions& options, std::string_view) {
   options.json = true;
   return "";
@@ -99,6 +104,8 @@ constexpr std::array kOptions{
     OptionRow{"--lang", "ko|en", "the language of the messages (default: from the locale)",
               ApplyLang},
     OptionRow{"--yes", "", "answer Yes to every question", ApplyYes},
+    OptionRow{"--dry-run", "",
+              "firmware: identify the printer and judge the file, but send nothing", ApplyDryRun},
     OptionRow{"--json", "", "end with a JSON report on standard output", ApplyJson},
     OptionRow{"--trace", "FILE", "write every byte sent and received to FILE", ApplyTrace},
     OptionRow{"--help", "", "show this help; after a command, that command's help", ApplyHelp,

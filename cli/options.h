@@ -15,6 +15,7 @@ struct GlobalOptions {
   std::optional<std::string> baud;  // an entry of the baud list
   std::optional<int16_t> korean;    // --lang: overrides the locale's choice
   bool yes = false;
+  bool dryRun = false;
   bool json = false;
   std::string tracePath;
   bool help = false;

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "link/download_frame.h"
+#include "link/port_config.h"
 #include "link/port_link.h"
 #include "printer/model_rules.h"
 #include "spooler/scoped_queue_move.h"
@@ -103,11 +105,35 @@ class WaitCursor {
   WindowHost& host_;
 };
 
-// Steps 11 to 16, with the port chosen and the queues moved: the transfer's result, or nullopt
-// when the job ended before a transfer.
-std::optional<int32_t> AskIdentifySend(CVANTORNDlg& dlg, int32_t baud,
-                                       const std::vector<uint8_t>& image) {
-  if (dlg.ShowMessage(MsgId::ConfirmFirmware) != MsgAnswer::Yes) return std::nullopt;
+// Where the job ends once the port is chosen and the queues are moved.
+struct Sending {
+  bool sent = false;       // a transfer ran; written is its result
+  bool wouldSend = false;  // a dry run found the printer would take the image
+  int32_t written = 0;
+};
+
+// A dry run ends where the transfer would begin, with what it would have sent.
+Sending WouldSend(CVANTORNDlg& dlg, size_t bytes, const std::string& how) {
+  PortClose();
+  dlg.m_host.Diagnostic("would download " + std::to_string(bytes) + " bytes " + how);
+  return {false, true, 0};
+}
+
+// The port or address the job is about to use, as a technician names it.
+std::string PortText(const CVANTORNDlg& dlg) {
+  if (dlg.m_cbPort.GetCurSel() == CVANTORNDlg::kTcpPortIndex) {
+    return dlg.m_strPort + " " + FormatIpAddress(dlg.m_ipAddr.address);
+  }
+  return dlg.m_strPort;
+}
+
+// Steps 11 to 16, with the port chosen and the queues moved.
+Sending AskIdentifySend(CVANTORNDlg& dlg, int32_t baud, const std::vector<uint8_t>& image) {
+  dlg.m_host.Diagnostic(
+      "about to download " + dlg.m_strFilePath + " (" +
+      (dlg.m_strFileTag.empty() ? std::string("no model tag") : "model tag " + dlg.m_strFileTag) +
+      ", " + std::to_string(image.size()) + " bytes of image) to " + PortText(dlg));
+  if (!dlg.m_bDryRun && dlg.ShowMessage(MsgId::ConfirmFirmware) != MsgAnswer::Yes) return {};
   dlg.m_nDownloadMode = kFirmwareJob;
   int32_t bootFlag = 0;
   const int32_t result = dlg.m_nFileKind == CVANTORNDlg::kMarkedFile
@@ -116,7 +142,7 @@ std::optional<int32_t> AskIdentifySend(CVANTORNDlg& dlg, int32_t baud,
   if (!IdentificationAccepted(result)) {
     // The marked query leaves the port open on a refusal; nothing more goes to this printer.
     PortClose();
-    return std::nullopt;
+    return {};
   }
   // Stopped before an image goes out the printer is as it was; once one is under way it is
   // finished, since a cut-off image leaves the printer unusable.
@@ -126,24 +152,34 @@ std::optional<int32_t> AskIdentifySend(CVANTORNDlg& dlg, int32_t baud,
     dlg.m_host.Diagnostic("stopped on request before anything was sent to the printer");
     return true;
   };
-  if (stopped()) return std::nullopt;
+  if (stopped()) return {};
   const auto* data = image.data();
   const auto size = static_cast<int32_t>(image.size());
   if (bootFlag == 1) {
     const std::optional<int32_t> modeBase = FirmwareModeBase(dlg.m_nFileModel);
     if (!modeBase) {
       dlg.ShowMessage(MsgId::FirmwareNotSupported);
-      return std::nullopt;
+      return {};
     }
-    if (dlg.ShowMessage(MsgId::ConfirmRecoveryFirmware) != MsgAnswer::Yes || stopped()) {
-      return std::nullopt;
+    if (dlg.m_bDryRun) {
+      return WouldSend(dlg, image.size() + frame::kHeadSize + frame::kTailSize,
+                       "with mode base " + std::to_string(*modeBase) + " (recovery mode)");
     }
-    return dlg.TransferImage(dlg.m_strPort, baud, dlg.m_nDownloadMode, *modeBase, data, size);
+    if (dlg.ShowMessage(MsgId::ConfirmRecoveryFirmware) != MsgAnswer::Yes || stopped()) return {};
+    return {true, false,
+            dlg.TransferImage(dlg.m_strPort, baud, dlg.m_nDownloadMode, *modeBase, data, size)};
   }
   if (dlg.m_nFileKind == CVANTORNDlg::kMarkedFile) {
-    return dlg.TransferRawImage(dlg.m_strPort, baud, dlg.m_nDownloadMode, 0, data, size);
+    if (dlg.m_bDryRun) return WouldSend(dlg, image.size(), "as a marked image, without a frame");
+    return {true, false,
+            dlg.TransferRawImage(dlg.m_strPort, baud, dlg.m_nDownloadMode, 0, data, size)};
   }
-  return dlg.TransferImage(dlg.m_strPort, baud, dlg.m_nDownloadMode, result, data, size);
+  if (dlg.m_bDryRun) {
+    return WouldSend(dlg, image.size() + frame::kHeadSize + frame::kTailSize,
+                     "with mode base " + std::to_string(result));
+  }
+  return {true, false,
+          dlg.TransferImage(dlg.m_strPort, baud, dlg.m_nDownloadMode, result, data, size)};
 }
 
 }  // namespace
@@ -156,7 +192,7 @@ bool CVANTORNDlg::DownloadPrinterFirmware() {
   const std::optional<std::vector<uint8_t>> image = ReadImage(*this);
   if (!image) return false;
   // The queues are back and the cursor ended before the outcome is shown.
-  const std::optional<int32_t> written = [&]() -> std::optional<int32_t> {
+  const Sending sending = [&]() -> Sending {
     const WaitCursor cursor(m_host);
     const int portIndex = m_cbPort.GetCurSel();
     m_strPortItem = m_cbPort.GetText();
@@ -170,9 +206,10 @@ bool CVANTORNDlg::DownloadPrinterFirmware() {
     }
     return AskIdentifySend(*this, baud, *image);
   }();
-  if (!written) return false;
+  if (sending.wouldSend) return true;
+  if (!sending.sent) return false;
   const auto size = static_cast<int32_t>(image->size());
-  const bool complete = *written == size + 7 || *written == size;
+  const bool complete = sending.written == size + 7 || sending.written == size;
   ShowMessage(complete ? MsgId::FirmwareCompleted : MsgId::FirmwareNotDownloaded);
   return complete;
 }

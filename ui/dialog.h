@@ -67,7 +67,8 @@ class CVANTORNDlg {
   // "File Open Failed." with the file and why, for every reader of a chosen file.
   void ShowFileOpenFailed(const std::string& path, const std::string& why);
   void OnPrinterFw();
-  // The Printer F/W job: true when it ended with the completion message.
+  // The Printer F/W job: true when it ended with the completion message, or on a dry run
+  // (m_bDryRun) when the printer would take the image.
   bool DownloadPrinterFirmware();
   void OnExtFont();
   void OnWirelessFw();
@@ -193,4 +194,6 @@ class CVANTORNDlg {
   TransferReport m_lastTransfer;
   std::string m_strFileTag;       // the model tag that gave m_nFileModel; empty when none did
   std::string m_strPrinterToken;  // the model token of the last identification; empty before
+  // The firmware job stops short of the transfer, asks nothing, and says what it would send.
+  bool m_bDryRun = false;
 };
