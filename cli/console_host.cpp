@@ -23,12 +23,6 @@ std::string OneLine(const std::string& text) {
   return line;
 }
 
-std::string MinutesSeconds(long long seconds) {
-  char text[32];
-  (void)std::snprintf(text, sizeof text, "%lld:%02lld", seconds / 60, seconds % 60);
-  return text;
-}
-
 }  // namespace
 
 const char* IconName(MsgIcon icon) {
@@ -45,12 +39,6 @@ const char* IconName(MsgIcon icon) {
       break;
   }
   return "none";
-}
-
-std::optional<TransferPace> PaceOf(int64_t sent, int64_t total, std::chrono::milliseconds elapsed) {
-  if (elapsed.count() <= 0 || sent <= 0) return std::nullopt;
-  const double rate = static_cast<double>(sent) * 1000.0 / static_cast<double>(elapsed.count());
-  return TransferPace{rate, std::llround(static_cast<double>(total - sent) / rate)};
 }
 
 std::string ProgressLine(int64_t sent, int64_t total, std::chrono::milliseconds elapsed) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "link/port_link.h"
+#include "ui/progress_text.h"
 #include "ui/window_host.h"
 
 class ConsoleHost : public WindowHost {
@@ -68,14 +69,6 @@ class ConsoleHost : public WindowHost {
   bool progressShown_ = false;
   bool interruptNoted_ = false;
 };
-
-// How fast a transfer goes and how long it still needs; nullopt until a byte went out and some
-// time passed.
-struct TransferPace {
-  double bytesPerSecond = 0;
-  long long secondsLeft = 0;
-};
-std::optional<TransferPace> PaceOf(int64_t sent, int64_t total, std::chrono::milliseconds elapsed);
 
 // The console's progress line: "  42%  123456/293000 bytes  11.5 KiB/s  0:12 left".
 std::string ProgressLine(int64_t sent, int64_t total, std::chrono::milliseconds elapsed);

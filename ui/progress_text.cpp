@@ -4,17 +4,22 @@
 #include <cmath>
 #include <cstdio>
 
+std::optional<TransferPace> PaceOf(int64_t sent, int64_t total, std::chrono::milliseconds elapsed) {
+  if (elapsed.count() <= 0 || sent <= 0) return std::nullopt;
+  const double rate = static_cast<double>(sent) * 1000.0 / static_cast<double>(elapsed.count());
+  return TransferPace{rate, std::max(0LL, std::llround(static_cast<double>(total - sent) / rate))};
+}
+
+std::string MinutesSeconds(long long seconds) {
+  char text[32];
+  (void)std::snprintf(text, sizeof text, "%lld:%02lld", seconds / 60, seconds % 60);
+  return text;
+}
+
 std::string ProgressPercentAndTimeLeft(int64_t sent, int64_t total,
                                        std::chrono::milliseconds elapsed) {
   const long long percent = total > 0 ? sent * 100 / total : 100;
-  char text[64];
-  if (elapsed.count() <= 0 || sent <= 0) {
-    (void)std::snprintf(text, sizeof text, "%lld%%  -:-- left", percent);
-    return text;
-  }
-  const double rate = static_cast<double>(sent) / static_cast<double>(elapsed.count());
-  const long long left =
-      std::max(0LL, std::llround(static_cast<double>(total - sent) / rate / 1000.0));
-  (void)std::snprintf(text, sizeof text, "%lld%%  %lld:%02lld left", percent, left / 60, left % 60);
-  return text;
+  const std::optional<TransferPace> pace = PaceOf(sent, total, elapsed);
+  return std::to_string(percent) + "%  " + (pace ? MinutesSeconds(pace->secondsLeft) : "-:--") +
+         " left";
 }

@@ -4,7 +4,19 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
+
+// How fast a transfer goes and how long it still needs; nullopt until a byte went out and some
+// time passed.
+struct TransferPace {
+  double bytesPerSecond = 0;
+  long long secondsLeft = 0;
+};
+std::optional<TransferPace> PaceOf(int64_t sent, int64_t total, std::chrono::milliseconds elapsed);
+
+// "0:13", "12:05".
+std::string MinutesSeconds(long long seconds);
 
 // "42%  0:13 left". The time reads "-:--" until some bytes have gone out over a measurable time,
 // since no rate can be told before; an empty total counts as all sent.
