@@ -6,6 +6,8 @@
 //          the protocol sets: the two 200 ms pauses of the identification's reads, plus a plain
 //          blocking send() of the same frame to the same printer. Goal: at most 1.1.
 //  memory: the peak resident size of that command (ru_maxrss). Goal: at most 20 MB.
+//  wait:   the processor time of `vantorn firmware` to a printer on 127.0.0.162:9100 that stores
+//          at 115200 baud, about half a minute of waiting for it. Goal: a few per cent of a core.
 //
 // Linux carries a process's resident size from before exec into its ru_maxrss, and a child
 // forked from this process starts with its pages, which grow with every frame the simulated
@@ -55,6 +57,7 @@ constexpr double kReadPauses = 2 * 0.200;
 struct ChildRun {
   int status = -1;  // the exit code, or -1 when it did not exit normally
   double seconds = 0;
+  double cpuSeconds = 0;  // user and system time
   long maxRssKib = 0;
 };
 
@@ -86,6 +89,8 @@ ChildRun Run(const std::vector<std::string>& argv, int outFd = -1) {
   close(devNull);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.maxRssKib = usage.ru_maxrss;
+  run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   return run;
 }
 
@@ -201,6 +206,33 @@ void FirmwareJob(int rounds, int memoryRounds) {
   std::filesystem::remove_all(dir);
 }
 
+// A network printer that stores at 115200 baud takes the image for about half a minute after the
+// kernel has taken it all; the command waits for it, and should sleep while it does.
+void SlowPrinterWait() {
+  const std::vector<uint8_t> image = sim::ImageBytes(kImageSize, kTag);
+  char dirTemplate[] = "/tmp/vantorn-bench-XXXXXX";
+  if (mkdtemp(dirTemplate) == nullptr) Fail("cannot make a temporary directory");
+  const std::string dir = dirTemplate;
+  const std::string path = dir + "/image.bin";
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(kImageSize));
+  sim::Options options;
+  options.tcpAddress = FormatIpAddress(kAddress + 2);  // 127.0.0.162
+  options.baud = 115200;
+  options.profile.firstReply = {0x20};
+  options.profile.modelReply.assign(kTag.begin(), kTag.end());
+  sim::PrinterSim printer(options);
+  bench::Start(printer);
+  const ChildRun run =
+      Run({kVantorn, "--port", "TCP/IP", "--ip", options.tcpAddress, "--yes", "firmware", path});
+  std::printf(
+      "wait    vantorn firmware to a printer storing at 115200 baud: %.1f s, processor %.3f s "
+      "= %.2f%% of a core (goal: a few per cent at most)%s\n",
+      run.seconds, run.cpuSeconds, 100 * run.cpuSeconds / run.seconds,
+      run.status == 0 ? "" : "  FAILED");
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -210,5 +242,6 @@ int main(int argc, char** argv) {
   // Before the simulated printer's threads and frames make this process any larger.
   VersionStart(startRounds);
   FirmwareJob(jobRounds, 5);
+  SlowPrinterWait();
   return 0;
 }
