@@ -116,6 +116,17 @@ long PeakResidentKib(const std::vector<std::string>& command) {
   return run.status == 0 && n > 0 ? std::atol(text) : -1;
 }
 
+// A fresh folder holding image as image.bin, for the command to load.
+std::string ImageFolder(const std::vector<uint8_t>& image) {
+  char dirTemplate[] = "/tmp/vantorn-bench-XXXXXX";
+  if (mkdtemp(dirTemplate) == nullptr) Fail("cannot make a temporary directory");
+  const std::string dir = dirTemplate;
+  std::ofstream(dir + "/image.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()),
+             static_cast<std::streamsize>(image.size()));
+  return dir;
+}
+
 void VersionStart(int rounds) {
   const std::vector<std::string> argv{kVantorn, "--version"};
   (void)Run(argv);  // the program's pages into the page cache
@@ -136,12 +147,8 @@ void VersionStart(int rounds) {
 void FirmwareJob(int rounds, int memoryRounds) {
   // The image vantorn-make-image writes.
   const std::vector<uint8_t> image = sim::ImageBytes(kImageSize, kTag);
-  char dirTemplate[] = "/tmp/vantorn-bench-XXXXXX";
-  if (mkdtemp(dirTemplate) == nullptr) Fail("cannot make a temporary directory");
-  const std::string dir = dirTemplate;
+  const std::string dir = ImageFolder(image);
   const std::string path = dir + "/image.bin";
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(kImageSize));
   const std::vector<uint8_t> frame = frame::Build(kMode, std::span(image.data(), kPayloadSize));
 
   sim::Options options;
@@ -209,13 +216,8 @@ void FirmwareJob(int rounds, int memoryRounds) {
 // A network printer that stores at 115200 baud takes the image for about half a minute after the
 // kernel has taken it all; the command waits for it, and should sleep while it does.
 void SlowPrinterWait() {
-  const std::vector<uint8_t> image = sim::ImageBytes(kImageSize, kTag);
-  char dirTemplate[] = "/tmp/vantorn-bench-XXXXXX";
-  if (mkdtemp(dirTemplate) == nullptr) Fail("cannot make a temporary directory");
-  const std::string dir = dirTemplate;
+  const std::string dir = ImageFolder(sim::ImageBytes(kImageSize, kTag));
   const std::string path = dir + "/image.bin";
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(kImageSize));
   sim::Options options;
   options.tcpAddress = FormatIpAddress(kAddress + 2);  // 127.0.0.162
   options.baud = 115200;
