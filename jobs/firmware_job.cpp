@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int32_t kFirmwareJob = 4;
-
 char Lower(char c) {
   return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
@@ -162,7 +160,7 @@ Sending AskIdentifySend(CVANTORNDlg& dlg, int32_t baud, const std::vector<uint8_
       return {};
     }
     if (dlg.m_bDryRun) {
-      return WouldSend(dlg, image.size() + frame::kHeadSize + frame::kTailSize,
+      return WouldSend(dlg, image.size() + frame::kOverhead,
                        "with mode base " + std::to_string(*modeBase) + " (recovery mode)");
     }
     if (dlg.ShowMessage(MsgId::ConfirmRecoveryFirmware) != MsgAnswer::Yes || stopped()) return {};
@@ -175,7 +173,7 @@ Sending AskIdentifySend(CVANTORNDlg& dlg, int32_t baud, const std::vector<uint8_
             dlg.TransferRawImage(dlg.m_strPort, baud, dlg.m_nDownloadMode, 0, data, size)};
   }
   if (dlg.m_bDryRun) {
-    return WouldSend(dlg, image.size() + frame::kHeadSize + frame::kTailSize,
+    return WouldSend(dlg, image.size() + frame::kOverhead,
                      "with mode base " + std::to_string(result));
   }
   return {true, false,
@@ -209,7 +207,8 @@ bool CVANTORNDlg::DownloadPrinterFirmware() {
   if (sending.wouldSend) return true;
   if (!sending.sent) return false;
   const auto size = static_cast<int32_t>(image->size());
-  const bool complete = sending.written == size + 7 || sending.written == size;
+  const bool complete =
+      sending.written == size + static_cast<int32_t>(frame::kOverhead) || sending.written == size;
   ShowMessage(complete ? MsgId::FirmwareCompleted : MsgId::FirmwareNotDownloaded);
   return complete;
 }

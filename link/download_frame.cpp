@@ -6,20 +6,19 @@ namespace frame {
 
 namespace {
 
-constexpr int32_t kWirelessJob = 13;
 constexpr uint8_t kWirelessMode = 0x28;
 
 }  // namespace
 
 uint8_t ModeByte(int32_t jobKind, int32_t modeBase) {
-  if (jobKind == kWirelessJob) return kWirelessMode;
+  if (jobKind == kWirelessModuleJob) return kWirelessMode;
   return static_cast<uint8_t>((modeBase | jobKind) & 0xFF);
 }
 
 std::vector<uint8_t> Build(uint8_t mode, std::span<const uint8_t> payload) {
   const size_t length = payload.size();
   std::vector<uint8_t> out;
-  out.reserve(kHeadSize + length + kTailSize);
+  out.reserve(length + kOverhead);
   out.assign({kHead0, kHead1, mode, static_cast<uint8_t>(length >> 16),
               static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
   out.insert(out.end(), payload.begin(), payload.end());

@@ -9,12 +9,22 @@
 #include <string_view>
 #include <vector>
 
+// The kind of job a download belongs to (the dialog's m_nDownloadMode). With the mode base the
+// printer's identification gives, it makes the frame's mode byte.
+enum JobKind : int32_t {
+  kFirmwareJob = 4,
+  kFontJob = 5,
+  kWirelessModuleJob = 13,
+};
+
 namespace frame {
 
 inline constexpr uint8_t kHead0 = 0x1D;
 inline constexpr uint8_t kHead1 = 0x7E;
 inline constexpr size_t kHeadSize = 6;  // 1D 7E mode len2 len1 len0
 inline constexpr size_t kTailSize = 1;  // checksum
+// What a frame adds to its payload.
+inline constexpr size_t kOverhead = kHeadSize + kTailSize;
 inline constexpr uint32_t kMaxLength = 0xFFFFFF;
 
 constexpr uint8_t Checksum(const uint8_t* data, size_t length) {

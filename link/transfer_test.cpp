@@ -335,7 +335,7 @@ TEST_P(PacedTcpPrinter, TransferWaitsForItAndProgressFollowsWhatItTook) {
     if (reported.empty() || reported.back() != taken) reported.push_back(taken);
   };
   const Bytes payload = Pattern(pace.payload);
-  const auto frameSize = static_cast<int64_t>(payload.size() + frame::kHeadSize + frame::kTailSize);
+  const auto frameSize = static_cast<int64_t>(payload.size() + frame::kOverhead);
   EXPECT_EQ(Send(payload), frameSize);
   EXPECT_THAT(host_.messages, IsEmpty());
   // What the printer took may still wait in its receive buffer: up to 25 s of line at 9600 baud.

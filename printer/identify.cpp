@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 
+#include "link/download_frame.h"
 #include "printer/model_rules.h"
 #include "printer/model_token.h"
 #include "printer/printer_commands.h"
@@ -89,9 +90,9 @@ int32_t CVANTORNDlg::IdentifyPrinter(const std::string& portName, int32_t baud, 
   bootFlag = IsRecoveryToken(token) ? 1 : 0;
 
   Verdict verdict;
-  if (jobKind == 4) {
+  if (jobKind == kFirmwareJob) {
     verdict = FirmwareVerdict(m_nFileModel, m_nPrinterModel, bootFlag, g_bRm52Seen);
-  } else if (jobKind == 13) {
+  } else if (jobKind == kWirelessModuleJob) {
     const WirelessPlan plan = PlanWireless(m_nPrinterModel, bootFlag, token);
     ProbeReply reply;
     switch (plan.probe) {
@@ -183,7 +184,7 @@ int32_t CVANTORNDlg::IdentifyMarkedPrinter(const std::string& portName, int32_t 
       }
     }
   }
-  if (jobKind == 4 && m_nFileModel == m_nPrinterModel &&
+  if (jobKind == kFirmwareJob && m_nFileModel == m_nPrinterModel &&
       (m_nFileModel == 30 || m_nFileModel == 31)) {
     return 100;
   }
