@@ -1,0 +1,36 @@
+// Sending bytes that are built whole over the open link, in blocks, as the image transfer does.
+// The printer's answer is never read; the caller judges the transfer by what it returns.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "link/port_link.h"
+
+// Told of the transfer's progress, so that a window can move its bar and repaint.
+class BlockProgress {
+ public:
+  virtual ~BlockProgress() = default;
+  // After the write of full block `index` of `blocks`, whatever its result; taken: the bytes the
+  // printer has taken so far.
+  virtual void AfterBlock(size_t index, size_t blocks, int64_t taken) = 0;
+  // While the transfer waits for a connection's tail after its last write: the bytes taken so
+  // far, each time more were taken.
+  virtual void WhileDraining(int64_t taken) = 0;
+};
+
+struct BlocksSent {
+  // The sum of the counted write results: every full block up to the first short one, then the
+  // remainder's result as it came (possibly 0 or -1), less what a connection never delivered.
+  int32_t total = 0;
+  int64_t written = 0;      // what the writes sent
+  int64_t taken = 0;        // what the printer took
+  bool shortWrite = false;  // a block, the remainder or the tail did not all reach the printer
+  PortEnding end = PortEnding::Closed;
+};
+
+// Writes bytes over the open link in blocks of blockSize, then the remainder; a short block stops
+// the rest. A connection's tail is waited for as long as the printer keeps taking bytes. Leaves
+// the link open.
+BlocksSent SendInBlocks(std::span<const uint8_t> bytes, size_t blockSize, BlockProgress& progress);
