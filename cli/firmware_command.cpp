@@ -24,7 +24,7 @@ void Report(CommandContext& context, const std::string& path, const FirmwareFile
             bool done, std::chrono::steady_clock::duration took) {
   const CVANTORNDlg& dlg = context.dlg;
   JsonValue::Object port{{"name", dlg.m_cbPort.GetText()}};
-  if (dlg.m_cbPort.GetCurSel() == CVANTORNDlg::kTcpPortIndex) {
+  if (PortKindOf(dlg.m_cbPort.GetText()) == PortKind::Tcp) {
     port.emplace_back("address", FormatIpAddress(dlg.m_ipAddr.address));
   }
   const std::optional<int> version = VersionNumber(dlg.m_strPrinterToken);

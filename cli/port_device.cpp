@@ -7,9 +7,9 @@
 std::string PortDevice(const PortConfig& config, const UsbRoots& roots) {
   const std::string name(config.name, strnlen(config.name, sizeof config.name));
   switch (config.kind) {
-    case Tcp:
+    case PortKind::Tcp:
       return name + ":" + std::to_string(config.baudOrPort);
-    case Usb: {
+    case PortKind::Usb: {
       char path[kUsbPathMax + 1] = {};
       return FindUsbPrinterPath(path, roots) == 1 ? path : "";
     }

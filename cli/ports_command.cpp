@@ -33,13 +33,13 @@ DeviceState Inspect(const std::string& path) {
   return state;
 }
 
-const char* KindName(int32_t kind) {
+const char* KindName(PortKind kind) {
   switch (kind) {
-    case Serial:
+    case PortKind::Serial:
       return "serial";
-    case Parallel:
+    case PortKind::Parallel:
       return "parallel";
-    case Usb:
+    case PortKind::Usb:
       return "usb";
     default:
       return "tcp";
@@ -92,8 +92,8 @@ ExitStatus RunPorts(CommandContext& context) {
     // The kind comes from the same rule the jobs use, so this report cannot disagree with them.
     const PortConfig config = FillPortConfig(name, name, dlg.m_ipAddr.address, 0, 0);
     const std::string device = PortDevice(config, roots);
-    if (config.kind == Usb) usbPath = device;
-    if (config.kind == Tcp) {
+    if (config.kind == PortKind::Usb) usbPath = device;
+    if (config.kind == PortKind::Tcp) {
       portsReport.emplace_back(JsonValue::Object{{"name", name},
                                                  {"kind", KindName(config.kind)},
                                                  {"device", device},

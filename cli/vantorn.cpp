@@ -77,7 +77,7 @@ ExitStatus Run(const GlobalOptions& options, std::istream* terminal, std::ostrea
   dlg.OnInitDialog();
   ApplyToDialog(options, dlg);
   // The window's address field starts at 0.0.0.0, which would reach this machine, not a printer.
-  if (command->opensPort && dlg.m_cbPort.GetCurSel() == CVANTORNDlg::kTcpPortIndex && !options.ip) {
+  if (command->opensPort && PortKindOf(dlg.m_cbPort.GetText()) == PortKind::Tcp && !options.ip) {
     return UsageError(err, "--port TCP/IP needs --ip A.B.C.D, the printer's address");
   }
 

@@ -119,7 +119,7 @@ Sending WouldSend(CVANTORNDlg& dlg, size_t bytes, const std::string& how) {
 
 // The port or address the job is about to use, as a technician names it.
 std::string PortText(const CVANTORNDlg& dlg) {
-  if (dlg.m_cbPort.GetCurSel() == CVANTORNDlg::kTcpPortIndex) {
+  if (PortKindOf(dlg.m_strPort) == PortKind::Tcp) {
     return dlg.m_strPort + " " + FormatIpAddress(dlg.m_ipAddr.address);
   }
   return dlg.m_strPort;
@@ -192,13 +192,13 @@ bool CVANTORNDlg::DownloadPrinterFirmware() {
   // The queues are back and the cursor ended before the outcome is shown.
   const Sending sending = [&]() -> Sending {
     const WaitCursor cursor(m_host);
-    const int portIndex = m_cbPort.GetCurSel();
     m_strPortItem = m_cbPort.GetText();
     m_strPort = m_strPortItem;
     m_strBaud = m_cbBaud.GetText();
     const auto baud = static_cast<int32_t>(std::atoi(m_strBaud.c_str()));
     std::optional<ScopedQueueMove> queues;
-    if (portIndex != kUsbPortIndex && portIndex != kTcpPortIndex) {
+    const std::optional<PortKind> kind = PortKindOf(m_strPort);
+    if (kind == PortKind::Serial || kind == PortKind::Parallel) {
       m_strWinPort = m_strPort + ":";
       queues.emplace(*this, m_strWinPort);
     }

@@ -36,6 +36,9 @@ std::vector<uint8_t> BuildRaw(std::span<const uint8_t> image) {
 }
 
 size_t BlockSize(std::string_view portName, bool raw) {
+  // Unlike the port list's kind (PortKindOf), the transfer's block size compares the letters
+  // exactly, as the system fixes it; the names it gets are list entries or an address, so the two
+  // agree on every name a job passes.
   const std::string_view prefix = portName.substr(0, 3);
   if (prefix == "COM" || prefix == "LPT" || prefix == "USB") return raw ? 2048 : 1024;
   return 512;

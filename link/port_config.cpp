@@ -30,22 +30,32 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
+std::optional<PortKind> PortKindOf(std::string_view name) {
+  if (StartsWithNoCase(name, "COM")) return PortKind::Serial;
+  if (StartsWithNoCase(name, "LPT")) return PortKind::Parallel;
+  if (StartsWithNoCase(name, "USB")) return PortKind::Usb;
+  if (StartsWithNoCase(name, "TCP")) return PortKind::Tcp;
+  return std::nullopt;
+}
+
 PortConfig FillPortConfig(std::string_view portName, std::string_view portListText,
                           uint32_t ipAddress, int32_t baud, int32_t flowControl) {
   PortConfig config;
   CopyName(config, portName);
-  if (StartsWithNoCase(portListText, "COM")) {
-    config.kind = Serial;
-    config.baudOrPort = baud;
-    config.flowControl = flowControl;
-  } else if (StartsWithNoCase(portListText, "LPT")) {
-    config.kind = Parallel;
-  } else if (StartsWithNoCase(portListText, "TCP")) {
-    config.kind = Tcp;
-    CopyName(config, FormatIpAddress(ipAddress));
-    config.baudOrPort = kPrinterTcpPort;
-  } else {
-    config.kind = Usb;
+  // A list text of no known kind is the USB printer, the list's default entry.
+  config.kind = PortKindOf(portListText).value_or(PortKind::Usb);
+  switch (config.kind) {
+    case PortKind::Serial:
+      config.baudOrPort = baud;
+      config.flowControl = flowControl;
+      break;
+    case PortKind::Tcp:
+      CopyName(config, FormatIpAddress(ipAddress));
+      config.baudOrPort = kPrinterTcpPort;
+      break;
+    case PortKind::Parallel:
+    case PortKind::Usb:
+      break;
   }
   return config;
 }

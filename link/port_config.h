@@ -13,7 +13,7 @@ inline constexpr int32_t kPrinterTcpPort = 9100;
 std::string FormatIpAddress(uint32_t address);
 
 // portName: the caller's port text (m_strPort); portListText: the current text of the port list,
-// whose first three letters (any case) choose the kind: COM serial, LPT parallel, TCP the address
-// ipAddress at port 9100, anything else USB.
+// whose kind (PortKindOf) chooses the rest: a serial port takes baud and flowControl, a network
+// printer the address ipAddress at port 9100, and a text of no known kind is the USB printer.
 PortConfig FillPortConfig(std::string_view portName, std::string_view portListText,
                           uint32_t ipAddress, int32_t baud, int32_t flowControl);

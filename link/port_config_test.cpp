@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "link/fd_channel_posix.h"
 #include "link/port_devices.h"
@@ -19,7 +21,7 @@ namespace {
 struct FillCase {
   const char* portName;
   const char* listText;
-  int32_t kind;
+  PortKind kind;
   int32_t baudOrPort;
   int32_t flowControl;
   const char* name;
@@ -28,13 +30,13 @@ struct FillCase {
 TEST(FillPortConfig, KindFollowsTheFirstThreeLettersOfTheList) {
   const uint32_t ip = 0x7F000005;  // 127.0.0.5
   const FillCase cases[] = {
-      {"COM1", "COM1", Serial, 115200, 1, "COM1"},
-      {"COM3", "com3", Serial, 115200, 1, "COM3"},
-      {"LPT2", "LPT2", Parallel, 0, 0, "LPT2"},
-      {"TCP/IP", "TCP/IP", Tcp, 9100, 0, "127.0.0.5"},
-      {"tcp/ip", "tcp/ip", Tcp, 9100, 0, "127.0.0.5"},
-      {"USB", "USB", Usb, 0, 0, "USB"},
-      {"", "", Usb, 0, 0, ""},
+      {"COM1", "COM1", PortKind::Serial, 115200, 1, "COM1"},
+      {"COM3", "com3", PortKind::Serial, 115200, 1, "COM3"},
+      {"LPT2", "LPT2", PortKind::Parallel, 0, 0, "LPT2"},
+      {"TCP/IP", "TCP/IP", PortKind::Tcp, 9100, 0, "127.0.0.5"},
+      {"tcp/ip", "tcp/ip", PortKind::Tcp, 9100, 0, "127.0.0.5"},
+      {"USB", "USB", PortKind::Usb, 0, 0, "USB"},
+      {"", "", PortKind::Usb, 0, 0, ""},
   };
   for (const FillCase& c : cases) {
     SCOPED_TRACE(c.listText);
@@ -43,7 +45,7 @@ TEST(FillPortConfig, KindFollowsTheFirstThreeLettersOfTheList) {
     EXPECT_EQ(config.baudOrPort, c.baudOrPort);
     EXPECT_EQ(config.flowControl, c.flowControl);
     EXPECT_STREQ(config.name, c.name);
-    if (c.kind == Serial) {
+    if (c.kind == PortKind::Serial) {
       EXPECT_EQ(config.dataBits, 8);
       EXPECT_EQ(config.parity, 0);
       EXPECT_EQ(config.stopBits, 0);
@@ -122,4 +124,19 @@ TEST(PermissionHint, NamesAGroupOnlyWhereJoiningItGrantsAccess) {
       EXPECT_NE(hint.find("root's alone"), std::string::npos) << hint;
     }
   }
+}
+
+// The port list's rule: the letters in any case, as an entry a technician typed in lower case
+// still names its port; an address or no text names no kind, and each caller says what it means.
+TEST(PortKindOf, FirstThreeLettersInAnyCase) {
+  const struct {
+    std::string_view name;
+    std::optional<PortKind> kind;
+  } cases[] = {
+      {"COM1", PortKind::Serial},   {"com9", PortKind::Serial}, {"LPT3", PortKind::Parallel},
+      {"lpt1", PortKind::Parallel}, {"USB", PortKind::Usb},     {"Usb", PortKind::Usb},
+      {"TCP/IP", PortKind::Tcp},    {"tcp/ip", PortKind::Tcp},  {"127.0.0.5", std::nullopt},
+      {"CO", std::nullopt},         {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PortKindOf(c.name), c.kind) << c.name;
 }

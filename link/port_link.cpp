@@ -24,7 +24,7 @@ constexpr milliseconds kConnectWait{3000};
 constexpr milliseconds kReadRetryPause{10};
 
 struct Link {
-  int32_t kind = -1;  // a PortKind while open
+  PortKind kind = PortKind::Serial;  // while open
   int32_t baud = 0;
   std::unique_ptr<Channel> channel;
   PortEnding ending = PortEnding::Closed;  // only told to the close trace
@@ -50,28 +50,29 @@ void NoteTrouble(IoStatus status, PortDirection direction) {
 OpenOutcome OpenChannel(const PortConfig& config) {
   const std::string name(config.name, strnlen(config.name, sizeof config.name));
   switch (config.kind) {
-    case Serial:
-    case Parallel: {
+    case PortKind::Serial:
+    case PortKind::Parallel: {
       const std::string device = PortDevicePath(name);
       if (device.empty()) {
         OpenOutcome out;
         out.why = {name, "not a port of this machine", "choose COM1 to COM9 or LPT1 to LPT3"};
         return out;
       }
-      return config.kind == Serial
+      return config.kind == PortKind::Serial
                  ? OpenSerialChannel(device, config.baudOrPort, config.flowControl)
                  : OpenParallelChannel(device);
     }
-    case Usb: {
+    case PortKind::Usb: {
       char path[kUsbPathMax + 2] = {};
       FindUsbPrinterPath(path);
       return OpenUsbChannel(path);
     }
-    case Tcp:
+    case PortKind::Tcp:
       return ConnectTcpChannel(name, config.baudOrPort, kConnectWait);
     default: {
       OpenOutcome out;
-      out.why = {name, "unknown port kind " + std::to_string(config.kind), ""};
+      out.why = {name, "unknown port kind " + std::to_string(static_cast<int32_t>(config.kind)),
+                 ""};
       return out;
     }
   }
@@ -82,7 +83,7 @@ int32_t WriteInPieces(const uint8_t* data, size_t length) {
   for (size_t offset = 0; offset < length; offset += kPieceSize) {
     const size_t n = std::min(kPieceSize, length - offset);
     const milliseconds timeout =
-        g_link.kind == Serial ? SerialWriteTimeout(g_link.baud, n) : kWriteConstant;
+        g_link.kind == PortKind::Serial ? SerialWriteTimeout(g_link.baud, n) : kWriteConstant;
     // A piece that times out counts what it wrote; the next one still goes, and the short total
     // tells the caller.
     const IoResult r = g_link.channel->Write(data + offset, n, LinkClock::now() + timeout);
@@ -144,9 +145,9 @@ int32_t PortWrite(const void* data, int32_t length) {
   const auto* bytes = static_cast<const uint8_t*>(data);
   const auto n = static_cast<size_t>(length);
   switch (g_link.kind) {
-    case Usb:
+    case PortKind::Usb:
       return WriteUsb(bytes, n);
-    case Tcp:
+    case PortKind::Tcp:
       return WriteTcp(bytes, n);
     default:
       return WriteInPieces(bytes, n);
@@ -160,7 +161,7 @@ int32_t PortRead(void* buffer, int32_t capacity) {
   const Deadline called = LinkClock::now();
   std::this_thread::sleep_for(kReadPause);
 
-  if (g_link.kind == Tcp) {
+  if (g_link.kind == PortKind::Tcp) {
     const IoResult r = g_link.channel->Read(bytes, cap, LinkClock::now() + kReadWindow);
     Trace(PortDirection::Received, bytes, r.count);
     NoteTrouble(r.status, PortDirection::Received);

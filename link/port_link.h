@@ -9,19 +9,27 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
-enum PortKind : int32_t { Serial = 0, Parallel = 1, Usb = 2, Tcp = 3 };
+enum class PortKind : int32_t { Serial = 0, Parallel = 1, Usb = 2, Tcp = 3 };
+
+// The one rule for what a port name names: its first three letters, in any case, "COM" a serial
+// port, "LPT" a parallel port, "USB" the USB printer, "TCP" (the list's "TCP/IP") a network
+// printer; nullopt for any other text, such as the IP address a job passes in place of a list
+// entry, or no text at all. Each caller says what such other text stands for.
+std::optional<PortKind> PortKindOf(std::string_view name);
 
 struct PortConfig {
-  int32_t kind = Serial;      // a PortKind; anything else makes PortOpen fail with 1
-  int32_t baudOrPort = 0;     // serial: baud rate; TCP: port number
-  int32_t dataBits = 8;       // not read: the link always programs 8 data bits
-  int32_t parity = 0;         // not read: always no parity
-  int32_t stopBits = 0;       // not read: always one stop bit
-  int32_t flowControl = 0;    // serial: 0 none, 1 XON/XOFF, 2 hardware handshake
-  int32_t spare[2] = {0, 0};  // not read by the link
-  char name[256] = {};        // "COM1".."COM9", "LPT1".."LPT3", a dotted IPv4 address, or "USB"
+  PortKind kind = PortKind::Serial;  // anything but the four makes PortOpen fail with 1
+  int32_t baudOrPort = 0;            // serial: baud rate; TCP: port number
+  int32_t dataBits = 8;              // not read: the link always programs 8 data bits
+  int32_t parity = 0;                // not read: always no parity
+  int32_t stopBits = 0;              // not read: always one stop bit
+  int32_t flowControl = 0;           // serial: 0 none, 1 XON/XOFF, 2 hardware handshake
+  int32_t spare[2] = {0, 0};         // not read by the link
+  char name[256] = {};  // "COM1".."COM9", "LPT1".."LPT3", a dotted IPv4 address, or "USB"
 };
 
 // Opens the link. Blocks at most 3 s (TCP connect).

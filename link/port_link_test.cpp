@@ -97,7 +97,7 @@ TEST_F(PortLink, EmptyWritesSendNothingOnEveryKind) {
       {TcpConfig(0x7F00000A), tcp.get()},
   };
   for (const auto& [config, printer] : links) {
-    SCOPED_TRACE(config.kind);
+    SCOPED_TRACE(static_cast<int32_t>(config.kind));
     ASSERT_EQ(PortOpen(config), 0);
     EXPECT_EQ(PortWrite("abc", 0), 0);
     EXPECT_EQ(PortWrite(nullptr, 3), 0);
@@ -124,7 +124,7 @@ TEST_F(PortLink, ReadReturnsTheFirstBytesThatArriveWithinTheWindow) {
   auto serial = StartPtySim(options);
   auto tcp = StartTcpSim("127.0.0.11", options);
   for (const PortConfig& config : {SerialConfig(serial->PtyPath()), TcpConfig(0x7F00000B)}) {
-    SCOPED_TRACE(config.kind);
+    SCOPED_TRACE(static_cast<int32_t>(config.kind));
     ASSERT_EQ(PortOpen(config), 0);
     std::vector<uint8_t> received;
     SetPortTrace([&](PortDirection direction, const uint8_t* data, size_t n) {
@@ -162,7 +162,7 @@ TEST_F(PortLink, UnknownKindFailsAndLeavesTheLinkClosed) {
   auto printer = StartPtySim();
   ASSERT_EQ(PortOpen(SerialConfig(printer->PtyPath())), 0);
   PortConfig config;
-  config.kind = 4;
+  config.kind = static_cast<PortKind>(4);
   EXPECT_EQ(PortOpen(config), 1);
   EXPECT_EQ(PortClose(), 1);
   ASSERT_NE(PortLastOpenFailure(), nullptr);

@@ -72,11 +72,11 @@ PortConfig ConfigAsJobsFillIt(const CVANTORNDlg& dlg) {
 
 TEST_F(DialogTest, DefaultsGiveUsbAndSerialAt115200WithXonXoff) {
   dlg_.OnInitDialog();
-  EXPECT_EQ(ConfigAsJobsFillIt(dlg_).kind, Usb);
+  EXPECT_EQ(ConfigAsJobsFillIt(dlg_).kind, PortKind::Usb);
 
   dlg_.m_cbPort.SetCurSel(0);
   const PortConfig serial = ConfigAsJobsFillIt(dlg_);
-  EXPECT_EQ(serial.kind, Serial);
+  EXPECT_EQ(serial.kind, PortKind::Serial);
   EXPECT_STREQ(serial.name, "COM1");
   EXPECT_EQ(serial.baudOrPort, 115200);
   EXPECT_EQ(serial.flowControl, 1);
@@ -87,7 +87,7 @@ TEST_F(DialogTest, TcpTakesTheAddressControl) {
   dlg_.m_cbPort.SetCurSel(13);
   ASSERT_TRUE(dlg_.m_ipAddr.SetText("127.168.0.10"));
   const PortConfig tcp = ConfigAsJobsFillIt(dlg_);
-  EXPECT_EQ(tcp.kind, Tcp);
+  EXPECT_EQ(tcp.kind, PortKind::Tcp);
   EXPECT_STREQ(tcp.name, "127.168.0.10");
   EXPECT_EQ(tcp.baudOrPort, 9100);
 }
