@@ -120,7 +120,7 @@ long PeakResidentKib(const std::vector<std::string>& command) {
 std::string ImageFolder(const std::vector<uint8_t>& image) {
   char dirTemplate[] = "/tmp/vantorn-bench-XXXXXX";
   if (mkdtemp(dirTemplate) == nullptr) Fail("cannot make a temporary directory");
-  const std::string dir = dirTemplate;
+  std::string dir = dirTemplate;
   std::ofstream(dir + "/image.bin", std::ios::binary)
       .write(reinterpret_cast<const char*>(image.data()),
              static_cast<std::streamsize>(image.size()));

@@ -20,7 +20,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 using testing_support::ScopedEnv;
 
