@@ -13,7 +13,6 @@
 #include "printer/model_token.h"
 #include "printer/printer_commands.h"
 #include "ui/dialog.h"
-#include "ui/model_tag_scan.h"
 
 namespace {
 
