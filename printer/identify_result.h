@@ -1,5 +1,5 @@
-// The one number every identification answers a job with (IdentifyPrinter, IdentifyMarkedPrinter,
-// QueryFontCapability), and the failure codes of the exchanges behind them.
+// The one number every identification answers a job with (the firmware, font and wireless module
+// queries and the marked query), and the failure codes of the exchanges behind them.
 //   negative  the printer cannot be asked or cannot take the job: a link failure (-1 to -4; the
 //             exchange that failed carries the same code as its Failure::code) or a wireless
 //             refusal (-5, -6)
