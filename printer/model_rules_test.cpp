@@ -221,6 +221,46 @@ TEST(FontRules, ModeBaseByPrinterCode) {
   EXPECT_EQ(FontVerdict(17, 4), (Verdict{101}));
 }
 
+TEST(FontRules, NothingIsChosenInRecoveryMode) {
+  struct Case {
+    std::string token;
+    int printer;
+    int boot;
+    FontPlan expected;
+  };
+  const Case cases[] = {
+      {"_P317_S27QRTV104", 1, 1, {{0, Refusal::FontRecoveryMode}, std::nullopt}},
+      {"_W66J_HAN", 2, 0, {{101}, 5}},
+      // A refused printer still gets its family: the job does not read it then.
+      {"_ZULBIG5", 17, 0, {{0, Refusal::FontPrinterUnsupported}, 1}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PlanFont(c.token, c.printer, c.boot, 0), c.expected) << c.token;
+  }
+}
+
+TEST(MarkedRules, OnlyAStartedMarkedModelIsTakenAndOnlyTheFirmwareJobGoesOn) {
+  struct Case {
+    int32_t jobKind;
+    bool started;
+    int file;
+    int fmw;
+    Verdict expected;
+  };
+  const Case cases[] = {
+      {kFirmwareJob, true, 30, 30, {100, std::nullopt, 30}},
+      {kFirmwareJob, true, 31, 31, {100, std::nullopt, 31}},
+      {kFirmwareJob, false, 30, 30, {0}},
+      {kFirmwareJob, true, 30, 0, {0}},
+      {kFirmwareJob, true, 2, 2, {0}},
+      {kFontJob, true, 31, 31, {0, std::nullopt, 31}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MarkedVerdict(c.jobKind, c.started, c.file, c.fmw), c.expected)
+        << "job " << c.jobKind << " started " << c.started << " file " << c.file;
+  }
+}
+
 }  // namespace
 
 TEST(FirmwareImagePart, StretchByFileCode) {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "link/download_frame.h"
 #include "printer/printer_commands.h"
 #include "sim/printer_sim.h"
 #include "testing/dialog_lists.h"
@@ -101,7 +102,7 @@ TEST_F(Identify, AcceptedFirstRepliesLeadToTheModelAndItsVerdict) {
     sim::PrinterSim& printer = OnTcp(address++, Printer(reply, "_W66J_HANV520"));
     dlg_.m_nFileModel = 2;
     boot_ = 7;
-    EXPECT_EQ(IdentifyPrinter(4), 100);
+    EXPECT_EQ(IdentifyPrinter(kFirmwareJob), 100);
     EXPECT_EQ(dlg_.m_nPrinterModel, 2);
     EXPECT_EQ(boot_, 0);
     EXPECT_EQ(printer.Received(), kIdentified);
@@ -117,7 +118,7 @@ TEST_F(Identify, RefusedFirstRepliesShowMessageThreeAndSendNoModelQuery) {
     sim::PrinterSim& printer = OnTcp(address++, Printer(reply, "_W66J"));
     host_.messages.clear();
     boot_ = 7;
-    EXPECT_EQ(IdentifyPrinter(4), -3);
+    EXPECT_EQ(IdentifyPrinter(kFirmwareJob), -3);
     EXPECT_EQ(boot_, 7) << "left as the caller set it";
     EXPECT_EQ(dlg_.m_nPrinterModel, 0);
     EXPECT_THAT(Messages(), ::testing::ElementsAre(kFirstReplyRefused));
@@ -126,13 +127,13 @@ TEST_F(Identify, RefusedFirstRepliesShowMessageThreeAndSendNoModelQuery) {
   dlg_.m_bKorean = 1;
   OnTcp(address, Printer({0x21}, "_W66J"));
   host_.messages.clear();
-  EXPECT_EQ(IdentifyPrinter(4), -3);
+  EXPECT_EQ(IdentifyPrinter(kFirmwareJob), -3);
   EXPECT_EQ(host_.messages.at(0).text, "[3]통신 에러. 다운로드 할 수 없음.");
 }
 
 TEST_F(Identify, ASilentSerialPrinterGetsMessageThreeAfterTheReadWindow) {
   OnSerial({});
-  EXPECT_EQ(IdentifyPrinter(4), -3);
+  EXPECT_EQ(IdentifyPrinter(kFirmwareJob), -3);
   EXPECT_THAT(Messages(), ::testing::ElementsAre(kFirstReplyRefused));
 }
 
@@ -141,7 +142,7 @@ TEST_F(Identify, ThreeByteReplyThenAModelAnsweredOnlyOnTheRepeatedRead) {
   profile.modelReplyTiming = sim::ModelReplyTiming::Late;
   sim::PrinterSim& printer = OnSerial(profile);
   dlg_.m_nFileModel = 21;
-  EXPECT_EQ(IdentifyPrinter(4), 132);
+  EXPECT_EQ(IdentifyPrinter(kFirmwareJob), 132);
   EXPECT_EQ(dlg_.m_nPrinterModel, 21);
   EXPECT_EQ(printer.Received(), kIdentified);
   EXPECT_THAT(Messages(), ::testing::IsEmpty());
@@ -152,7 +153,7 @@ TEST_F(Identify, NoModelReplyOnSerialIsMessageFour) {
   profile.firstReply = {0x20};
   OnSerial(profile);
   boot_ = 7;
-  EXPECT_EQ(IdentifyPrinter(4), -4);
+  EXPECT_EQ(IdentifyPrinter(kFirmwareJob), -4);
   EXPECT_EQ(boot_, 7);
   EXPECT_THAT(Messages(), ::testing::ElementsAre(Shown{
                               "Port Error", "[4]Communication error. Unavailable to download.",
@@ -164,7 +165,7 @@ TEST_F(Identify, NoModelReplyOverTcpIsJudgedAsAnEmptyToken) {
   profile.firstReply = {0x3B, 0x31, 0x00, 0x20};
   OnTcp(96, profile);
   dlg_.m_nFileModel = 2;
-  EXPECT_EQ(IdentifyPrinter(4), 0);
+  EXPECT_EQ(IdentifyPrinter(kFirmwareJob), 0);
   EXPECT_EQ(dlg_.m_nPrinterModel, 0);
   EXPECT_THAT(Messages(), ::testing::ElementsAre(Shown{
                               "FIRMWARE", "Firmware and Model do not match.", MsgIcon::Stop}));
@@ -175,7 +176,7 @@ TEST_F(Identify, PortThatWillNotOpenIsMessageOne) {
   dlg_.m_cbPort.SetCurSel(dlg_.m_cbPort.FindStringExact("TCP/IP"));
   dlg_.m_ipAddr.address = 0x7F000064;
   boot_ = 7;
-  EXPECT_EQ(dlg_.IdentifyPrinter("TCP/IP", 115200, 4, boot_), -1);
+  EXPECT_EQ(dlg_.IdentifyPrinter("TCP/IP", 115200, kFirmwareJob, boot_), -1);
   EXPECT_EQ(boot_, 7);
   EXPECT_THAT(Messages(), ::testing::ElementsAre(
                               Shown{"Port Error", "[1]Communication port is unable to connect.",
@@ -186,7 +187,7 @@ TEST_F(Identify, TokenIsTheFirstWordAfterLeadingBlanks) {
   // The version after the blank is not the token's, so the wireless rules find none.
   OnTcp(101, Printer({0x20}, "   _P508 V100"));
   dlg_.m_nFileModel = 51;
-  EXPECT_EQ(IdentifyPrinter(13), -6);
+  EXPECT_EQ(IdentifyPrinter(kWirelessModuleJob), -6);
   EXPECT_EQ(dlg_.m_nPrinterModel, 1);
   EXPECT_THAT(Messages(), ::testing::ElementsAre(Shown{
                               "Wireless", "[2]It is not supported by the current firmware version.",
@@ -198,20 +199,20 @@ TEST_F(Identify, LowerCasePortTextIsTcp) {
   OnTcp(102, Printer({0x20}, "_LIM9"));
   dlg_.m_cbPort.SetCurSel(13);
   dlg_.m_nFileModel = 47;
-  EXPECT_EQ(dlg_.IdentifyPrinter("tcp/ip", 115200, 4, boot_), 164);
+  EXPECT_EQ(dlg_.IdentifyPrinter("tcp/ip", 115200, kFirmwareJob, boot_), 164);
 }
 
 TEST_F(Identify, RecoveryModeTokens) {
   OnTcp(103, Printer({0x20}, "_P317_JOSKEWV"));
   dlg_.m_nFileModel = 24;
-  EXPECT_EQ(IdentifyPrinter(4), 0);
+  EXPECT_EQ(IdentifyPrinter(kFirmwareJob), 0);
   EXPECT_EQ(boot_, 1);
   EXPECT_THAT(Messages(), ::testing::ElementsAre(Shown{
                               "FIRMWARE", "Please proceed in recovery mode.", MsgIcon::Stop}));
 
   host_.messages.clear();
   dlg_.m_nFileModel = 0;
-  EXPECT_EQ(IdentifyPrinter(4), 1);
+  EXPECT_EQ(IdentifyPrinter(kFirmwareJob), 1);
   EXPECT_THAT(Messages(), ::testing::IsEmpty());
 }
 
@@ -267,6 +268,14 @@ TEST_F(Identify, WirelessProbesOverTcp) {
        4,
        kIdentified,
        {{"Wireless", "[1]It is not supported by the current firmware version.", MsgIcon::Stop}}},
+      {"_BX770V600",
+       51,
+       "",
+       "WIFI_INC",
+       -6,
+       10,
+       kIdentified,
+       {{"Wireless", "[4]It is not supported by the current firmware version.", MsgIcon::Stop}}},
       // In recovery mode no probe goes out at all.
       {"_BX770RM_JOSKEWV",
        50,
@@ -277,7 +286,7 @@ TEST_F(Identify, WirelessProbesOverTcp) {
        kIdentified,
        {{"Wireless", "Not supported in recovery mode", MsgIcon::Exclamation}}},
   };
-  int address = 105;
+  int address = 105;  // to 114
   for (const WirelessCase& c : cases) {
     SCOPED_TRACE(c.token + " " + c.bluetooth + c.wifi);
     sim::PrinterProfile profile = Printer({0x20}, c.token);
@@ -286,7 +295,7 @@ TEST_F(Identify, WirelessProbesOverTcp) {
     sim::PrinterSim& printer = OnTcp(address++, profile);
     host_.messages.clear();
     dlg_.m_nFileModel = c.fileModel;
-    EXPECT_EQ(IdentifyPrinter(13), c.result);
+    EXPECT_EQ(IdentifyPrinter(kWirelessModuleJob), c.result);
     EXPECT_EQ(dlg_.m_nPrinterModel, c.printerModel);
     EXPECT_TRUE(printer.WaitForBytes(c.sent.size(), 2s));
     EXPECT_EQ(printer.Received(), c.sent);
@@ -301,11 +310,11 @@ TEST_F(Identify, BluetoothProbeSilenceOnSerialMeansAWifiModule) {
     host_.messages.clear();
     dlg_.m_nFileModel = fileModel;
     if (fileModel == 51) {
-      EXPECT_EQ(IdentifyPrinter(13), 40);
+      EXPECT_EQ(IdentifyPrinter(kWirelessModuleJob), 40);
       EXPECT_EQ(dlg_.m_nPrinterModel, 51);
       EXPECT_THAT(Messages(), ::testing::IsEmpty());
     } else {
-      EXPECT_EQ(IdentifyPrinter(13), -5);
+      EXPECT_EQ(IdentifyPrinter(kWirelessModuleJob), -5);
       EXPECT_THAT(Messages(), ::testing::ElementsAre(Shown{
                                   "Wireless", "Unable to download Bluetooth firmware on WiFi.",
                                   MsgIcon::Stop}));
@@ -333,7 +342,7 @@ sim::PrinterProfile Marked(std::vector<uint8_t> lengthReply) {
 
 TEST_F(MarkedIdentify, FourByteAnswerStartsTheImageAndLeavesThePortOpen) {
   sim::PrinterSim& printer = OnTcp(97, Marked({1, 2, 3, 4}));
-  EXPECT_EQ(dlg_.IdentifyMarkedPrinter(port_, 115200, 4), 100);
+  EXPECT_EQ(dlg_.IdentifyMarkedPrinter(port_, 115200, kFirmwareJob), 100);
   EXPECT_EQ(dlg_.m_nPrinterModel, 30);
   const std::vector<uint8_t> announcement{0x1F, 0x1B, 0x1F, 0x00, 0x00, 0x01,
                                           0xF0, 0x01, 0x20, 0x4E, 0x00, 0x00};
@@ -346,7 +355,7 @@ TEST_F(MarkedIdentify, FourByteAnswerStartsTheImageAndLeavesThePortOpen) {
 
 TEST_F(MarkedIdentify, OtherAnswersSendNoStartCommand) {
   sim::PrinterSim& printer = OnTcp(98, Marked({1, 2, 3}));
-  EXPECT_EQ(dlg_.IdentifyMarkedPrinter(port_, 115200, 4), 0);
+  EXPECT_EQ(dlg_.IdentifyMarkedPrinter(port_, 115200, kFirmwareJob), 0);
   EXPECT_EQ(dlg_.m_nPrinterModel, 0);
   ASSERT_TRUE(printer.WaitForBytes(24, 2s));
   std::this_thread::sleep_for(300ms);
@@ -357,7 +366,7 @@ TEST_F(MarkedIdentify, OtherAnswersSendNoStartCommand) {
 TEST_F(MarkedIdentify, AFileThatCannotBeOpenedIsReportedAndAnnouncesNothing) {
   sim::PrinterSim& printer = OnTcp(99, Marked({1, 2, 3, 4}));
   dlg_.m_strFilePath = dir_ / "gone.fmw";
-  EXPECT_EQ(dlg_.IdentifyMarkedPrinter(port_, 115200, 4), 0);
+  EXPECT_EQ(dlg_.IdentifyMarkedPrinter(port_, 115200, kFirmwareJob), 0);
   EXPECT_THAT(host_.messages, ::testing::SizeIs(1));
   EXPECT_TRUE(host_.messages.at(0).application);
   EXPECT_EQ(host_.messages.at(0).text, "File Open Failed.");
@@ -397,7 +406,7 @@ TEST_F(Identify, FontCapabilityFamilyAndModeBase) {
     host_.messages.clear();
     int32_t family = -1;
     boot_ = -1;
-    EXPECT_EQ(dlg_.QueryFontCapability(port_, 115200, 5, family, boot_), c.result);
+    EXPECT_EQ(dlg_.QueryFontCapability(port_, 115200, kFontJob, family, boot_), c.result);
     EXPECT_EQ(family, c.family);
     EXPECT_EQ(boot_, c.boot);
     EXPECT_EQ(dlg_.m_nPrinterModel, c.printerModel);
