@@ -2,7 +2,6 @@
 // touched, the operator is asked before any traffic, and the printer's identification decides how
 // the image goes out. Every way out gives moved print queues back and ends the wait cursor.
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "link/download_frame.h"
 #include "link/port_config.h"
 #include "link/port_link.h"
+#include "printer/identify_result.h"
 #include "printer/model_rules.h"
 #include "spooler/scoped_queue_move.h"
 #include "ui/dialog.h"
@@ -87,9 +87,15 @@ std::optional<std::vector<uint8_t>> ReadImage(CVANTORNDlg& dlg) {
   return image;
 }
 
+constexpr bool IsFirmwareModeBase(int32_t result) {
+  return std::any_of(kFirmwareModeBases.begin(), kFirmwareModeBases.end(),
+                     [result](const FirmwareModeBaseRow& row) { return row.base == result; });
+}
+// The marked image goes out on the marked query's yes like any accepted firmware.
+static_assert(IsFirmwareModeBase(kMarkedAccepted));
+
 bool IdentificationAccepted(int32_t result) {
-  constexpr std::array kAccepted{1, 100, 116, 132, 148, 164};
-  return std::find(kAccepted.begin(), kAccepted.end(), result) != kAccepted.end();
+  return result == kRecoveryMode || IsFirmwareModeBase(result);
 }
 
 class WaitCursor {

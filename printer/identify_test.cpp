@@ -1,406 +1,51 @@
-// The identification exchanges against the simulated printer over loopback TCP and a serial
-// pseudo-terminal. Addresses: 127.0.0.90 - 127.0.0.114 (testing/loopback.h).
-#include <gmock/gmock.h>
+// The exchanges' own contract, below the dialog: a failure names its step and leaves the link
+// closed. The dialog's members are tested over the same exchanges in ui/printer_queries_test.cpp.
+// Address: 127.0.0.104 (testing/loopback.h), where nothing listens.
+#include "printer/identify.h"
+
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
-#include <vector>
 
-#include "printer/printer_commands.h"
+#include "link/port_config.h"
+#include "printer/identify_result.h"
 #include "sim/printer_sim.h"
-#include "testing/dialog_lists.h"
 #include "testing/scoped_env.h"
 #include "testing/started_printer.h"
-#include "testing/temp_dir.h"
-#include "ui/dialog.h"
-#include "ui/recording_host.h"
 
 namespace {
 
-using namespace std::chrono_literals;
-using testing_support::ScopedEnv;
-
-std::vector<uint8_t> Text(std::string_view text) {
-  return {text.begin(), text.end()};
-}
-
-template <typename... Parts>
-std::vector<uint8_t> Concat(const Parts&... parts) {
-  std::vector<uint8_t> bytes;
-  (bytes.insert(bytes.end(), std::begin(parts), std::end(parts)), ...);
-  return bytes;
-}
-
-const std::vector<uint8_t> kIdentified = Concat(printer_wire::kIdentify, printer_wire::kModelQuery);
-
-using Shown = RecordingHost::Shown;
-
-class Identify : public ::testing::Test {
- protected:
-  Identify() { testing_support::FillDialogLists(dlg_); }
-  void TearDown() override { PortClose(); }
-
-  // A printer on port 9100 of address 127.0.0.last, selected in the window.
-  sim::PrinterSim& OnTcp(int last, sim::PrinterProfile profile) {
-    sim::Options options;
-    options.tcpAddress = "127.0.0." + std::to_string(last);
-    options.profile = std::move(profile);
-    printer_ = testing_support::StartedPrinter(std::move(options));
-    dlg_.m_cbPort.SetCurSel(dlg_.m_cbPort.FindStringExact("TCP/IP"));
-    dlg_.m_ipAddr.address = 0x7F000000u | static_cast<uint32_t>(last);
-    port_ = "TCP/IP";
-    return *printer_;
-  }
-
-  // A printer on a pseudo-terminal that COM2 leads to, selected in the window.
-  sim::PrinterSim& OnSerial(sim::PrinterProfile profile) {
-    sim::Options options;
-    options.profile = std::move(profile);
-    printer_ = testing_support::StartedPrinter(std::move(options));
-    com2_.reset();  // puts back what was there first, so the new value is not undone
-    com2_ = std::make_unique<ScopedEnv>("VANTORN_COM2", printer_->PtyPath().c_str());
-    dlg_.m_cbPort.SetCurSel(dlg_.m_cbPort.FindStringExact("COM2"));
-    port_ = "COM2";
-    return *printer_;
-  }
-
-  int32_t IdentifyPrinter(int32_t jobKind) {
-    dlg_.m_nDownloadMode = jobKind;
-    return dlg_.IdentifyPrinter(port_, 115200, jobKind, boot_);
-  }
-
-  std::vector<Shown> Messages() const { return host_.ShownMessages(); }
-
-  RecordingHost host_;
-  CVANTORNDlg dlg_{host_};
-  std::string port_;
-  int32_t boot_ = 0;
-  std::unique_ptr<sim::PrinterSim> printer_;
-  std::unique_ptr<ScopedEnv> com2_;
-};
-
-sim::PrinterProfile Printer(std::vector<uint8_t> firstReply, std::string_view token) {
-  sim::PrinterProfile profile;
-  profile.firstReply = std::move(firstReply);
-  profile.modelReply = Text(token);
-  return profile;
-}
-
-const Shown kFirstReplyRefused{"Port Error", "[3]Communication error. Unavailable to download.",
-                               MsgIcon::Exclamation};
-
-TEST_F(Identify, AcceptedFirstRepliesLeadToTheModelAndItsVerdict) {
-  const std::vector<uint8_t> accepted[] = {{0x3B, 0x31, 0x00, 0x20}, {0x20}, {0x20, 0x41}};
-  int address = 90;
-  for (const std::vector<uint8_t>& reply : accepted) {
-    SCOPED_TRACE(address);
-    sim::PrinterSim& printer = OnTcp(address++, Printer(reply, "_W66J_HANV520"));
-    dlg_.m_nFileModel = 2;
-    boot_ = 7;
-    EXPECT_EQ(IdentifyPrinter(4), 100);
-    EXPECT_EQ(dlg_.m_nPrinterModel, 2);
-    EXPECT_EQ(boot_, 0);
-    EXPECT_EQ(printer.Received(), kIdentified);
-    EXPECT_THAT(Messages(), ::testing::IsEmpty());
-    EXPECT_EQ(PortClose(), 1) << "the port is closed again";
-  }
-}
-
-TEST_F(Identify, RefusedFirstRepliesShowMessageThreeAndSendNoModelQuery) {
-  const std::vector<uint8_t> refused[] = {{0x21}, {0x3B, 0x31, 0x20, 0x20}};
-  int address = 93;
-  for (const std::vector<uint8_t>& reply : refused) {
-    sim::PrinterSim& printer = OnTcp(address++, Printer(reply, "_W66J"));
-    host_.messages.clear();
-    boot_ = 7;
-    EXPECT_EQ(IdentifyPrinter(4), -3);
-    EXPECT_EQ(boot_, 7) << "left as the caller set it";
-    EXPECT_EQ(dlg_.m_nPrinterModel, 0);
-    EXPECT_THAT(Messages(), ::testing::ElementsAre(kFirstReplyRefused));
-    EXPECT_EQ(printer.Received(), Concat(printer_wire::kIdentify));
-  }
-  dlg_.m_bKorean = 1;
-  OnTcp(address, Printer({0x21}, "_W66J"));
-  host_.messages.clear();
-  EXPECT_EQ(IdentifyPrinter(4), -3);
-  EXPECT_EQ(host_.messages.at(0).text, "[3]통신 에러. 다운로드 할 수 없음.");
-}
-
-TEST_F(Identify, ASilentSerialPrinterGetsMessageThreeAfterTheReadWindow) {
-  OnSerial({});
-  EXPECT_EQ(IdentifyPrinter(4), -3);
-  EXPECT_THAT(Messages(), ::testing::ElementsAre(kFirstReplyRefused));
-}
-
-TEST_F(Identify, ThreeByteReplyThenAModelAnsweredOnlyOnTheRepeatedRead) {
-  sim::PrinterProfile profile = Printer({0x3B, 0x31, 0x00}, "_UPO");
-  profile.modelReplyTiming = sim::ModelReplyTiming::Late;
-  sim::PrinterSim& printer = OnSerial(profile);
-  dlg_.m_nFileModel = 21;
-  EXPECT_EQ(IdentifyPrinter(4), 132);
-  EXPECT_EQ(dlg_.m_nPrinterModel, 21);
-  EXPECT_EQ(printer.Received(), kIdentified);
-  EXPECT_THAT(Messages(), ::testing::IsEmpty());
-}
-
-TEST_F(Identify, NoModelReplyOnSerialIsMessageFour) {
-  sim::PrinterProfile profile;
-  profile.firstReply = {0x20};
-  OnSerial(profile);
-  boot_ = 7;
-  EXPECT_EQ(IdentifyPrinter(4), -4);
-  EXPECT_EQ(boot_, 7);
-  EXPECT_THAT(Messages(), ::testing::ElementsAre(Shown{
-                              "Port Error", "[4]Communication error. Unavailable to download.",
-                              MsgIcon::Exclamation}));
-}
-
-TEST_F(Identify, NoModelReplyOverTcpIsJudgedAsAnEmptyToken) {
-  sim::PrinterProfile profile;
-  profile.firstReply = {0x3B, 0x31, 0x00, 0x20};
-  OnTcp(96, profile);
-  dlg_.m_nFileModel = 2;
-  EXPECT_EQ(IdentifyPrinter(4), 0);
-  EXPECT_EQ(dlg_.m_nPrinterModel, 0);
-  EXPECT_THAT(Messages(), ::testing::ElementsAre(Shown{
-                              "FIRMWARE", "Firmware and Model do not match.", MsgIcon::Stop}));
-}
-
-TEST_F(Identify, PortThatWillNotOpenIsMessageOne) {
-  // Nothing listens on this address.
-  dlg_.m_cbPort.SetCurSel(dlg_.m_cbPort.FindStringExact("TCP/IP"));
-  dlg_.m_ipAddr.address = 0x7F000064;
-  boot_ = 7;
-  EXPECT_EQ(dlg_.IdentifyPrinter("TCP/IP", 115200, 4, boot_), -1);
-  EXPECT_EQ(boot_, 7);
-  EXPECT_THAT(Messages(), ::testing::ElementsAre(
-                              Shown{"Port Error", "[1]Communication port is unable to connect.",
-                                    MsgIcon::Exclamation}));
-}
-
-TEST_F(Identify, TokenIsTheFirstWordAfterLeadingBlanks) {
-  // The version after the blank is not the token's, so the wireless rules find none.
-  OnTcp(101, Printer({0x20}, "   _P508 V100"));
-  dlg_.m_nFileModel = 51;
-  EXPECT_EQ(IdentifyPrinter(13), -6);
-  EXPECT_EQ(dlg_.m_nPrinterModel, 1);
-  EXPECT_THAT(Messages(), ::testing::ElementsAre(Shown{
-                              "Wireless", "[2]It is not supported by the current firmware version.",
-                              MsgIcon::Stop}));
-}
-
-TEST_F(Identify, LowerCasePortTextIsTcp) {
-  dlg_.m_cbPort.items.back() = "tcp/ip";
-  OnTcp(102, Printer({0x20}, "_LIM9"));
-  dlg_.m_cbPort.SetCurSel(13);
-  dlg_.m_nFileModel = 47;
-  EXPECT_EQ(dlg_.IdentifyPrinter("tcp/ip", 115200, 4, boot_), 164);
-}
-
-TEST_F(Identify, RecoveryModeTokens) {
-  OnTcp(103, Printer({0x20}, "_P317_JOSKEWV"));
-  dlg_.m_nFileModel = 24;
-  EXPECT_EQ(IdentifyPrinter(4), 0);
-  EXPECT_EQ(boot_, 1);
-  EXPECT_THAT(Messages(), ::testing::ElementsAre(Shown{
-                              "FIRMWARE", "Please proceed in recovery mode.", MsgIcon::Stop}));
-
-  host_.messages.clear();
-  dlg_.m_nFileModel = 0;
-  EXPECT_EQ(IdentifyPrinter(4), 1);
-  EXPECT_THAT(Messages(), ::testing::IsEmpty());
-}
-
-// The wireless job's probes, each against the printer's reply.
-struct WirelessCase {
-  std::string token;
-  int fileModel;
-  std::string bluetooth;
-  std::string wifi;
-  int32_t result;
-  int printerModel;
-  std::vector<uint8_t> sent;
-  std::vector<Shown> messages;
-};
-
-TEST_F(Identify, WirelessProbesOverTcp) {
-  const auto bt = Concat(kIdentified, printer_wire::kBluetoothStateProbe);
-  const auto wifi = Concat(kIdentified, printer_wire::kWifiProbeOn, printer_wire::kWifiProbeOff);
-  const WirelessCase cases[] = {
-      {"_BX770RM", 50, "\"on\"", "", 40, 50, bt, {}},
-      {"_BX770RM", 50, "\"off\"", "", 40, 50, bt, {}},
-      {"_BX770RM",
-       50,
-       "\"on\" ",
-       "",
-       -6,
-       12,
-       bt,
-       {{"Wireless", "[6]Communication error. Unavailable to download.", MsgIcon::Exclamation}}},
-      {"_BX770RM",
-       51,
-       "\"on\"",
-       "",
-       -5,
-       12,
-       bt,
-       {{"Wireless", "Unable to download WiFi firmware on Bluetooth.", MsgIcon::Stop}}},
-      {"_NA19V504", 51, "", "WIFI_INC", 40, 51, wifi, {}},
-      {"_XARV100", 0, "", "WIFI_INC", 40, 51, wifi, {}},
-      {"_NA19V504",
-       51,
-       "",
-       "WIFI",
-       0,
-       4,
-       wifi,
-       {{"Wireless", "[3]It is not supported by the current firmware version.", MsgIcon::Stop}}},
-      {"_NA19V503",
-       51,
-       "",
-       "WIFI_INC",
-       -6,
-       4,
-       kIdentified,
-       {{"Wireless", "[1]It is not supported by the current firmware version.", MsgIcon::Stop}}},
-      // In recovery mode no probe goes out at all.
-      {"_BX770RM_JOSKEWV",
-       50,
-       "\"on\"",
-       "",
-       0,
-       12,
-       kIdentified,
-       {{"Wireless", "Not supported in recovery mode", MsgIcon::Exclamation}}},
-  };
-  int address = 105;
-  for (const WirelessCase& c : cases) {
-    SCOPED_TRACE(c.token + " " + c.bluetooth + c.wifi);
-    sim::PrinterProfile profile = Printer({0x20}, c.token);
-    profile.bluetoothReply = Text(c.bluetooth);
-    profile.wifiReply = Text(c.wifi);
-    sim::PrinterSim& printer = OnTcp(address++, profile);
-    host_.messages.clear();
-    dlg_.m_nFileModel = c.fileModel;
-    EXPECT_EQ(IdentifyPrinter(13), c.result);
-    EXPECT_EQ(dlg_.m_nPrinterModel, c.printerModel);
-    EXPECT_TRUE(printer.WaitForBytes(c.sent.size(), 2s));
-    EXPECT_EQ(printer.Received(), c.sent);
-    EXPECT_EQ(Messages(), c.messages);
-    EXPECT_EQ(PortClose(), 1);
-  }
-}
-
-TEST_F(Identify, BluetoothProbeSilenceOnSerialMeansAWifiModule) {
-  for (int fileModel : {50, 51}) {
-    OnSerial(Printer({0x20}, "_BX770RM"));
-    host_.messages.clear();
-    dlg_.m_nFileModel = fileModel;
-    if (fileModel == 51) {
-      EXPECT_EQ(IdentifyPrinter(13), 40);
-      EXPECT_EQ(dlg_.m_nPrinterModel, 51);
-      EXPECT_THAT(Messages(), ::testing::IsEmpty());
-    } else {
-      EXPECT_EQ(IdentifyPrinter(13), -5);
-      EXPECT_THAT(Messages(), ::testing::ElementsAre(Shown{
-                                  "Wireless", "Unable to download Bluetooth firmware on WiFi.",
-                                  MsgIcon::Stop}));
-    }
-  }
-}
-
-class MarkedIdentify : public Identify {
- protected:
-  MarkedIdentify() {
-    dlg_.m_strFilePath = dir_ / "BX550.fmw";
-    std::ofstream(dlg_.m_strFilePath, std::ios::binary) << std::string(20'012, 'x');
-    dlg_.m_nFileModel = 30;
-    dlg_.m_nFmwModel = 30;
-  }
-  testing_support::TempDir dir_;
-};
-
-sim::PrinterProfile Marked(std::vector<uint8_t> lengthReply) {
-  sim::PrinterProfile profile;
-  profile.markerReply = Text("Qox");
-  profile.lengthReply = std::move(lengthReply);
-  return profile;
-}
-
-TEST_F(MarkedIdentify, FourByteAnswerStartsTheImageAndLeavesThePortOpen) {
-  sim::PrinterSim& printer = OnTcp(97, Marked({1, 2, 3, 4}));
-  EXPECT_EQ(dlg_.IdentifyMarkedPrinter(port_, 115200, 4), 100);
-  EXPECT_EQ(dlg_.m_nPrinterModel, 30);
-  const std::vector<uint8_t> announcement{0x1F, 0x1B, 0x1F, 0x00, 0x00, 0x01,
-                                          0xF0, 0x01, 0x20, 0x4E, 0x00, 0x00};
-  const auto sent = Concat(printer_wire::kMarkerQuery, announcement, printer_wire::kMarkerStart);
-  EXPECT_TRUE(printer.WaitForBytes(sent.size(), 2s));
-  EXPECT_EQ(printer.Received(), sent);
-  EXPECT_THAT(Messages(), ::testing::IsEmpty());
-  EXPECT_EQ(PortClose(), 0) << "the image follows on the open port";
-}
-
-TEST_F(MarkedIdentify, OtherAnswersSendNoStartCommand) {
-  sim::PrinterSim& printer = OnTcp(98, Marked({1, 2, 3}));
-  EXPECT_EQ(dlg_.IdentifyMarkedPrinter(port_, 115200, 4), 0);
-  EXPECT_EQ(dlg_.m_nPrinterModel, 0);
-  ASSERT_TRUE(printer.WaitForBytes(24, 2s));
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(printer.Received().size(), 24u) << "marker query and announcement only";
-  EXPECT_THAT(Messages(), ::testing::IsEmpty());
-}
-
-TEST_F(MarkedIdentify, AFileThatCannotBeOpenedIsReportedAndAnnouncesNothing) {
-  sim::PrinterSim& printer = OnTcp(99, Marked({1, 2, 3, 4}));
-  dlg_.m_strFilePath = dir_ / "gone.fmw";
-  EXPECT_EQ(dlg_.IdentifyMarkedPrinter(port_, 115200, 4), 0);
-  EXPECT_THAT(host_.messages, ::testing::SizeIs(1));
-  EXPECT_TRUE(host_.messages.at(0).application);
-  EXPECT_EQ(host_.messages.at(0).text, "File Open Failed.");
-  EXPECT_EQ(printer.Received(), Concat(printer_wire::kMarkerQuery));
-  EXPECT_EQ(PortClose(), 1) << "nothing follows, so the port is closed";
-}
-
-TEST_F(Identify, FontCapabilityFamilyAndModeBase) {
+TEST(IdentifyExchange, FailuresNameTheirStepAndLeaveTheLinkClosed) {
   struct Case {
-    std::string token;
-    int32_t result;
-    int32_t family;
-    int32_t boot;
-    int printerModel;
-    std::vector<Shown> messages;
+    const char* what;
+    bool serial;
+    std::vector<uint8_t> firstReply;
+    IdentifyResult code;
   };
   const Case cases[] = {
-      {"_W66J_HAN", 101, 5, 0, 2, {}},
-      {"_NA72", 101, 0, 0, 1, {}},
-      {"_BX770RMKAN", 117, 4, 0, 12, {}},
-      {"_P317_S27QRTV104",
-       0,
-       -1,
-       1,
-       1,
-       {{"FONT", "Not supported in recovery mode", MsgIcon::Exclamation}}},
-      {"_ZULBIG5",
-       0,
-       1,
-       0,
-       17,
-       {{"FONT", "Communication error. Unavailable to download.", MsgIcon::Exclamation}}},
+      {"nothing listens", false, {}, kPortNotOpened},
+      {"refused first reply", true, {0x21}, kFirstReplyRefused},
+      {"no model reply", true, {0x20}, kNoModelReply},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.token);
-    OnSerial(Printer({0x20}, c.token));
-    host_.messages.clear();
-    int32_t family = -1;
-    boot_ = -1;
-    EXPECT_EQ(dlg_.QueryFontCapability(port_, 115200, 5, family, boot_), c.result);
-    EXPECT_EQ(family, c.family);
-    EXPECT_EQ(boot_, c.boot);
-    EXPECT_EQ(dlg_.m_nPrinterModel, c.printerModel);
-    EXPECT_EQ(Messages(), c.messages);
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<sim::PrinterSim> printer;
+    std::unique_ptr<testing_support::ScopedEnv> com4;
+    PortConfig config = FillPortConfig("TCP/IP", "TCP/IP", 0x7F000068, 0, 0);
+    if (c.serial) {
+      sim::Options options;
+      options.profile.firstReply = c.firstReply;
+      printer = testing_support::StartedPrinter(std::move(options));
+      com4 =
+          std::make_unique<testing_support::ScopedEnv>("VANTORN_COM4", printer->PtyPath().c_str());
+      config = FillPortConfig("COM4", "COM4", 0, 115200, 0);
+    }
+    const Result<std::string> token = QueryModelToken(config);
+    ASSERT_FALSE(token.ok());
+    EXPECT_EQ(token.failure().code, c.code);
+    EXPECT_FALSE(token.failure().reason.empty());
+    EXPECT_EQ(PortClose(), 1) << "closed by the failed exchange";
   }
 }
 

@@ -103,7 +103,10 @@ bool Equals(std::span<const uint8_t> reply, std::string_view text) {
 
 constexpr int kBluetoothModule = 50;
 constexpr int kWifiModule = 51;
-constexpr int32_t kWirelessModeBase = 40;
+
+bool IsMarkedModel(int code) {
+  return code == 30 || code == 31;
+}
 
 }  // namespace
 
@@ -120,25 +123,22 @@ bool IsRecoveryToken(std::string_view token) {
 }
 
 std::optional<int32_t> FirmwareModeBase(int fileModel) {
-  const int f = fileModel;
-  if (OneOf(f, {1, 2, 3, 4, 24, 25})) return 100;
-  if (OneOf(f, {10, 11, 12, 15, 16, 17, 18, 19, 20, 22})) return 116;
-  if (f == 21) return 132;
-  if (f == 23) return 148;
-  if (f == 47) return 164;
-  return std::nullopt;
+  const auto row = std::find_if(kFirmwareModeBases.begin(), kFirmwareModeBases.end(),
+                                [fileModel](const auto& r) { return r.fileModel == fileModel; });
+  if (row == kFirmwareModeBases.end()) return std::nullopt;
+  return row->base;
 }
 
 Verdict FirmwareVerdict(int fileModel, int printerModel, int bootFlag, bool rm52Seen) {
   const int f = fileModel;
   const int p = printerModel;
   if (const std::optional<int32_t> base = FirmwareModeBase(f); base && p == f) return {*base};
-  if (rm52Seen && p == 10) return {116};
+  if (rm52Seen && p == 10) return {kFirmwareBaseSecondGroup};
   // A file for the newer printer must not go to the older one, even in recovery mode.
-  if (f == 24 && p == 1) return {0, MsgId::ProceedInRecoveryMode};
-  if (f == 1 && p == 24) return {100};
-  if (bootFlag == 1) return {1};
-  return {0, MsgId::FirmwareModelMismatch};
+  if (f == 24 && p == 1) return {kRefused, Refusal::ProceedInRecoveryMode};
+  if (f == 1 && p == 24) return {kFirmwareBaseFirstGroup};
+  if (bootFlag == 1) return {kRecoveryMode};
+  return {kRefused, Refusal::FirmwareModelMismatch};
 }
 
 std::optional<ImagePart> FirmwareImagePart(int fileModel, size_t fileLength) {
@@ -156,41 +156,45 @@ std::optional<ImagePart> FirmwareImagePart(int fileModel, size_t fileLength) {
     if (fileLength <= kOffsetOfCode23) return std::nullopt;
     return ImagePart{kOffsetOfCode23, fileLength - kOffsetOfCode23};
   }
-  if (f == 30 || f == 31) return ImagePart{0, fileLength};
+  if (IsMarkedModel(f)) return ImagePart{0, fileLength};
   return std::nullopt;
 }
 
 WirelessPlan PlanWireless(int printerModel, int bootFlag, std::string_view token) {
-  if (bootFlag == 1) return {WirelessProbe::None, {0, MsgId::WirelessRecoveryMode}};
+  if (bootFlag == 1) return {WirelessProbe::None, {kRefused, Refusal::WirelessRecoveryMode}};
   if (printerModel == 12) return {WirelessProbe::BluetoothState, {}};
   if (OneOf(printerModel, {1, 4, 22})) {
     const std::optional<int> version = VersionNumber(token);
-    if (!version) return {WirelessProbe::None, {-6, MsgId::WirelessNoVersion}};
+    if (!version) return {WirelessProbe::None, {kWirelessNotPossible, Refusal::WirelessNoVersion}};
     if (*version < 504 && printerModel != 22) {
-      return {WirelessProbe::None, {-6, MsgId::WirelessVersionTooOld}};
+      return {WirelessProbe::None, {kWirelessNotPossible, Refusal::WirelessVersionTooOld}};
     }
     return {WirelessProbe::WifiModule, {}};
   }
-  return {WirelessProbe::None, {-6, MsgId::WirelessPrinterUnsupported}};
+  return {WirelessProbe::None, {kWirelessNotPossible, Refusal::WirelessPrinterUnsupported}};
 }
 
 Verdict BluetoothStateVerdict(int fileModel, int32_t count, std::span<const uint8_t> reply) {
   // A WiFi module does not know the Bluetooth probe and stays silent.
-  if (count == 0 && fileModel == kBluetoothModule) return {-5, MsgId::BluetoothFileOnWifi};
-  if (count == 0 && fileModel == kWifiModule) return {kWirelessModeBase, {}, kWifiModule};
-  if (count > 0 && fileModel == kWifiModule) return {-5, MsgId::WifiFileOnBluetooth};
+  if (count == 0 && fileModel == kBluetoothModule) {
+    return {kWrongWirelessModule, Refusal::BluetoothFileOnWifi};
+  }
+  if (count == 0 && fileModel == kWifiModule) return {kWirelessModeBase, std::nullopt, kWifiModule};
+  if (count > 0 && fileModel == kWifiModule) {
+    return {kWrongWirelessModule, Refusal::WifiFileOnBluetooth};
+  }
   if (count > 0 && fileModel == kBluetoothModule) {
     if (Equals(reply, "\"on\"") || Equals(reply, "\"off\"")) {
-      return {kWirelessModeBase, {}, kBluetoothModule};
+      return {kWirelessModeBase, std::nullopt, kBluetoothModule};
     }
-    return {-6, MsgId::BluetoothStateUnexpected};
+    return {kWirelessNotPossible, Refusal::BluetoothStateUnexpected};
   }
-  return {0};
+  return {kRefused};
 }
 
 Verdict WifiModuleVerdict(std::span<const uint8_t> reply) {
-  if (Equals(reply, "WIFI_INC")) return {kWirelessModeBase, {}, kWifiModule};
-  return {0, MsgId::WifiModuleNotFound};
+  if (Equals(reply, "WIFI_INC")) return {kWirelessModeBase, std::nullopt, kWifiModule};
+  return {kRefused, Refusal::WifiModuleNotFound};
 }
 
 int FontFamily(std::string_view token, int printerModel) {
@@ -222,7 +226,22 @@ int FontFamily(std::string_view token, int printerModel) {
 Verdict FontVerdict(int printerModel, int fileModel) {
   // The code-4 test reads the file's code: a printer of code 4 takes fonts only after its own
   // firmware file has been chosen.
-  if (OneOf(printerModel, {1, 2, 3, 25}) || fileModel == 4) return {101};
-  if (OneOf(printerModel, {10, 11, 12, 15, 16, 18, 22})) return {117};
-  return {0, MsgId::FontPrinterUnsupported};
+  if (OneOf(printerModel, {1, 2, 3, 25}) || fileModel == 4) return {kFontBaseFirstGroup};
+  if (OneOf(printerModel, {10, 11, 12, 15, 16, 18, 22})) return {kFontBaseSecondGroup};
+  return {kRefused, Refusal::FontPrinterUnsupported};
+}
+
+FontPlan PlanFont(std::string_view token, int printerModel, int bootFlag, int fileModel) {
+  if (bootFlag == 1) return {{kRefused, Refusal::FontRecoveryMode}, std::nullopt};
+  return {FontVerdict(printerModel, fileModel), FontFamily(token, printerModel)};
+}
+
+Verdict MarkedVerdict(int32_t jobKind, bool started, int fileModel, int fmwModel) {
+  // The printer names no model in this protocol: taking the announcement is its yes to the file.
+  std::optional<int> printerModel;
+  if (started && fileModel == fmwModel && IsMarkedModel(fileModel)) printerModel = fileModel;
+  if (jobKind == kFirmwareJob && printerModel == fileModel && IsMarkedModel(fileModel)) {
+    return {kMarkedAccepted, std::nullopt, printerModel};
+  }
+  return {kRefused, std::nullopt, printerModel};
 }

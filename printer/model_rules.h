@@ -1,15 +1,18 @@
 // Which printer model a model token names, and whether a payload may go to it: the printer-side
 // tag scans, the recovery-mode tags, the firmware and wireless rules and the font family choice.
-// Pure functions over plain data; the dialog's identification runs them and shows their messages.
+// Pure functions over plain data; the dialog's identification runs them and shows the message of
+// each refusal.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
 
-#include "ui/messages.h"
+#include "link/download_frame.h"
+#include "printer/identify_result.h"
 
 // Set by the file scan when a firmware file of code 12 carries the digits 5 and 2 before its
 // follow-up characters; the firmware rules let any file go to a printer of code 10 then. Clear at
@@ -25,22 +28,52 @@ int FontPrinterModelFromToken(std::string_view token);
 // True when the token comes from a printer running in recovery mode.
 bool IsRecoveryToken(std::string_view token);
 
-// What a rule decided: the identification's result, the message to show first (if any) and the
+// Why a rule refused; the dialog shows one message for each.
+enum class Refusal {
+  ProceedInRecoveryMode,
+  FirmwareModelMismatch,
+  WirelessRecoveryMode,
+  BluetoothFileOnWifi,
+  WifiFileOnBluetooth,
+  BluetoothStateUnexpected,
+  WirelessVersionTooOld,
+  WirelessNoVersion,
+  WifiModuleNotFound,
+  WirelessPrinterUnsupported,
+  FontRecoveryMode,
+  FontPrinterUnsupported,
+};
+
+// What a rule decided: the identification's result, the refusal to show first (if any) and the
 // new printer ModelCode (if the rule changes it).
 struct Verdict {
   Verdict() = default;
-  // Implicit, so that a rule reads as {result, message, printerModel}.
-  Verdict(int32_t r, std::optional<MsgId> m = std::nullopt,  // NOLINT(google-explicit-constructor)
-          std::optional<int> p = std::nullopt)
-      : result(r), message(m), printerModel(p) {}
-  int32_t result = 0;
-  std::optional<MsgId> message;
+  // Implicit, so that a rule reads as {result, refusal, printerModel}.
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  Verdict(int32_t r, std::optional<Refusal> f = std::nullopt, std::optional<int> p = std::nullopt)
+      : result(static_cast<IdentifyResult>(r)), refusal(f), printerModel(p) {}
+  IdentifyResult result = kRefused;
+  std::optional<Refusal> refusal;
   std::optional<int> printerModel;
   bool operator==(const Verdict&) const = default;
 };
 
-// The mode base of a download of a file of code fileModel, the same for a printer of that code
-// and for one in recovery mode; nullopt for a code that has none.
+// The firmware mode base of each file code that has one, the same for a printer of that code and
+// for one in recovery mode. The one list of firmware mode bases: whatever needs them reads it.
+struct FirmwareModeBaseRow {
+  int fileModel;
+  IdentifyResult base;
+};
+inline constexpr std::array<FirmwareModeBaseRow, 19> kFirmwareModeBases{{
+    {1, kFirmwareBaseFirstGroup},   {2, kFirmwareBaseFirstGroup},   {3, kFirmwareBaseFirstGroup},
+    {4, kFirmwareBaseFirstGroup},   {24, kFirmwareBaseFirstGroup},  {25, kFirmwareBaseFirstGroup},
+    {10, kFirmwareBaseSecondGroup}, {11, kFirmwareBaseSecondGroup}, {12, kFirmwareBaseSecondGroup},
+    {15, kFirmwareBaseSecondGroup}, {16, kFirmwareBaseSecondGroup}, {17, kFirmwareBaseSecondGroup},
+    {18, kFirmwareBaseSecondGroup}, {19, kFirmwareBaseSecondGroup}, {20, kFirmwareBaseSecondGroup},
+    {22, kFirmwareBaseSecondGroup}, {21, kFirmwareBaseCode21},      {23, kFirmwareBaseCode23},
+    {47, kFirmwareBaseCode47},
+}};
+// The mode base of a download of a file of code fileModel; nullopt for a code that has none.
 std::optional<int32_t> FirmwareModeBase(int fileModel);
 
 // The firmware job's verdict for a file of code fileModel and a printer of code printerModel.
@@ -73,3 +106,17 @@ Verdict WifiModuleVerdict(std::span<const uint8_t> reply);
 int FontFamily(std::string_view token, int printerModel);
 // The font job's verdict: its mode base, or a refusal.
 Verdict FontVerdict(int printerModel, int fileModel);
+// The font job's rules after the exchange: nothing is chosen for a printer in recovery mode;
+// otherwise the font family (family) and the font verdict.
+struct FontPlan {
+  Verdict verdict;
+  std::optional<int> family;
+  bool operator==(const FontPlan&) const = default;
+};
+FontPlan PlanFont(std::string_view token, int printerModel, int bootFlag, int fileModel);
+
+// The marked query's rules. started: the printer answered the file's length announcement with the
+// answer that lets the image follow, so the start command went. fmwModel: the code the file's
+// ".fmw" name gave. The verdict's printerModel is set when the printer takes the marked file's
+// model.
+Verdict MarkedVerdict(int32_t jobKind, bool started, int fileModel, int fmwModel);

@@ -90,16 +90,16 @@ TEST(FirmwareRules, ModeBasesRefusalsAndRecovery) {
       {47, 47, 0, false, {164}},
       {24, 24, 0, false, {100}},
       {1, 24, 0, false, {100}},
-      {24, 1, 0, false, {0, MsgId::ProceedInRecoveryMode}},
-      {24, 1, 1, false, {0, MsgId::ProceedInRecoveryMode}},
-      {12, 10, 0, false, {0, MsgId::FirmwareModelMismatch}},
+      {24, 1, 0, false, {0, Refusal::ProceedInRecoveryMode}},
+      {24, 1, 1, false, {0, Refusal::ProceedInRecoveryMode}},
+      {12, 10, 0, false, {0, Refusal::FirmwareModelMismatch}},
       {12, 10, 0, true, {116}},
       {0, 10, 0, true, {116}},
       {0, 1, 1, false, {1}},
-      {0, 1, 0, false, {0, MsgId::FirmwareModelMismatch}},
-      {0, 0, 0, false, {0, MsgId::FirmwareModelMismatch}},
-      {30, 30, 0, false, {0, MsgId::FirmwareModelMismatch}},
-      {2, 3, 0, false, {0, MsgId::FirmwareModelMismatch}},
+      {0, 1, 0, false, {0, Refusal::FirmwareModelMismatch}},
+      {0, 0, 0, false, {0, Refusal::FirmwareModelMismatch}},
+      {30, 30, 0, false, {0, Refusal::FirmwareModelMismatch}},
+      {2, 3, 0, false, {0, Refusal::FirmwareModelMismatch}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FirmwareVerdict(c.file, c.printer, c.boot, c.rm52), c.expected)
@@ -114,7 +114,7 @@ TEST(FirmwareRules, TokensFromTheFieldThroughScanAndRules) {
   // A file of code 24 on a printer of code 1 in recovery mode is still refused.
   const std::string old = "_P317_JOSKEWV";
   EXPECT_EQ(FirmwareVerdict(24, PrinterModelFromToken(old), IsRecoveryToken(old), false),
-            (Verdict{0, MsgId::ProceedInRecoveryMode}));
+            (Verdict{0, Refusal::ProceedInRecoveryMode}));
 }
 
 TEST(WirelessRules, WhichProbeRunsOrWhyNone) {
@@ -126,16 +126,16 @@ TEST(WirelessRules, WhichProbeRunsOrWhyNone) {
     Verdict verdict;
   };
   const Case cases[] = {
-      {12, 1, "_BX770RM_JOSKEWV", WirelessProbe::None, {0, MsgId::WirelessRecoveryMode}},
-      {1, 1, "_P508V600_JOSKEWV", WirelessProbe::None, {0, MsgId::WirelessRecoveryMode}},
+      {12, 1, "_BX770RM_JOSKEWV", WirelessProbe::None, {0, Refusal::WirelessRecoveryMode}},
+      {1, 1, "_P508V600_JOSKEWV", WirelessProbe::None, {0, Refusal::WirelessRecoveryMode}},
       {12, 0, "_BX770RM", WirelessProbe::BluetoothState, {}},
-      {4, 0, "_NA19V503", WirelessProbe::None, {-6, MsgId::WirelessVersionTooOld}},
+      {4, 0, "_NA19V503", WirelessProbe::None, {-6, Refusal::WirelessVersionTooOld}},
       {4, 0, "_NA19V504", WirelessProbe::WifiModule, {}},
-      {1, 0, "_P508", WirelessProbe::None, {-6, MsgId::WirelessNoVersion}},
+      {1, 0, "_P508", WirelessProbe::None, {-6, Refusal::WirelessNoVersion}},
       {22, 0, "_XARV100", WirelessProbe::WifiModule, {}},
-      {22, 0, "_XAR", WirelessProbe::None, {-6, MsgId::WirelessNoVersion}},
-      {10, 0, "_BX770V600", WirelessProbe::None, {-6, MsgId::WirelessPrinterUnsupported}},
-      {0, 0, "", WirelessProbe::None, {-6, MsgId::WirelessPrinterUnsupported}},
+      {22, 0, "_XAR", WirelessProbe::None, {-6, Refusal::WirelessNoVersion}},
+      {10, 0, "_BX770V600", WirelessProbe::None, {-6, Refusal::WirelessPrinterUnsupported}},
+      {0, 0, "", WirelessProbe::None, {-6, Refusal::WirelessPrinterUnsupported}},
   };
   for (const Case& c : cases) {
     const WirelessPlan plan = PlanWireless(c.printer, c.boot, c.token);
@@ -156,11 +156,11 @@ TEST(WirelessRules, BluetoothStateReplies) {
   const Case cases[] = {
       {50, 4, "\"on\"", {40, {}, 50}},
       {50, 5, "\"off\"", {40, {}, 50}},
-      {50, 5, "\"on\" ", {-6, MsgId::BluetoothStateUnexpected}},
-      {50, 3, "\"on", {-6, MsgId::BluetoothStateUnexpected}},
-      {50, 0, "", {-5, MsgId::BluetoothFileOnWifi}},
+      {50, 5, "\"on\" ", {-6, Refusal::BluetoothStateUnexpected}},
+      {50, 3, "\"on", {-6, Refusal::BluetoothStateUnexpected}},
+      {50, 0, "", {-5, Refusal::BluetoothFileOnWifi}},
       {51, 0, "", {40, {}, 51}},
-      {51, 4, "\"on\"", {-5, MsgId::WifiFileOnBluetooth}},
+      {51, 4, "\"on\"", {-5, Refusal::WifiFileOnBluetooth}},
       {0, 0, "", {0}},
       {47, 4, "\"on\"", {0}},
       {50, -1, "", {0}},
@@ -174,7 +174,7 @@ TEST(WirelessRules, BluetoothStateReplies) {
 TEST(WirelessRules, WifiModuleReplyMustBeExactlyTheName) {
   EXPECT_EQ(WifiModuleVerdict(Bytes("WIFI_INC")), (Verdict{40, {}, 51}));
   for (const char* reply : {"", "WIFI_IN", "wifi_inc", "WIFI_INC "}) {
-    EXPECT_EQ(WifiModuleVerdict(Bytes(reply)), (Verdict{0, MsgId::WifiModuleNotFound})) << reply;
+    EXPECT_EQ(WifiModuleVerdict(Bytes(reply)), (Verdict{0, Refusal::WifiModuleNotFound})) << reply;
   }
 }
 
@@ -214,11 +214,51 @@ TEST(FontRules, ModeBaseByPrinterCode) {
   for (int printer : {10, 11, 12, 15, 16, 18, 22})
     EXPECT_EQ(FontVerdict(printer, 0), (Verdict{117}));
   for (int printer : {0, 4, 17, 19, 20, 21, 23, 24, 47}) {
-    EXPECT_EQ(FontVerdict(printer, 0), (Verdict{0, MsgId::FontPrinterUnsupported})) << printer;
+    EXPECT_EQ(FontVerdict(printer, 0), (Verdict{0, Refusal::FontPrinterUnsupported})) << printer;
   }
   // A printer of code 4 passes only on the firmware file's code.
   EXPECT_EQ(FontVerdict(4, 4), (Verdict{101}));
   EXPECT_EQ(FontVerdict(17, 4), (Verdict{101}));
+}
+
+TEST(FontRules, NothingIsChosenInRecoveryMode) {
+  struct Case {
+    std::string token;
+    int printer;
+    int boot;
+    FontPlan expected;
+  };
+  const Case cases[] = {
+      {"_P317_S27QRTV104", 1, 1, {{0, Refusal::FontRecoveryMode}, std::nullopt}},
+      {"_W66J_HAN", 2, 0, {{101}, 5}},
+      // A refused printer still gets its family: the job does not read it then.
+      {"_ZULBIG5", 17, 0, {{0, Refusal::FontPrinterUnsupported}, 1}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PlanFont(c.token, c.printer, c.boot, 0), c.expected) << c.token;
+  }
+}
+
+TEST(MarkedRules, OnlyAStartedMarkedModelIsTakenAndOnlyTheFirmwareJobGoesOn) {
+  struct Case {
+    int32_t jobKind;
+    bool started;
+    int file;
+    int fmw;
+    Verdict expected;
+  };
+  const Case cases[] = {
+      {kFirmwareJob, true, 30, 30, {100, std::nullopt, 30}},
+      {kFirmwareJob, true, 31, 31, {100, std::nullopt, 31}},
+      {kFirmwareJob, false, 30, 30, {0}},
+      {kFirmwareJob, true, 30, 0, {0}},
+      {kFirmwareJob, true, 2, 2, {0}},
+      {kFontJob, true, 31, 31, {0, std::nullopt, 31}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MarkedVerdict(c.jobKind, c.started, c.file, c.fmw), c.expected)
+        << "job " << c.jobKind << " started " << c.started << " file " << c.file;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 #include <string_view>
 #include <vector>
 
+// The text a marked firmware file carries, and a printer that takes marked images answers the
+// marker query with: the file side and the printer side must agree on it.
+inline constexpr std::string_view kFileMarker = "Qox";
+
 enum class FirstReply {
   Accepted,
   Refused,

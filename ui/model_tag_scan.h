@@ -8,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
-// A tagged firmware image is exactly this long; any other file needs the marker.
+#include "printer/model_token.h"
+
+// A tagged firmware image is exactly this long; any other file needs the marker (kFileMarker).
 inline constexpr size_t kTaggedImageSize = 524'288;
-inline constexpr std::string_view kFileMarker = "Qox";
 
 // 1 when tag occurs at a start position below limit with all its bytes inside data, else 0.
 // The tags _M31QZ and _BX770RM are searched in follow-up mode: their last two characters may

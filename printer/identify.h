@@ -1,0 +1,39 @@
+// The printer identification exchanges: each opens the link, says its few commands, reads the
+// printer's replies and closes again, leaving what the replies mean to the rules of model_rules.h.
+// A failure's code is the IdentifyResult of the step that failed, and a failure always leaves the
+// link closed. Each blocks for its reads: 3 s for a silent printer, twice where a read is repeated.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "link/port_link.h"
+#include "printer/model_token.h"
+#include "util/result.h"
+
+// Open with one retry, identify command, first reply, model query with one repeated read, close:
+// the model token. Fails with kPortNotOpened, kCommandNotWritten, kFirstReplyRefused or
+// kNoModelReply.
+Result<std::string> QueryModelToken(const PortConfig& config);
+
+// A wireless module probe: open with one retry, the probe, one read of up to replySize bytes,
+// afterReply (if any) once the reply is in, close. A silent module is a reply of count 0. Fails
+// with kPortNotOpened or kCommandNotWritten.
+Result<ProbeReply> QueryModule(const PortConfig& config, std::span<const uint8_t> probe,
+                               int32_t replySize, std::span<const uint8_t> afterReply);
+
+// The marker query of a marked image. When the reply carries kFileMarker, the length of the file
+// at filePath is announced, and on the answer that lets the image follow the start command goes.
+enum class MarkedExchange {
+  NoMarker,        // the port stays open
+  FileUnreadable,  // nothing true to announce: nothing more was sent, the port is closed
+  LengthRefused,   // the port stays open
+  Started,         // the port stays open for the image
+};
+struct MarkedReply {
+  std::string token;
+  MarkedExchange exchange = MarkedExchange::NoMarker;
+};
+// Fails with kPortNotOpened or kNoModelReply.
+Result<MarkedReply> QueryMarkedPrinter(const PortConfig& config, const std::string& filePath);
