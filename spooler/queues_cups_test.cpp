@@ -12,6 +12,7 @@
 #include <fstream>
 #include <vector>
 
+#include "spooler/print_queues.h"
 #include "testing/child_process.h"
 #include "testing/private_cupsd.h"
 #include "testing/scoped_env.h"
@@ -242,6 +243,32 @@ TEST(QueueMovesWithoutSpooler, MoveNothingAndSaySo) {
   EXPECT_TRUE(note.ends_with("), so no queue printing to COM3 was moved")) << note;
   EXPECT_TRUE(dlg.RestoreQueuePorts("COM3:"));
   cupsSetServer(nullptr);
+}
+
+// Without the client library there is no spooler to ask: every move says so, asks nothing, and
+// the job goes on as it does when no spooler answers.
+TEST(QueueMovesWithoutClientLibrary, AskNothingAndSaySo) {
+  const Result<CupsLibrary> absent = LoadCupsLibrary("libcups-absent.so.2");
+  ASSERT_FALSE(absent);
+  std::vector<std::string> notes;
+  const SpoolerNote note = [&notes](const std::string& line) { notes.push_back(line); };
+  const std::vector<MovedQueue> moved{{"com3", "serial:/dev/ttyS2", false}};
+  const std::string noSpooler =
+      "print queues: no print spooler answers (" + absent.failure().reason + "), so no queue ";
+
+  const Result<std::vector<MovedQueue>> found = FindQueuesOnPort("COM3:", 256, note, absent);
+  ASSERT_FALSE(found);
+  const Status away = MoveQueuesAway(moved, note, absent);
+  ASSERT_FALSE(away);
+  const Status back = GiveQueuesBack(moved, "COM3:", note, absent);
+  ASSERT_FALSE(back);
+  for (const Failure& failure : {found.failure(), away.failure(), back.failure()}) {
+    EXPECT_EQ(failure.code, kNoSpoolerAnswers) << failure.reason;
+  }
+  EXPECT_EQ(found.failure().reason, noSpooler + "printing to COM3 was moved");
+  EXPECT_EQ(away.failure().reason, noSpooler + "was moved to file:/dev/null");
+  EXPECT_EQ(back.failure().reason, noSpooler + "was given back to COM3");
+  EXPECT_TRUE(notes.empty());
 }
 
 }  // namespace
