@@ -33,7 +33,7 @@ class SpoolerConnection {
   http_t* http_ = nullptr;
 };
 
-// "COM1" of the dialog's "COM1:", as a technician names the port.
+// "COM1" of the port list entry "COM1:", as a technician names the port.
 std::string PortName(const std::string& winPort) {
   return winPort.ends_with(':') ? winPort.substr(0, winPort.size() - 1) : winPort;
 }
