@@ -1,11 +1,11 @@
 // The headless command run as a technician runs it: a child process of this build's `vantorn`.
 //
-//  start:  fork, exec and wait of `vantorn --version`. Goal: at most 10 ms.
+//  start:  fork, exec and wait of `vantorn --version`. Goal: at most 3 ms.
 //  job:    `vantorn firmware` of a 524,288-byte image tagged _W66J to the simulated printer on
 //          127.0.0.160:9100, from fork until the printer has decoded the frame, over the floor
 //          the protocol sets: the two 200 ms pauses of the identification's reads, plus a plain
 //          blocking send() of the same frame to the same printer. Goal: at most 1.1.
-//  memory: the peak resident size of that command (ru_maxrss). Goal: at most 20 MB.
+//  memory: the peak resident size of that command (ru_maxrss). Goal: at most 5 MB.
 //  wait:   the processor time of `vantorn firmware` to a printer on 127.0.0.162:9100 that stores
 //          at 115200 baud, about half a minute of waiting for it. Goal: a few per cent of a core.
 //
@@ -139,7 +139,7 @@ void VersionStart(int rounds) {
   }
   std::sort(times.begin(), times.end());
   std::printf(
-      "start   vantorn --version, fork+exec+wait: %.2f ms (goal <= 10 ms), min %.2f ms, "
+      "start   vantorn --version, fork+exec+wait: %.2f ms (goal <= 3 ms), min %.2f ms, "
       "median of %d%s\n",
       Median(times) * 1e3, times.front() * 1e3, rounds, ok ? "" : "  FAILED");
 }
@@ -205,7 +205,7 @@ void FirmwareJob(int rounds, int memoryRounds) {
   }
   std::sort(peaks.begin(), peaks.end());
   std::printf(
-      "memory  vantorn firmware peak resident (ru_maxrss): %ld KiB = %.1f MB (goal <= 20 MB), "
+      "memory  vantorn firmware peak resident (ru_maxrss): %ld KiB = %.1f MB (goal <= 5 MB), "
       "largest of %d%s\n",
       peaks.back(), static_cast<double>(peaks.back()) * 1024 / 1e6, memoryRounds,
       ok ? "" : "  FAILED");

@@ -3,10 +3,10 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
-#include "spooler/scoped_queue_move.h"
 #include "testing/private_cupsd.h"
 #include "testing/scoped_env.h"
 #include "ui/recording_host.h"
+#include "ui/scoped_queue_move.h"
 
 TEST(InterruptGuard, AnInterruptedJobStillGivesItsQueuesBack) {
   testing_support::ScopedEnv com3("VANTORN_COM3", nullptr);

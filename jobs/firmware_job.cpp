@@ -14,10 +14,10 @@
 #include "link/port_link.h"
 #include "printer/identify_result.h"
 #include "printer/model_rules.h"
-#include "spooler/scoped_queue_move.h"
 #include "ui/dialog.h"
 #include "ui/file_select.h"
 #include "ui/model_tag_scan.h"
+#include "ui/scoped_queue_move.h"
 
 namespace {
 

@@ -137,9 +137,10 @@ class CVANTORNDlg {
   // winPort, stops it so that its jobs wait, moves it to "FILE:" and then waits pause, only when
   // something moved; queues it remembered before are given back first. SetQueuePorts moves the
   // remembered queues to "FILE:" (stopped) or, for any other port, back to the device each had,
-  // started again unless it was stopped before; false at the first queue the spooler refused.
-  // RestoreQueuePorts gives every remembered queue back and forgets them. A spooler that cannot
-  // be reached moves nothing, and the host's Diagnostic says so.
+  // started again unless it was stopped before; every queue is tried, and false when any was not
+  // moved. RestoreQueuePorts gives every remembered queue back and forgets them. A spooler that
+  // cannot be reached, or a machine without the CUPS client library, moves nothing, and the host's
+  // Diagnostic says so. They are defined in queue_moves.cpp, over spooler/print_queues.h.
   static constexpr std::chrono::milliseconds kQueueMovePause{3000};
   bool MoveQueuesToFile(const std::string& winPort,
                         std::chrono::milliseconds pause = kQueueMovePause);
