@@ -1,6 +1,7 @@
 #include "spooler/queue_match.h"
 
 #include "link/port_devices.h"
+#include "link/port_link.h"
 
 std::string PortDeviceUri(std::string_view winPort) {
   if (winPort == "FILE:") return "file:/dev/null";
@@ -8,7 +9,8 @@ std::string PortDeviceUri(std::string_view winPort) {
   const std::string_view name = winPort.substr(0, winPort.size() - 1);
   const std::string device = PortDevicePath(name);
   if (device.empty()) return {};
-  return (name.starts_with("COM") ? "serial:" : "parallel:") + device;
+  // Only a serial or a parallel port maps to a device here.
+  return (PortKindOf(name) == PortKind::Serial ? "serial:" : "parallel:") + device;
 }
 
 bool QueuePrintsToPort(std::string_view deviceUri, std::string_view winPort) {
