@@ -127,21 +127,30 @@ std::string ImageFolder(const std::vector<uint8_t>& image) {
   return dir;
 }
 
-void VersionStart(int rounds) {
-  const std::vector<std::string> argv{kVantorn, "--version"};
+// The median and least seconds of fork, exec and wait of argv; ok turns false when a run fails.
+std::pair<double, double> MedianAndLeastStart(const std::vector<std::string>& argv, int rounds,
+                                              bool& ok) {
   (void)Run(argv);  // the program's pages into the page cache
   std::vector<double> times;
-  bool ok = true;
   for (int i = 0; i < rounds; ++i) {
     const ChildRun run = Run(argv);
     ok = ok && run.status == 0;
     times.push_back(run.seconds);
   }
   std::sort(times.begin(), times.end());
+  return {Median(times), times.front()};
+}
+
+void VersionStart(int rounds) {
+  bool ok = true;
+  const auto [median, least] = MedianAndLeastStart({kVantorn, "--version"}, rounds, ok);
+  // What starting any program costs here, so that the figure above it can be read.
+  bool trueOk = true;
+  const auto [floor, floorLeast] = MedianAndLeastStart({"/bin/true"}, rounds, trueOk);
   std::printf(
       "start   vantorn --version, fork+exec+wait: %.2f ms (goal <= 3 ms), min %.2f ms, "
-      "median of %d%s\n",
-      Median(times) * 1e3, times.front() * 1e3, rounds, ok ? "" : "  FAILED");
+      "median of %d; /bin/true the same way: %.2f ms, min %.2f ms%s\n",
+      median * 1e3, least * 1e3, rounds, floor * 1e3, floorLeast * 1e3, ok ? "" : "  FAILED");
 }
 
 void FirmwareJob(int rounds, int memoryRounds) {
