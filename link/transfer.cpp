@@ -7,12 +7,19 @@ BlocksSent SendInBlocks(std::span<const uint8_t> bytes, size_t blockSize, BlockP
   const auto size = static_cast<int64_t>(bytes.size());
   // What the printer has taken: a connection's writes return once the kernel holds the bytes.
   const auto takenAfter = [](int64_t written) { return written - PortUnacknowledged(); };
+  int64_t reported = -1;
+  const auto report = [&](int64_t taken) {
+    sent.taken = taken;
+    if (taken != reported) progress.Taken(taken);
+    reported = taken;
+  };
   const size_t blocks = bytes.size() / blockSize;
   const size_t remainder = bytes.size() % blockSize;
   const auto block = static_cast<int32_t>(blockSize);
   for (size_t i = 0; i < blocks && !sent.shortWrite; ++i) {
     const int32_t written = PortWrite(bytes.data() + i * blockSize, block);
     sent.taken = takenAfter(static_cast<int64_t>(i * blockSize) + std::max(written, 0));
+    reported = sent.taken;
     progress.AfterBlock(i, blocks, sent.taken);
     if (written != block) {
       sent.shortWrite = true;
@@ -24,23 +31,25 @@ BlocksSent SendInBlocks(std::span<const uint8_t> bytes, size_t blockSize, BlockP
     const int32_t written =
         PortWrite(bytes.data() + blocks * blockSize, static_cast<int32_t>(remainder));
     sent.shortWrite = written != static_cast<int32_t>(remainder);
-    if (!sent.shortWrite) sent.taken = takenAfter(size);
+    if (!sent.shortWrite) report(takenAfter(size));
     sent.total += written;
   }
   sent.written = sent.total;
   // Every write returned, but a connection may still hold the tail: the image is only sent once
   // the printer has it. The wait lasts as long as the printer keeps taking bytes.
   if (!sent.shortWrite) {
-    const int32_t notTaken = PortDrain([&](int32_t waiting) {
-      sent.taken = size - waiting;
-      progress.WhileDraining(sent.taken);
-    });
+    const int32_t notTaken = PortDrain([&](int32_t waiting) { report(size - waiting); });
     if (notTaken > 0) {
       sent.shortWrite = true;
       sent.total -= std::min(notTaken, sent.total);
     }
   }
   sent.end = PortEndingSoFar();
-  sent.taken = sent.shortWrite ? std::min<int64_t>(sent.taken, sent.total) : size;
+  // The wait may find the tail taken before its first look, with nothing more to tell.
+  if (sent.shortWrite) {
+    sent.taken = std::min<int64_t>(sent.taken, sent.total);
+  } else {
+    report(size);
+  }
   return sent;
 }

@@ -15,9 +15,9 @@ class BlockProgress {
   // After the write of full block `index` of `blocks`, whatever its result; taken: the bytes the
   // printer has taken so far.
   virtual void AfterBlock(size_t index, size_t blocks, int64_t taken) = 0;
-  // While the transfer waits for a connection's tail after its last write: the bytes taken so
-  // far, each time more were taken.
-  virtual void WhileDraining(int64_t taken) = 0;
+  // The bytes taken so far, each time more were taken outside a block: after the remainder, while
+  // the transfer waits for a connection's tail, and once all are taken.
+  virtual void Taken(int64_t taken) = 0;
 };
 
 struct BlocksSent {

@@ -27,7 +27,7 @@ class ProgressWindow : public BlockProgress {
     host_.ProgressBytes(taken, total_);
     host_.PumpMessages();
   }
-  void WhileDraining(int64_t taken) override {
+  void Taken(int64_t taken) override {
     host_.ProgressBytes(taken, total_);
     host_.PumpMessages();
   }
