@@ -1,0 +1,14 @@
+// Where the font scramble key comes from: a setting, never the code. The environment's
+// VANTORN_FONT_SCRAMBLE_KEY wins, then `font_scramble_key = …` in the user's
+// $XDG_CONFIG_HOME/vantorn/vantorn.conf (~/.config when unset), then /etc/vantorn/vantorn.conf.
+// The value is 14 hexadecimal digits, the key's 7 bytes in order.
+#pragma once
+
+#include <optional>
+
+#include "fonts/scramble.h"
+#include "util/result.h"
+
+// The configured key; nothing when no setting holds one. A malformed value fails with a reason
+// that names the setting and where it was read.
+Result<std::optional<FontScrambleKey>> ReadFontScrambleKey();
