@@ -41,4 +41,5 @@ const Command* FindCommand(std::string_view name);
 ExitStatus RunFirmware(CommandContext& context);
 ExitStatus RunIdentify(CommandContext& context);
 ExitStatus RunInspect(CommandContext& context);
+ExitStatus RunPattern(CommandContext& context);
 ExitStatus RunPorts(CommandContext& context);
