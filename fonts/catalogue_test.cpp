@@ -48,7 +48,9 @@ TEST(FontCatalogue, ImagesHaveTheirSizesAndRecordedHashes) {
     EXPECT_EQ(image.id, c.id);
     EXPECT_EQ(image.name, c.name);
     EXPECT_EQ(image.bytes.size(), c.size) << c.name;
-    EXPECT_EQ(Sha256Hex(image.bytes), image.sha256) << c.name;
+    EXPECT_EQ(Sha256Hex(image.bytes), image.sha256)
+        << c.name << " is drawn differently from the recorded one: see what changed in its font "
+        << "package (build/*/fonts/images/font-images.txt), then record the new hash";
     total += image.bytes.size();
   }
   EXPECT_EQ(total, 6'078'496u);

@@ -23,15 +23,27 @@ struct GlyphSource::Face {
   }
 };
 
+std::string CodeName(Charset charset, uint32_t code) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%04X", code);
+  switch (charset) {
+    case Charset::KsX1001:
+      return std::string("KS X 1001 ") + hex;
+    case Charset::Gb2312:
+      return std::string("GB2312 ") + hex;
+    case Charset::JisX0208:
+      return std::string("JIS X 0208 ") + hex;
+    case Charset::Big5:
+      return std::string("BIG5 ") + hex;
+    case Charset::Unicode:
+      break;
+  }
+  return std::string("U+") + hex;
+}
+
 namespace {
 
 constexpr int kCell = static_cast<int>(kGlyphRows);
-
-std::string Hex(uint32_t code) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04X", code);
-  return text;
-}
 
 }  // namespace
 
@@ -72,7 +84,7 @@ std::optional<Glyph> GlyphSource::Render(Charset charset, uint32_t code) {
   FT_Face face = face_->face;
   uint32_t fontCode = code;
   if (outline_ != (charset == Charset::Unicode)) {
-    Fail(name_ + ": cannot draw code " + Hex(code) + " of this character set");
+    Fail(name_ + ": cannot draw " + CodeName(charset, code) + ", not of its character set");
   }
   // The PCF fonts of KS X 1001 and GB2312 count in the 7-bit form (B0A1 is 3021 there), as does
   // jiskan24 (like the layout); taipei24 counts in BIG5 itself.
@@ -80,12 +92,12 @@ std::optional<Glyph> GlyphSource::Render(Charset charset, uint32_t code) {
   const FT_UInt index = FT_Get_Char_Index(face, fontCode);
   if (index == 0) return std::nullopt;
   if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) {
-    Fail(name_ + ": cannot draw code " + Hex(code));
+    Fail(name_ + ": cannot draw " + CodeName(charset, code));
   }
   const FT_GlyphSlot slot = face->glyph;
   const FT_Bitmap& bitmap = slot->bitmap;
   if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.rows * bitmap.width != 0) {
-    Fail(name_ + ": code " + Hex(code) + " is not drawn in black and white");
+    Fail(name_ + ": " + CodeName(charset, code) + " is not drawn in black and white");
   }
   Glyph glyph;
   glyph.left = slot->bitmap_left;

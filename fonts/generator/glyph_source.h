@@ -12,6 +12,8 @@
 
 // The generator stops at the first fault, naming what it could not draw; the build fails with it.
 [[noreturn]] void Fail(const std::string& why);
+// A character as the generator's messages name it: "KS X 1001 B0A1", "U+AC00".
+std::string CodeName(Charset charset, uint32_t code);
 
 // One glyph as the font draws it: dots counted from the pen origin on the baseline, x to the
 // right, y upwards (the dot in bitmap row r covers the height from top - r - 1 to top - r).

@@ -61,28 +61,6 @@ bool BoxDrawing(Charset charset, uint32_t code) {
   return charset == Charset::KsX1001 && (code >> 8) == 0xA6;
 }
 
-std::string Hex(uint32_t code) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04X", code);
-  return text;
-}
-
-std::string NameOf(Charset charset, uint32_t code) {
-  switch (charset) {
-    case Charset::KsX1001:
-      return "KS X 1001 " + Hex(code);
-    case Charset::Gb2312:
-      return "GB2312 " + Hex(code);
-    case Charset::JisX0208:
-      return "JIS X 0208 " + Hex(code);
-    case Charset::Big5:
-      return "BIG5 " + Hex(code);
-    case Charset::Unicode:
-      break;
-  }
-  return "U+" + Hex(code);
-}
-
 using Slot = std::array<uint8_t, kGlyphSlotBytes>;
 
 enum class Placement { Kept, Moved, Cut };
@@ -111,7 +89,7 @@ class Drawer {
     if (box.empty) return drawn;
     drawn.blank = false;
     const bool inside = box.left >= 0 && box.right <= kCell && box.top >= 0 && box.bottom <= kCell;
-    const bool listed = kCutToWidth.contains({source.Name(), code}) && charset == Charset::KsX1001;
+    const bool listed = charset == Charset::KsX1001 && kCutToWidth.contains({source.Name(), code});
     int dx = 0;
     int dy = 0;
     if (!inside && BoxDrawing(charset, code)) {
@@ -127,11 +105,11 @@ class Drawer {
       drawn.placement = Placement::Cut;
       cutToWidth_.insert({source.Name(), code});
     } else if (!inside) {
-      Fail(source.Name() + ": " + NameOf(charset, code) + " is " + std::to_string(box.Width()) +
+      Fail(source.Name() + ": " + CodeName(charset, code) + " is " + std::to_string(box.Width()) +
            " × " + std::to_string(box.Height()) + " dots and would be cut by the 24-dot cell");
     }
     if (listed && drawn.placement != Placement::Cut) {
-      Fail(source.Name() + ": " + NameOf(charset, code) + " is listed to be cut but fits");
+      Fail(source.Name() + ": " + CodeName(charset, code) + " is listed to be cut but fits");
     }
     int inked = 0;
     int placed = 0;
@@ -149,7 +127,7 @@ class Drawer {
       }
     }
     if (placed != inked && drawn.placement != Placement::Cut) {
-      Fail(source.Name() + ": " + NameOf(charset, code) + " lost dots");
+      Fail(source.Name() + ": " + CodeName(charset, code) + " lost dots");
     }
     return drawn;
   }
@@ -158,7 +136,7 @@ class Drawer {
   void CheckAllListedCut() const {
     for (const auto& entry : kCutToWidth) {
       if (!cutToWidth_.contains(entry)) {
-        Fail(std::string(entry.first) + ": KS X 1001 " + Hex(entry.second) +
+        Fail(std::string(entry.first) + ": " + CodeName(Charset::KsX1001, entry.second) +
              " is listed to be cut but was not drawn over-wide");
       }
     }
@@ -235,13 +213,13 @@ void SelfCheck(const ImageFile& image, const std::string& path,
       const auto code = CodeInRunSlot(run, run.firstSlot + i);
       if (!code || (i % 97 != 0 && i != slots - 1)) continue;
       const auto slot = SlotOfCode(image.id, run.charset, *code);
-      if (!slot) Fail(path + ": " + NameOf(run.charset, *code) + " is not found by its code");
+      if (!slot) Fail(path + ": " + CodeName(run.charset, *code) + " is not found by its code");
       Slot expected{};
       if (const auto glyph = source.Render(run.charset, *code)) {
         expected = drawer.Draw(source, *glyph, run.charset, *code).slot;
       }
       if (!std::equal(expected.begin(), expected.end(), bytes.begin() + *slot * kGlyphSlotBytes)) {
-        Fail(path + ": " + NameOf(run.charset, *code) + " does not hold its glyph");
+        Fail(path + ": " + CodeName(run.charset, *code) + " does not hold its glyph");
       }
     }
   }
