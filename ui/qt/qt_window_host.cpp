@@ -80,11 +80,13 @@ void QtWindowHost::EndWaitCursor() {
   QApplication::restoreOverrideCursor();
 }
 
-std::optional<std::string> QtWindowHost::OpenFileDialog(const std::string& filter) {
+std::optional<FileChoice> QtWindowHost::OpenFileDialog(const std::string& filter) {
   QFileDialog dialog(owner_);
   SetUpOpenFileDialog(dialog, filter);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().front().toStdString();
+  const qsizetype entry = dialog.nameFilters().indexOf(dialog.selectedNameFilter());
+  return FileChoice(dialog.selectedFiles().front().toStdString(),
+                    entry < 0 ? 0 : static_cast<int>(entry));
 }
 
 void QtWindowHost::ProgressCreate() {
