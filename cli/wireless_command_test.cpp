@@ -33,7 +33,7 @@ class WirelessCommand : public ::testing::Test {
   std::string ModuleFile(const std::string& name) {
     std::string bytes(kFileSize, '\0');
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 11);
-    const std::string path = dir_ / name;
+    std::string path = dir_ / name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }

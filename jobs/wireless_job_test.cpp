@@ -102,7 +102,7 @@ class WirelessJob : public ::testing::Test {
   // FILE OPEN on a file of these bytes under the filter entry (a module's, or 0 for printer
   // firmware), as the operator would choose it.
   std::string Choose(const Bytes& bytes, const std::string& name, int entry) {
-    const std::string path = dir_ / name;
+    std::string path = dir_ / name;
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
@@ -153,56 +153,56 @@ TEST_F(WirelessJob, ModuleFirmwareGoesOutWholeInOneFrameOrNotAtAll) {
   const Bytes bluetoothProbe = Wire(printer_wire::kBluetoothStateProbe);
   const struct {
     std::string name;
-    int entry;
     std::string_view token;
+    int entry;
     MsgAnswer answer;
+    int printerModel;
+    bool frame;
     std::vector<Shown> shown;
     Bytes probe;  // the probe's bytes after the identification's
-    bool frame;
-    int printerModel;
   } cases[] = {
       {"Bluetooth",
-       kBluetoothModuleFilterEntry,
        kBluetoothToken,
+       kBluetoothModuleFilterEntry,
        MsgAnswer::Yes,
+       kBluetoothModule,
+       true,
        {kAskBluetooth, kBluetoothDone},
-       bluetoothProbe,
-       true,
-       kBluetoothModule},
+       bluetoothProbe},
       {"WiFi",
-       kWifiModuleFilterEntry,
        kWifiToken,
+       kWifiModuleFilterEntry,
        MsgAnswer::Yes,
-       {kAskWifi, kWifiDone},
-       wifiProbe,
+       kWifiModule,
        true,
-       kWifiModule},
+       {kAskWifi, kWifiDone},
+       wifiProbe},
       // The identification finds the WiFi module without looking at the file.
       {"Bluetooth file, WiFi module",
+       kWifiToken,
        kBluetoothModuleFilterEntry,
-       kWifiToken,
        MsgAnswer::Yes,
+       kWifiModule,
+       false,
        {kMismatch},
-       wifiProbe,
-       false,
-       kWifiModule},
+       wifiProbe},
       {"operator says No",
-       kWifiModuleFilterEntry,
        kWifiToken,
+       kWifiModuleFilterEntry,
        MsgAnswer::No,
-       {kAskWifi},
-       wifiProbe,
+       kWifiModule,
        false,
-       kWifiModule},
+       {kAskWifi},
+       wifiProbe},
       // Refused by the identification's rules, before any probe.
       {"recovery mode",
-       kWifiModuleFilterEntry,
        "_P508V504_JOSKEWV",
+       kWifiModuleFilterEntry,
        MsgAnswer::Yes,
-       {{"Wireless", "Not supported in recovery mode", MsgIcon::Exclamation}},
-       {},
+       1,
        false,
-       1},
+       {{"Wireless", "Not supported in recovery mode", MsgIcon::Exclamation}},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
