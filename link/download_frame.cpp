@@ -4,14 +4,8 @@
 
 namespace frame {
 
-namespace {
-
-constexpr uint8_t kWirelessMode = 0x28;
-
-}  // namespace
-
 uint8_t ModeByte(int32_t jobKind, int32_t modeBase) {
-  if (jobKind == kWirelessModuleJob) return kWirelessMode;
+  if (jobKind == kWirelessModuleJob) return kWirelessModuleMode;
   return static_cast<uint8_t>((modeBase | jobKind) & 0xFF);
 }
 

@@ -26,6 +26,8 @@ inline constexpr size_t kTailSize = 1;  // checksum
 // What a frame adds to its payload.
 inline constexpr size_t kOverhead = kHeadSize + kTailSize;
 inline constexpr uint32_t kMaxLength = 0xFFFFFF;
+// The mode byte of a wireless module's firmware, whatever the mode base.
+inline constexpr uint8_t kWirelessModuleMode = 0x28;
 
 constexpr uint8_t Checksum(const uint8_t* data, size_t length) {
   uint8_t sum = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "link/download_frame.h"
 #include "sim/command_line.h"
 #include "sim/printer_sim.h"
 
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
   for (const sim::DecodedFrame& frame : printer.Frames()) {
     std::cout << "frame mode=0x" << std::hex << std::setw(2) << std::setfill('0')
               << static_cast<unsigned>(frame.mode) << std::dec << " length=" << frame.length
-              << " checksum=" << (frame.checksumOk ? "ok" : "bad") << "\n";
+              << " checksum=" << (frame.checksumOk ? "ok" : "bad")
+              << (frame.mode == frame::kWirelessModuleMode ? " wireless module" : "") << "\n";
   }
   return 0;
 }

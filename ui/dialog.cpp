@@ -121,7 +121,6 @@ void CVANTORNDlg::OnResetCounters() {
 
 // The jobs fill these in; until then a press does nothing.
 void CVANTORNDlg::OnExtFont() {}
-void CVANTORNDlg::OnWirelessFw() {}
 
 void CVANTORNDlg::UpdateData(bool saveAndValidate) {
   if (saveAndValidate) {

@@ -39,6 +39,15 @@ enum class MsgId {
   FirmwareCompleted,
   FirmwareNotDownloaded,
   PatternPortUnableToConnect,
+  WirelessNoFile,
+  WirelessNotModuleFile,
+  WirelessUsbOnly,
+  WirelessModuleMismatch,
+  ConfirmBluetooth,
+  ConfirmWifi,
+  WirelessNotDownloaded,
+  BluetoothCompleted,
+  WifiCompleted,
 };
 
 struct MessagePair {

@@ -1,0 +1,19 @@
+// What the commands that send a chosen file to the printer (firmware, wireless) note in the trace
+// and report with --json: which file went where, what the printer said it is, and how much of the
+// payload it took.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "cli/commands.h"
+#include "ui/file_select.h"
+
+// The file at path as it is when the command starts, noted in the trace, when a trace or a report
+// is asked for; nothing is read otherwise. The report then names the file that went to the
+// printer even when it has been replaced since.
+FirmwareFileRead NoteChosenFile(CommandContext& context, const std::string& path);
+
+// Adds completed, port, file, printer, bytes and duration_ms to the --json report.
+void ReportDownload(CommandContext& context, const std::string& path, const FirmwareFileRead& file,
+                    bool done, std::chrono::steady_clock::duration took);
