@@ -18,6 +18,8 @@ struct GlobalOptions {
   bool dryRun = false;
   bool json = false;
   std::string tracePath;
+  std::optional<int> showFamily;  // fonts --show: the font family whose glyphs are drawn
+  std::string exportDir;          // fonts --export
   bool help = false;
   bool version = false;
   std::string command;                 // empty when none was given

@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n libudev-dev
   xvfb xauth locales fonts-nanum fonts-wine
   cups cups-client cups-filters libcups2-dev
+  zlib1g-dev
 )
 
 missing=()
