@@ -1,0 +1,85 @@
+#include "util/settings.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string_view Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r");
+  return text.substr(first, last - first + 1);
+}
+
+// The setting's value in one file: nothing when the file is absent or does not name it. The last
+// line that names it wins, as a later line usually overrides an earlier one in such files.
+Result<std::optional<SettingValue>> ReadFromFile(const std::string& path, std::string_view name) {
+  std::string content;
+  {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+      if (errno == ENOENT || errno == ENOTDIR) return std::optional<SettingValue>{};
+      return Failure{0, "cannot read " + path + ": " + std::strerror(errno)};
+    }
+    // A configuration file is a few lines; anything else (a FIFO, a device) is not one.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      ::close(fd);
+      return Failure{0, "cannot read " + path + ": not a regular file"};
+    }
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0) content.append(buffer, got);
+    const int error = errno;
+    ::close(fd);
+    if (got < 0) return Failure{0, "cannot read " + path + ": " + std::strerror(error)};
+  }
+  std::optional<SettingValue> found;
+  std::string_view rest = content;
+  for (int number = 1; !rest.empty(); ++number) {
+    const auto end = rest.find('\n');
+    std::string_view text = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    text = Trim(text.substr(0, text.find('#')));
+    const auto equals = text.find('=');
+    if (equals == std::string_view::npos || Trim(text.substr(0, equals)) != name) continue;
+    found = SettingValue{std::string(Trim(text.substr(equals + 1))),
+                         path + " line " + std::to_string(number)};
+  }
+  return found;
+}
+
+}  // namespace
+
+std::vector<std::string> SettingFiles() {
+  std::vector<std::string> files;
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  if (config != nullptr && *config == '/') {
+    files.push_back(std::string(config) + "/vantorn/vantorn.conf");
+  } else if (home != nullptr && *home == '/') {
+    files.push_back(std::string(home) + "/.config/vantorn/vantorn.conf");
+  }
+  files.emplace_back("/etc/vantorn/vantorn.conf");
+  return files;
+}
+
+Result<std::optional<SettingValue>> ReadSetting(std::string_view envName, std::string_view name,
+                                                const std::vector<std::string>& files) {
+  const std::string variable(envName);
+  if (const char* value = std::getenv(variable.c_str()); value != nullptr && *value != '\0') {
+    return std::optional<SettingValue>{
+        SettingValue{std::string(Trim(value)), "the environment variable " + variable}};
+  }
+  for (const std::string& path : files) {
+    auto found = ReadFromFile(path, name);
+    if (!found || found.value()) return found;
+  }
+  return std::optional<SettingValue>{};
+}

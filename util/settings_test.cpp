@@ -1,0 +1,62 @@
+#include "util/settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+
+void Write(const std::string& path, const std::string& text) {
+  std::ofstream(path) << text;
+}
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  TempDir dir_;
+  std::string user_ = dir_ / "user.conf";
+  std::string machine_ = dir_ / "machine.conf";
+  ScopedEnv env_{"VANTORN_TEST_SETTING", nullptr};
+};
+
+TEST_F(SettingsTest, EnvironmentThenUserThenMachine) {
+  Write(machine_, "colour = blue\n");
+  auto read = [&] { return ReadSetting("VANTORN_TEST_SETTING", "colour", {user_, machine_}); };
+  EXPECT_EQ(read().value()->value, "blue");
+  EXPECT_EQ(read().value()->where, machine_ + " line 1");
+
+  Write(user_, "# colour = grey\n\n  other=1\n colour =  red  # mine\r\n");
+  EXPECT_EQ(read().value()->value, "red");
+  EXPECT_EQ(read().value()->where, user_ + " line 4");
+
+  ScopedEnv set{"VANTORN_TEST_SETTING", "green"};
+  EXPECT_EQ(read().value()->value, "green");
+  EXPECT_EQ(read().value()->where, "the environment variable VANTORN_TEST_SETTING");
+}
+
+TEST_F(SettingsTest, NothingWhenNoFileNamesIt) {
+  Write(user_, "colourful = yes\n");
+  auto read = ReadSetting("VANTORN_TEST_SETTING", "colour", {user_, dir_ / "absent/x.conf"});
+  ASSERT_TRUE(read.ok());
+  EXPECT_FALSE(read.value().has_value());
+}
+
+// A file that is there but cannot be taken as one stops the search rather than falling through
+// to another value, and never blocks.
+TEST_F(SettingsTest, UnreadableFileFails) {
+  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  for (const std::string& path : {dir_.path(), dir_ / "fifo"}) {
+    Write(machine_, "colour = blue\n");
+    auto read = ReadSetting("VANTORN_TEST_SETTING", "colour", {path, machine_});
+    ASSERT_FALSE(read.ok()) << path;
+    EXPECT_NE(read.failure().reason.find(path), std::string::npos) << read.failure().reason;
+  }
+}
+
+}  // namespace
