@@ -38,14 +38,14 @@ TEST(GlyphLookup, SlotsOfCharacters) {
   }
 }
 
-// A code inside a run whose slot is blank (the source font has no glyph for it) is not held, or
-// the printer would print a blank for it.
+// A code inside a run whose slot is blank (the source font has no glyph for it) is not held: the
+// printer would print nothing for it.
 TEST(GlyphLookup, BlankSlotInARunIsNotHeld) {
-  // FONT_KANJI's JIS row 2D holds the NEC special characters, which the source font lacks: the
-  // circled one, 2D21, has a code but no glyph.
-  ASSERT_EQ(SlotOfCode(FontImageId::Kanji, Charset::JisX0208, 0x2D21), 1u);
-  EXPECT_EQ(CodeOfCharacter(Charset::JisX0208, U'①'), 0x2D21u);
-  EXPECT_EQ(SlotOfCharacter(FontImageId::Kanji, U'①'), std::nullopt);
+  // JIS 7425, one of the two kanji added in 1990, after the source font was drawn.
+  ASSERT_EQ(CodeOfCharacter(Charset::JisX0208, U'凜'), 0x7425u);
+  ASSERT_EQ(SlotOfCode(FontImageId::Kanji, Charset::JisX0208, 0x7425), 6821u);
+  EXPECT_EQ(SlotOfCharacter(FontImageId::Kanji, U'凜'), std::nullopt);
+  EXPECT_EQ(SlotOfCharacter(FontImageId::Kanji, U'瑤'), 6820u);  // 7424, drawn
 }
 
 // Family 8's payload is FONT_GB2312 followed by FONT_KOREAN: a character both hold comes from the
