@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -75,9 +74,11 @@ ExitStatus List(CommandContext& context) {
 }
 
 std::string CodePointName(char32_t c) {
-  char text[16];
-  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
-  return text;
+  std::string hex;
+  for (uint32_t rest = c; rest != 0 || hex.size() < 4; rest >>= 4) {
+    hex.insert(hex.begin(), "0123456789ABCDEF"[rest & 0xF]);
+  }
+  return "U+" + hex;
 }
 
 std::string Utf8Of(char32_t c) {

@@ -65,7 +65,6 @@ std::string Sha256Hex(std::span<const std::span<const uint8_t>> parts) {
       offset = taken;
       if (rest < 64) continue;
       Compress(state, tail.data());
-      rest = 0;
     }
     for (; part.size() - offset >= 64; offset += 64) Compress(state, part.data() + offset);
     rest = part.size() - offset;
