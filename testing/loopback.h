@@ -12,5 +12,6 @@
 //   bench/                   127.0.0.160 - 127.0.0.169
 //   jobs/firmware_job_test   127.0.0.170 - 127.0.0.179
 //   cli/ command tests        127.0.0.200 - 127.0.0.209
+//   jobs/pattern_print_test, cli/pattern  127.0.0.230 - 127.0.0.234
 // Later subsystems take the next free block and add it here.
 #pragma once
