@@ -8,6 +8,9 @@
 //  memory: the peak resident size of that command (ru_maxrss). Goal: at most 5 MB.
 //  wait:   the processor time of `vantorn firmware` to a printer on 127.0.0.162:9100 that stores
 //          at 115200 baud, about half a minute of waiting for it. Goal: a few per cent of a core.
+//  fonts:  the peak resident size of `vantorn fonts --show 5 가`, one glyph of the largest image.
+//          Goal: at most 10 MB. Beside it, for reading, that of `vantorn fonts`, which reads every
+//          image through to its digest.
 //
 // Linux carries a process's resident size from before exec into its ru_maxrss, and a child
 // forked from this process starts with its pages, which grow with every frame the simulated
@@ -244,6 +247,28 @@ void SlowPrinterWait() {
   std::filesystem::remove_all(dir);
 }
 
+// The images lie in the program's read-only data and are used in place: a command pages in only
+// what it reads of them.
+void FontsMemory(int memoryRounds) {
+  const auto largest = [&](const std::vector<std::string>& command, bool& ok) {
+    long peak = 0;
+    for (int i = 0; i < memoryRounds; ++i) {
+      const long kib = PeakResidentKib(command);
+      ok = ok && kib > 0;
+      peak = std::max(peak, kib);
+    }
+    return peak;
+  };
+  bool ok = true;
+  const long show = largest({kVantorn, "fonts", "--show", "5", "가"}, ok);
+  const long list = largest({kVantorn, "fonts"}, ok);
+  std::printf(
+      "fonts   vantorn fonts --show 5 가 peak resident (ru_maxrss): %ld KiB = %.1f MB "
+      "(goal <= 10 MB); vantorn fonts: %ld KiB = %.1f MB; largest of %d%s\n",
+      show, static_cast<double>(show) * 1024 / 1e6, list, static_cast<double>(list) * 1024 / 1e6,
+      memoryRounds, ok ? "" : "  FAILED");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -252,6 +277,7 @@ int main(int argc, char** argv) {
   const int startRounds = argc > 2 ? std::atoi(argv[2]) : 201;
   // Before the simulated printer's threads and frames make this process any larger.
   VersionStart(startRounds);
+  FontsMemory(5);
   FirmwareJob(jobRounds, 5);
   SlowPrinterWait();
   return 0;

@@ -16,6 +16,22 @@ constexpr std::array kCommands{
         "Exit status: 0 the completion message was shown, 1 the job failed, was refused or\n"
         "stopped, 2 usage error.\n",
         true, RunFirmware},
+    Command{
+        "fonts", "[TEXT]",
+        "list the font images the tool carries, draw TEXT with one, or write them to files",
+        "Needs no printer and opens no port. Lists each font family code 1 to 9 with the image\n"
+        "the font job sends for it (family 8 sends FONT_GB2312 and FONT_KOREAN as one payload),\n"
+        "the payload's size, character set, source fonts and SHA-256 as carried, unscrambled.\n"
+        "--show FAMILY TEXT draws the glyph of each character of TEXT as that family's image\n"
+        "holds it, in block characters (a glyph is 24 columns by 12 lines, three side by side),\n"
+        "e.g. `vantorn fonts --show 3 가나다`. A character the image does not hold is\n"
+        "named on standard error (\"U+0041 'A' is not in FONT_KOREAN\") and not drawn.\n"
+        "--export DIR writes each image as stored (FONT_KOREAN.bin and seven more) and a PNG\n"
+        "sheet of its glyphs (FONT_KOREAN.png: 32 a row, the slot number of each row's first at\n"
+        "the left) into DIR, made if missing; files of those names are replaced whole.\n"
+        "Exit status: 0 done, 1 a character of TEXT is not in the image (the others are drawn)\n"
+        "or DIR cannot be written, 2 usage error.\n",
+        false, RunFonts},
     Command{"identify", "", "ask the printer for its model token and show what the jobs make of it",
             "Shows the printer's model token, the model code the firmware jobs and the font job\n"
             "read in it, its recovery-mode (boot) flag, its firmware version and its font family.\n"

@@ -95,6 +95,20 @@ std::string ApplyTrace(GlobalOptions& options, std::string_view value) {
   return "";
 }
 
+std::string ApplyShow(GlobalOptions& options, std::string_view value) {
+  if (value.size() != 1 || value[0] < '1' || value[0] > '9') {
+    return "--show: \"" + std::string(value) + "\" is not a font family code 1 to 9";
+  }
+  options.showFamily = value[0] - '0';
+  return "";
+}
+
+std::string ApplyExport(GlobalOptions& options, std::string_view value) {
+  if (value.empty()) return "--export: name a folder";
+  options.exportDir = value;
+  return "";
+}
+
 std::string ApplyHelp(GlobalOptions& options, std::string_view) {
   options.help = true;
   return "";
@@ -123,6 +137,10 @@ constexpr std::array kOptions{
               "wireless: bluetooth or wifi, the module whose firmware FILE is", ApplyModule},
     OptionRow{"--json", "", "end with a JSON report on standard output", ApplyJson},
     OptionRow{"--trace", "FILE", "write every byte sent and received to FILE", ApplyTrace},
+    OptionRow{"--show", "FAMILY", "fonts: draw TEXT as font family FAMILY (1 to 9) prints it",
+              ApplyShow},
+    OptionRow{"--export", "DIR",
+              "fonts: write each font image and a PNG sheet of its glyphs to DIR", ApplyExport},
     OptionRow{"--help", "", "show this help; after a command, that command's help", ApplyHelp,
               "-h"},
     OptionRow{"--version", "", "show the version", ApplyVersion},

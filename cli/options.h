@@ -20,6 +20,8 @@ struct GlobalOptions {
   std::string module;   // --module: "bluetooth" or "wifi", empty when not given
   bool json = false;
   std::string tracePath;
+  std::optional<int> showFamily;  // fonts --show: the font family whose glyphs are drawn
+  std::string exportDir;          // fonts --export
   bool help = false;
   bool version = false;
   std::string command;                 // empty when none was given

@@ -3,13 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/port_device.h"
+#include "cli/text_table.h"
 #include "link/port_config.h"
 #include "link/port_devices.h"
 #include "link/port_link.h"
@@ -52,26 +52,6 @@ JsonValue OrNull(const std::string& text) {
 
 std::string YesNo(bool value) {
   return value ? "yes" : "no";
-}
-
-// Columns padded to their widest cell.
-std::string Table(const std::vector<std::vector<std::string>>& rows) {
-  std::vector<size_t> widths;
-  for (const auto& row : rows) {
-    widths.resize(std::max(widths.size(), row.size()));
-    for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
-  }
-  std::string text;
-  for (const auto& row : rows) {
-    std::string line;
-    for (size_t i = 0; i < row.size(); ++i) {
-      line += row[i];
-      if (i + 1 < row.size()) line += std::string(widths[i] - row[i].size() + 2, ' ');
-    }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    text += line + "\n";
-  }
-  return text;
 }
 
 }  // namespace
@@ -152,8 +132,8 @@ ExitStatus RunPorts(CommandContext& context) {
     }
     context.report.emplace_back("selected", std::move(selection));
   } else {
-    context.out << Table(rows) << "\nUSB printers:";
-    context.out << (usbRows.empty() ? " none found\n" : "\n" + Table(usbRows));
+    context.out << TextTable(rows) << "\nUSB printers:";
+    context.out << (usbRows.empty() ? " none found\n" : "\n" + TextTable(usbRows));
     context.out << "\n" << selected << (opens ? " opens" : " does not open");
     if (why != nullptr) {
       context.out << ": " << why->device << ": " << why->reason;

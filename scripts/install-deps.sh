@@ -12,6 +12,7 @@ packages=(
   cups cups-client cups-filters libcups2-dev
   # The free fonts the extension font images are drawn from at build time, and FreeType to read them.
   libfreetype-dev xfonts-base xfonts-intl-chinese xfonts-baekmuk
+  zlib1g-dev
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "util/sha256.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -44,19 +45,38 @@ void Compress(State& state, const uint8_t* block) {
 }  // namespace
 
 std::string Sha256Hex(std::span<const uint8_t> data) {
+  return Sha256Hex(std::span(&data, 1));
+}
+
+std::string Sha256Hex(std::span<const std::span<const uint8_t>> parts) {
   State state{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
               0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-  size_t offset = 0;
-  for (; data.size() - offset >= 64; offset += 64) Compress(state, data.data() + offset);
+  // The bytes of a block that a part ended in the middle of, completed by the next part.
+  std::array<uint8_t, 128> tail{};
+  size_t rest = 0;
+  uint64_t size = 0;
+  for (const std::span<const uint8_t> part : parts) {
+    size += part.size();
+    size_t offset = 0;
+    if (rest > 0) {
+      const size_t taken = std::min(64 - rest, part.size());
+      std::copy_n(part.data(), taken, tail.data() + rest);
+      rest += taken;
+      offset = taken;
+      if (rest < 64) continue;
+      Compress(state, tail.data());
+    }
+    for (; part.size() - offset >= 64; offset += 64) Compress(state, part.data() + offset);
+    rest = part.size() - offset;
+    std::copy_n(part.data() + offset, rest, tail.data());
+  }
 
   // The tail, the 0x80 end mark and the length in bits fill one block, or two when the tail
   // leaves no room for the length.
-  std::array<uint8_t, 128> tail{};
-  const size_t rest = data.size() - offset;
-  for (size_t i = 0; i < rest; ++i) tail[i] = data[offset + i];
+  std::fill(tail.begin() + static_cast<ptrdiff_t>(rest), tail.end(), 0);
   tail[rest] = 0x80;
   const size_t tailSize = rest < 56 ? 64 : 128;
-  const uint64_t bits = uint64_t{data.size()} * 8;
+  const uint64_t bits = size * 8;
   for (size_t i = 0; i < 8; ++i) tail[tailSize - 1 - i] = static_cast<uint8_t>(bits >> (8 * i));
   for (size_t i = 0; i < tailSize; i += 64) Compress(state, tail.data() + i);
 

@@ -8,3 +8,5 @@
 
 // The digest as 64 lowercase hex digits.
 std::string Sha256Hex(std::span<const uint8_t> data);
+// The digest of parts one behind the other, as of one buffer, without joining them.
+std::string Sha256Hex(std::span<const std::span<const uint8_t>> parts);

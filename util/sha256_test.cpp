@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -26,6 +27,23 @@ TEST(Sha256Hex, KnownDigests) {
   };
   for (const auto& [text, digest] : cases) {
     EXPECT_EQ(Sha256Hex(Bytes(text)), digest) << text.size() << " bytes";
+  }
+}
+
+// A payload sent as two images one behind the other hashes as one buffer, wherever the parts end
+// within a block.
+TEST(Sha256Hex, PartsHashAsOneBuffer) {
+  std::string text(1000, '\0');
+  for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>(i * 7);
+  const std::string whole = Sha256Hex(Bytes(text));
+  for (const size_t first : {0, 1, 55, 63, 64, 65, 130, 999, 1000}) {
+    for (const size_t second : {size_t{0}, size_t{1}, size_t{64}}) {
+      const std::span<const uint8_t> bytes = Bytes(text);
+      const size_t middle = std::min(second, bytes.size() - first);
+      const std::span<const uint8_t> parts[] = {bytes.first(first), bytes.subspan(first, middle),
+                                                bytes.subspan(first + middle)};
+      EXPECT_EQ(Sha256Hex(parts), whole) << first << " + " << middle;
+    }
   }
 }
 
