@@ -15,6 +15,9 @@ vantorn_font_\name\()_end:
         .size vantorn_font_\name, vantorn_font_\name\()_end - vantorn_font_\name
         .endm
 
+/* The images sit on 64 KiB pages of their own: the kernel maps a file's cached pages around a
+   fault in windows of that size, so a run that reads the constants beside them maps none of them. */
+        .balign 65536
         image big5
         image gb2312
         image korean
@@ -23,6 +26,7 @@ vantorn_font_\name\()_end:
         image korean2
         image korean_24col
         image korean3
+        .balign 65536
 
 /* Constant data only: the stack stays not executable. */
         .section .note.GNU-stack, "", @progbits
