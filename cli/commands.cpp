@@ -16,6 +16,19 @@ constexpr std::array kCommands{
         "Exit status: 0 the completion message was shown, 1 the job failed, was refused or\n"
         "stopped, 2 usage error.\n",
         true, RunFirmware},
+    Command{
+        "font", "",
+        "load the extension font the printer's firmware takes, as the Ext' Font button would",
+        "Asks the printer which font family its firmware takes, asks before sending the font of\n"
+        "that family (--yes answers Yes) and sends it. The printers of model codes 3 and 18 take\n"
+        "three of the fonts scrambled, with the key set in VANTORN_FONT_SCRAMBLE_KEY or\n"
+        "font_scramble_key in vantorn.conf (14 hexadecimal digits); without it such a font is\n"
+        "refused before the question. However it ends, moved print queues are given back and the\n"
+        "port is closed. Ctrl-C stops the job before the font goes out; a transfer already\n"
+        "under way is finished first.\n"
+        "Exit status: 0 the completion message was shown, 1 the job failed, was refused or\n"
+        "stopped, 2 usage error.\n",
+        true, RunFont},
     Command{"identify", "", "ask the printer for its model token and show what the jobs make of it",
             "Shows the printer's model token, the model code the firmware jobs and the font job\n"
             "read in it, its recovery-mode (boot) flag, its firmware version and its font family.\n"

@@ -4,51 +4,28 @@
 #include <optional>
 #include <string>
 #include "cli/commands.h"
-
+#include "cli/download_report.h"
 #include "cli/interrupt_guard.h"
 #include "cli/json.h"
-#include "link/port_config.h"
-#include "printer/model_token.h"
 #include "ui/file_select.h"
 #include "util/sha256.h"
 
 namespace {
-
-JsonValue OrNull(const std::string& text) {
-  return text.empty() ? JsonValue() : JsonValue(text);
-}
 
 // What a fleet's log needs of one run: which file went where, what the printer said it is, and
 // how much of the image it took.
 void Report(CommandContext& context, const std::string& path, const FirmwareFileRead& file,
             bool done, std::chrono::steady_clock::duration took) {
   const CVANTORNDlg& dlg = context.dlg;
-  JsonValue::Object port{{"name", dlg.m_cbPort.GetText()}};
-  if (PortKindOf(dlg.m_cbPort.GetText()) == PortKind::Tcp) {
-    port.emplace_back("address", FormatIpAddress(dlg.m_ipAddr.address));
-  }
-  const std::optional<int> version = VersionNumber(dlg.m_strPrinterToken);
-  context.report.emplace_back("completed", done);
-  context.report.emplace_back("dry_run", dlg.m_bDryRun);
-  context.report.emplace_back("port", std::move(port));
-  context.report.emplace_back(
-      "file", JsonValue::Object{
-                  {"path", path},
-                  {"size", static_cast<int64_t>(file.bytes.size())},
-                  {"sha256", file.error.empty() ? JsonValue(Sha256Hex(file.bytes)) : JsonValue()},
-                  {"model_tag", OrNull(dlg.m_strFileTag)},
-                  {"model_code", dlg.m_nFileModel}});
-  context.report.emplace_back(
-      "printer", JsonValue::Object{{"token", OrNull(dlg.m_strPrinterToken)},
-                                   {"model_code", dlg.m_nPrinterModel},
-                                   {"version", version ? JsonValue(*version) : JsonValue()}});
-  context.report.emplace_back("bytes",
-                              JsonValue::Object{{"total", dlg.m_lastTransfer.total},
-                                                {"sent", dlg.m_lastTransfer.written},
-                                                {"acknowledged", dlg.m_lastTransfer.taken}});
-  context.report.emplace_back(
-      "duration_ms",
-      static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+  JsonValue::Object fields{
+      {"dry_run", dlg.m_bDryRun},
+      {"file", JsonValue::Object{
+                   {"path", path},
+                   {"size", static_cast<int64_t>(file.bytes.size())},
+                   {"sha256", file.error.empty() ? JsonValue(Sha256Hex(file.bytes)) : JsonValue()},
+                   {"model_tag", OrNull(dlg.m_strFileTag)},
+                   {"model_code", dlg.m_nFileModel}}}};
+  ReportDownload(context, done, std::move(fields), took);
 }
 
 }  // namespace

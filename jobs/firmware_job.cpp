@@ -18,6 +18,7 @@
 #include "ui/file_select.h"
 #include "ui/model_tag_scan.h"
 #include "ui/scoped_queue_move.h"
+#include "ui/wait_cursor.h"
 
 namespace {
 
@@ -97,17 +98,6 @@ static_assert(IsFirmwareModeBase(kMarkedAccepted));
 bool IdentificationAccepted(int32_t result) {
   return result == kRecoveryMode || IsFirmwareModeBase(result);
 }
-
-class WaitCursor {
- public:
-  explicit WaitCursor(WindowHost& host) : host_(host) { host_.BeginWaitCursor(); }
-  ~WaitCursor() { host_.EndWaitCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  WindowHost& host_;
-};
 
 // Where the job ends once the port is chosen and the queues are moved.
 struct Sending {

@@ -112,7 +112,6 @@ void CVANTORNDlg::OnResetCounters() {
 }
 
 // The jobs fill these in; until then a press does nothing.
-void CVANTORNDlg::OnExtFont() {}
 void CVANTORNDlg::OnWirelessFw() {}
 void CVANTORNDlg::OnPatternPrint() {}
 

@@ -38,6 +38,19 @@ enum class MsgId {
   ConfirmRecoveryFirmware,
   FirmwareCompleted,
   FirmwareNotDownloaded,
+  FontNotSupported,
+  ConfirmBig5Font,
+  ConfirmGb2312Font,
+  ConfirmKoreanFont,
+  ConfirmKanjiFont,
+  ConfirmKoreanUFont,
+  ConfirmKorean24ColFont,
+  ConfirmGbKoreanFont,
+  ConfirmKorean3Font,
+  FontCompleted,
+  FontNotDownloaded,
+  FontScrambleKeyMissing,
+  FontScrambleKeyUnusable,  // the reason follows it
 };
 
 struct MessagePair {

@@ -1,5 +1,5 @@
 // The Qt window over the real dialog, drawn offscreen. Modal boxes are answered by a watcher that
-// records what each showed. Addresses: 127.0.0.70 (testing/loopback.h).
+// records what each showed. Addresses: 127.0.0.70 and 127.0.0.234 (testing/loopback.h).
 #include "ui/qt/main_window.h"
 
 #include <gtest/gtest.h>
@@ -23,13 +23,16 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "fonts/catalogue.h"
 #include "sim/firmware_image.h"
 #include "sim/printer_sim.h"
 #include "testing/scoped_env.h"
@@ -68,8 +71,9 @@ class ModalWatcher {
     timer_.start(5);
   }
   std::vector<Shown> shown;
-  QString fileToOpen;  // the next open-file dialog chooses this file
-  int yesAnswers = 0;  // this many Yes/No boxes are answered Yes
+  QString fileToOpen;             // the next open-file dialog chooses this file
+  int yesAnswers = 0;             // this many Yes/No boxes are answered Yes
+  std::function<void()> onModal;  // called as each modal window is seen, before it is answered
 
  private:
   void Poll() {
@@ -83,6 +87,7 @@ class ModalWatcher {
     }
     for (auto* button : modal->findChildren<QPushButton*>()) s.buttons << button->text();
     shown.push_back(s);
+    if (onModal) onModal();
     if (auto* files = qobject_cast<QFileDialog*>(modal); files && !fileToOpen.isEmpty()) {
       files->selectFile(std::exchange(fileToOpen, {}));
       static_cast<QDialog*>(files)->accept();  // as the Open button does
@@ -348,6 +353,52 @@ TEST_F(MainWindowTest, FirmwareGoesFromTheChosenFileToATcpPrinter) {
     EXPECT_NE(window->windowTitle(), "Download");
   }
   EXPECT_TRUE(Item<QWidget>(kIdPrinterFw)->isEnabled());
+}
+
+// The font the printer's firmware takes, from the Ext' Font button to the completion message; the
+// job buttons stay disabled while the job asks and sends.
+TEST_F(MainWindowTest, ExtFontLoadsTheFontThePrinterTakes) {
+  sim::Options options;
+  options.tcpAddress = "127.0.0.234";
+  options.profile.firstReply = {0x20};
+  options.profile.modelReply = {'_', 'P', '5', '0', '8', 'H', 'A', 'N'};
+  const std::unique_ptr<sim::PrinterSim> printer =
+      testing_support::StartedPrinter(std::move(options));
+
+  Start();
+  window_.show();
+  SelectPort(Item<QComboBox>(kIdPort)->findText("TCP/IP"));
+  auto* ip = Item<QLineEdit>(kIdIpAddress);
+  ip->setText("127.0.0.234");
+  emit ip->textEdited(ip->text());
+
+  ModalWatcher watcher;
+  watcher.yesAnswers = 1;
+  std::vector<bool> jobButtonsEnabled;
+  watcher.onModal = [&] {
+    jobButtonsEnabled.push_back(Item<QWidget>(kIdExtFont)->isEnabled() ||
+                                Item<QWidget>(kIdFileOpen)->isEnabled());
+  };
+  Item<QPushButton>(kIdExtFont)->click();
+
+  ASSERT_EQ(watcher.shown.size(), 2u);
+  EXPECT_EQ(watcher.shown[0].title, "FONT");
+  EXPECT_EQ(watcher.shown[0].text, "Do you want to download Korean font?");
+  EXPECT_EQ(watcher.shown[0].buttons.size(), 2);  // Yes and No
+  EXPECT_EQ(watcher.shown[1].title, "FONT");
+  EXPECT_TRUE(watcher.shown[1].text.startsWith("Font download completed"))
+      << watcher.shown[1].text.toStdString();
+  EXPECT_EQ(watcher.shown[1].icon, QMessageBox::Information);
+  EXPECT_EQ(jobButtonsEnabled, (std::vector<bool>{false, false}));
+
+  using namespace std::chrono_literals;
+  ASSERT_TRUE(printer->WaitForFrames(1, 5s));
+  const sim::DecodedFrame frame = printer->Frames().at(0);
+  EXPECT_EQ(frame.mode, 0x65);
+  EXPECT_TRUE(frame.checksumOk);
+  const std::span<const uint8_t> korean = FontImageOf(FontImageId::Korean).bytes;
+  EXPECT_TRUE(std::equal(frame.payload.begin(), frame.payload.end(), korean.begin(), korean.end()));
+  EXPECT_TRUE(Item<QWidget>(kIdExtFont)->isEnabled());
 }
 
 TEST(QtWindowHostTest, ProgressWindowIsModelessAndGoesAway) {

@@ -1,0 +1,15 @@
+// The window's wait cursor for one scope, ended on every way out of it.
+#pragma once
+
+#include "ui/window_host.h"
+
+class WaitCursor {
+ public:
+  explicit WaitCursor(WindowHost& host) : host_(host) { host_.BeginWaitCursor(); }
+  ~WaitCursor() { host_.EndWaitCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  WindowHost& host_;
+};
