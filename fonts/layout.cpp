@@ -15,7 +15,8 @@ namespace {
 //                    6,768 - 7,613   A1A1 - A9FE         gb24st
 // FONT_KOREAN...     0 - 2,349       B0A1 - C8FE         gulim24, batang24, dotum24, hline24
 //                    2,350 - 3,477   A1A1 - ACFE         the same
-//                    3,478 - 8,365   CAA1 - FDFE         the same
+//                    3,478 - 8,365   CAA1 - FDFE         the same, but gulim24 for hline24, which
+//                                                        has no Hanja (its Hanja glyphs are blank)
 // FONT_KANJI         0 - 6,911       2D20 - 747F         jiskan24
 //                    6,912 - 7,679   2120 - 287F         jiskan24
 // FONT_KOREAN_U      0 - 11,171      U+AC00 - U+D7A3     NanumGothic, 24 px, no anti-aliasing
@@ -39,15 +40,15 @@ constexpr std::array kKanji{
     LayoutRun{0, Charset::JisX0208, 0x2D20, 0x747F, "jiskan24"},
     LayoutRun{72 * 96, Charset::JisX0208, 0x2120, 0x287F, "jiskan24"},
 };
-constexpr std::array<LayoutRun, 3> KoreanRuns(std::string_view source) {
+constexpr std::array<LayoutRun, 3> KoreanRuns(std::string_view source, std::string_view hanja) {
   return {LayoutRun{0, Charset::KsX1001, 0xB0A1, 0xC8FE, source},
           LayoutRun{kKoreanSymbols, Charset::KsX1001, 0xA1A1, 0xACFE, source},
-          LayoutRun{kKoreanHanja, Charset::KsX1001, 0xCAA1, 0xFDFE, source}};
+          LayoutRun{kKoreanHanja, Charset::KsX1001, 0xCAA1, 0xFDFE, hanja}};
 }
-constexpr auto kKorean = KoreanRuns("gulim24");
-constexpr auto kKorean2 = KoreanRuns("batang24");
-constexpr auto kKorean24Col = KoreanRuns("dotum24");
-constexpr auto kKorean3 = KoreanRuns("hline24");
+constexpr auto kKorean = KoreanRuns("gulim24", "gulim24");
+constexpr auto kKorean2 = KoreanRuns("batang24", "batang24");
+constexpr auto kKorean24Col = KoreanRuns("dotum24", "dotum24");
+constexpr auto kKorean3 = KoreanRuns("hline24", "gulim24");
 constexpr std::array kKoreanU{
     LayoutRun{0, Charset::Unicode, 0xAC00, 0xD7A3, "NanumGothic"},
     LayoutRun{kUnicodeSymbols, Charset::KsX1001, 0xA1A1, 0xACFE, "gulim24"},

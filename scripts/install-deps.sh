@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev qt6-translations-l10n libudev-dev
   xvfb xauth locales fonts-nanum fonts-wine
   cups cups-client cups-filters libcups2-dev
+  # The free fonts the extension font images are drawn from at build time, and FreeType to read them.
+  libfreetype-dev xfonts-base xfonts-intl-chinese xfonts-baekmuk
 )
 
 missing=()
