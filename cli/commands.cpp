@@ -42,6 +42,13 @@ constexpr std::array kCommands{
         "Exit status: 0 the firmware job would take FILE, 1 it would refuse it or FILE cannot\n"
         "be read, 2 usage error.\n",
         false, RunInspect},
+    Command{"pattern", "", "print the printer's test pattern, to check the cable and port",
+            "Sends the test pattern as the window's pattern print does, without flow control,\n"
+            "then the command for the printer's self-test menu, or with --no-self a cut. Moves\n"
+            "no print queues and asks the printer nothing.\n"
+            "Exit status: 0 the port opened and the pattern was written, 1 the port did not\n"
+            "open, 2 usage error.\n",
+            true, RunPattern},
     Command{"ports", "", "list the ports, the devices they map to and the USB printers found",
             "Shows every port name, the device it maps to on this machine and whether this user\n"
             "can use it, the USB printers found, and whether the chosen port (--port) opens.\n"

@@ -42,4 +42,5 @@ ExitStatus RunFirmware(CommandContext& context);
 ExitStatus RunFont(CommandContext& context);
 ExitStatus RunIdentify(CommandContext& context);
 ExitStatus RunInspect(CommandContext& context);
+ExitStatus RunPattern(CommandContext& context);
 ExitStatus RunPorts(CommandContext& context);

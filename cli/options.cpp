@@ -68,6 +68,11 @@ std::string ApplyYes(GlobalOptions& options, std::string_view) {
   return "";
 }
 
+std::string ApplyNoSelf(GlobalOptions& options, std::string_view) {
+  options.noSelf = true;
+  return "";
+}
+
 std::string ApplyDryRun(GlobalOptions& options, std::string_view) {
   options.dryRun = true;
   return "";
@@ -106,6 +111,8 @@ constexpr std::array kOptions{
     OptionRow{"--yes", "", "answer Yes to every question", ApplyYes},
     OptionRow{"--dry-run", "",
               "firmware: identify the printer and judge the file, but send nothing", ApplyDryRun},
+    OptionRow{"--no-self", "", "pattern: end with a cut instead of the printer's self-test menu",
+              ApplyNoSelf},
     OptionRow{"--json", "", "end with a JSON report on standard output", ApplyJson},
     OptionRow{"--trace", "FILE", "write every byte sent and received to FILE", ApplyTrace},
     OptionRow{"--help", "", "show this help; after a command, that command's help", ApplyHelp,

@@ -16,6 +16,7 @@ struct GlobalOptions {
   std::optional<int16_t> korean;    // --lang: overrides the locale's choice
   bool yes = false;
   bool dryRun = false;
+  bool noSelf = false;  // the pattern print's check box cleared
   bool json = false;
   std::string tracePath;
   bool help = false;

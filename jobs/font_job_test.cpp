@@ -1,6 +1,7 @@
 // The Ext' Font job through the dialog, with the simulated printer on loopback TCP and on a
 // pseudo-terminal standing in for a parallel port whose print queue a CUPS daemon of the test's
-// own holds. Addresses: 127.0.0.220 - 127.0.0.230 (testing/loopback.h).
+// own holds. Addresses: 127.0.0.220 - 127.0.0.229 and 127.0.0.235
+// (testing/loopback.h).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -205,7 +206,7 @@ TEST_F(FontJob, RefusalsAndNoSendNoFrame) {
 
 // The transfer opens the port afresh; when that fails its own message comes first, then the job's.
 TEST_F(FontJob, PortThatDoesNotOpenForTheTransferIsACommunicationError) {
-  sim::PrinterSim& printer = OnTcp(230, "_P508HAN");
+  sim::PrinterSim& printer = OnTcp(235, "_P508HAN");
   host_.onMessage = [&printer](const std::string&) { printer.Stop(); };
   host_.yesNoAnswers = {MsgAnswer::Yes};
   const FontDownloadReport report = dlg_.DownloadExtFont();

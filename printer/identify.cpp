@@ -120,3 +120,15 @@ Result<MarkedReply> QueryMarkedPrinter(const PortConfig& config, const std::stri
   reply.exchange = MarkedExchange::Started;
   return reply;
 }
+
+Status PrintTestPattern(const PortConfig& config, bool selfMenu) {
+  if (!PortOpenWithOneRetry(config)) return NotOpened();
+  (void)Write(printer_wire::kPattern);
+  if (selfMenu) {
+    (void)Write(printer_wire::kPatternSelfMenu);
+  } else {
+    (void)Write(printer_wire::kPatternCut);
+  }
+  PortClose();
+  return {};
+}

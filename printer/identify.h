@@ -1,4 +1,4 @@
-// The printer identification exchanges: each opens the link, says its few commands, reads the
+// The printer exchanges: each opens the link, says its few commands, reads the
 // printer's replies and closes again, leaving what the replies mean to the rules of model_rules.h.
 // A failure's code is the IdentifyResult of the step that failed, and a failure always leaves the
 // link closed. Each blocks for its reads: 3 s for a silent printer, twice where a read is repeated.
@@ -37,3 +37,8 @@ struct MarkedReply {
 };
 // Fails with kPortNotOpened or kNoModelReply.
 Result<MarkedReply> QueryMarkedPrinter(const PortConfig& config, const std::string& filePath);
+
+// The test pattern that shows a technician the cable and port work: open with one retry, the
+// pattern, then the printer's self-test menu (selfMenu) or a cut, close. What the writes return
+// is not looked at: the paper shows whether it printed. Fails with kPortNotOpened.
+Status PrintTestPattern(const PortConfig& config, bool selfMenu);

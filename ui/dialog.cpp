@@ -76,7 +76,7 @@ bool CVANTORNDlg::OnInitDialog() {
   if (m_bKorean != 0) {
     for (const auto& [id, caption] : kKoreanCaptions) SetDlgItemText(id, caption);
   }
-  for (int id : kHiddenAtStart) GetDlgItem(id).visible = false;
+  ShowServiceStrip(false);
   m_ipAddr.SetText(m_strIPDefault);
   Fill(m_cbPort, kPortItems, kUsbPortIndex);
   Fill(m_cbBaud, kBaudItems, 4);
@@ -104,6 +104,14 @@ void CVANTORNDlg::OnSelchangePort() {
   if (serial) m_strSerialInfo = "Data Lenght=8, Stop Bit=1, Parity=None, HandShake=DTR/DSR";
 }
 
+void CVANTORNDlg::ShowServiceStrip(bool show) {
+  for (int id : kHiddenAtStart) GetDlgItem(id).visible = show;
+}
+
+std::string_view CVANTORNDlg::ServiceStripMenuText() const {
+  return m_bKorean != 0 ? "서비스 기능(&S)" : "&Service controls";
+}
+
 void CVANTORNDlg::OnResetCounters() {
   m_nFirmwareCount = 0;
   m_nFontCount = 0;
@@ -113,7 +121,6 @@ void CVANTORNDlg::OnResetCounters() {
 
 // The jobs fill these in; until then a press does nothing.
 void CVANTORNDlg::OnWirelessFw() {}
-void CVANTORNDlg::OnPatternPrint() {}
 
 void CVANTORNDlg::UpdateData(bool saveAndValidate) {
   if (saveAndValidate) {

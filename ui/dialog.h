@@ -82,6 +82,8 @@ class CVANTORNDlg {
   FontDownloadReport DownloadExtFont();
   void OnWirelessFw();
   void OnPatternPrint();
+  // The pattern print: false when the port did not open (its message has been shown).
+  bool PrintPattern();
   void OnResetCounters();
 
   // Dialog data exchange of the two edits bound to text members: true moves the edits' texts into
@@ -94,6 +96,12 @@ class CVANTORNDlg {
   const Control& GetDlgItem(int id) const;
   void SetDlgItemText(int id, std::string_view text);
   const std::string& GetDlgItemText(int id) const;
+
+  // The strip the start-up cuts off (the download counters, their reset, the pattern print and its
+  // check box), shown again for a technician who asks for it, or hidden as at start.
+  void ShowServiceStrip(bool show);
+  // The window's menu entry that shows the strip, in the dialog's language.
+  std::string_view ServiceStripMenuText() const;
 
   // Whether the operator can use control id now: its model is enabled and, while a job runs, it
   // is none of the buttons that start a job or close the window. A second job started from inside

@@ -17,7 +17,8 @@ std::string CVANTORNDlg::MessageDetails(MsgId id) const {
   switch (id) {
     case MsgId::PortUnableToConnect:
     case MsgId::ProbePortUnableToConnect:
-    case MsgId::TransferPortUnableToConnect: {
+    case MsgId::TransferPortUnableToConnect:
+    case MsgId::PatternPortUnableToConnect: {
       const PortOpenFailure* failure = PortLastOpenFailure();
       if (failure == nullptr) return {};
       std::string line = m_cbPort.GetText();

@@ -93,6 +93,9 @@ constexpr std::array kMessages{
                 "Firmware", kInformation},
     MessagePair{MsgId::FirmwareNotDownloaded, "firmware-not-downloaded", "통신 에러. 다운로드 실패",
                 "Communication error. Unavailable to download.", "FIRMWARE", kError},
+    MessagePair{MsgId::PatternPortUnableToConnect, "pattern-port-unable-to-connect",
+                "통신 포트 사용 할 수 없음.", "Communication port is unable to connect.",
+                "Port Error", kWarning},
     // The Korean text ends with a blank.
     MessagePair{
         MsgId::FontNotSupported, "font-not-supported",

@@ -38,6 +38,7 @@ enum class MsgId {
   ConfirmRecoveryFirmware,
   FirmwareCompleted,
   FirmwareNotDownloaded,
+  PatternPortUnableToConnect,
   FontNotSupported,
   ConfirmBig5Font,
   ConfirmGb2312Font,

@@ -1,16 +1,11 @@
 // The image transfer against the simulated printer over loopback TCP, a pseudo-terminal as a
 // serial port and a fake USB printer. Addresses: 127.0.0.120 - 127.0.0.139 (testing/loopback.h).
-#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "link/download_frame.h"
@@ -20,6 +15,7 @@
 #include "testing/dialog_lists.h"
 #include "testing/fake_usb.h"
 #include "testing/scoped_env.h"
+#include "testing/second_attempt_listener.h"
 #include "testing/started_printer.h"
 #include "testing/temp_dir.h"
 #include "ui/dialog.h"
@@ -353,41 +349,13 @@ INSTANTIATE_TEST_SUITE_P(Transfer, PacedTcpPrinter,
                            return std::to_string(pace.param.baud);
                          });
 
-// A listener whose accept queue is full drops connection requests until the queue is drained, so
-// the first open times out and the second gets through.
+// A port that fails the first attempt and opens on the second shows no message.
 TEST_F(Transfer, PortThatOpensOnlyAtTheSecondAttemptShowsNoMessage) {
-  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(listener, 0);
-  const int one = 1;
-  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(9100);
-  address.sin_addr.s_addr = htonl(0x7F000000u | 125);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(listener, 0), 0);
-  const int filler = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-
-  Bytes received;
-  std::thread peer([&] {
-    // After the first attempt's 3-second connect window, before the second attempt's retry.
-    std::this_thread::sleep_for(3500ms);
-    close(accept(listener, nullptr, nullptr));
-    const int connection = accept(listener, nullptr, nullptr);
-    uint8_t buffer[4096];
-    for (ssize_t n; (n = read(connection, buffer, sizeof buffer)) > 0;) {
-      received.insert(received.end(), buffer, buffer + n);
-    }
-    close(connection);
-  });
+  testing_support::SecondAttemptListener printer(125);
   Select("TCP/IP", 125);
   const Bytes payload = Pattern(600);
   EXPECT_EQ(Send(payload), 607);
-  peer.join();
-  close(filler);
-  close(listener);
-  EXPECT_EQ(received, frame::Build(0x74, payload));
+  EXPECT_EQ(printer.Received(), frame::Build(0x74, payload));
   EXPECT_THAT(host_.messages, IsEmpty());
 }
 

@@ -1,4 +1,4 @@
-// The window's wait cursor for one scope, ended on every way out of it.
+// The window's wait cursor for the length of a scope, so that every way out of a job ends it.
 #pragma once
 
 #include "ui/window_host.h"

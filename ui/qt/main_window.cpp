@@ -58,6 +58,13 @@ MainWindow::MainWindow(CVANTORNDlg& dlg) : dlg_(dlg) {
   setWindowIcon(QIcon(ResourcePixmap(dlg_.m_hIcon)));
   about_ = new QAction(DialogText(kAboutMenuText), this);
   connect(about_, &QAction::triggered, this, [this] { dlg_.m_host.ShowAbout(); });
+  service_ = new QAction(this);
+  service_->setCheckable(true);
+  connect(service_, &QAction::toggled, this, [this](bool show) {
+    dlg_.ShowServiceStrip(show);
+    setFixedSize(width(), show ? templateHeight_ : templateHeight_ - kHeightCut);
+    Sync();
+  });
   Connect();
 }
 
@@ -102,6 +109,7 @@ void MainWindow::Connect() {
 
 void MainWindow::InitDialog() {
   dlg_.OnInitDialog();
+  service_->setText(DialogText(dlg_.ServiceStripMenuText()));
   Sync();
   setFixedSize(width(), templateHeight_ - kHeightCut);
   // The cut is in pixels, fixed for base units larger than the font here gives, so with ours it
@@ -148,5 +156,6 @@ void MainWindow::reject() {
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   menu.addAction(about_);
+  menu.addAction(service_);
   menu.exec(event->globalPos());
 }

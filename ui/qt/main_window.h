@@ -21,6 +21,9 @@ class MainWindow : public QDialog {
 
   QWidget* Item(int id) const { return items_.at(id); }
   QAction* AboutAction() const { return about_; }
+  // The checkable menu entry that shows the strip the start-up cuts off, and lets the window grow
+  // back to the template's height for it.
+  QAction* ServiceAction() const { return service_; }
   // The client height of the template before the start-up cuts it.
   int TemplateHeight() const { return templateHeight_; }
 
@@ -38,5 +41,6 @@ class MainWindow : public QDialog {
   CVANTORNDlg& dlg_;
   std::map<int, QWidget*> items_;
   QAction* about_ = nullptr;
+  QAction* service_ = nullptr;
   int templateHeight_ = 0;
 };

@@ -1,5 +1,6 @@
 // The Qt window over the real dialog, drawn offscreen. Modal boxes are answered by a watcher that
-// records what each showed. Addresses: 127.0.0.70 and 127.0.0.234 (testing/loopback.h).
+// records what each showed. Addresses: 127.0.0.70, 127.0.0.71 and 127.0.0.239
+// (testing/loopback.h).
 #include "ui/qt/main_window.h"
 
 #include <gtest/gtest.h>
@@ -359,7 +360,7 @@ TEST_F(MainWindowTest, FirmwareGoesFromTheChosenFileToATcpPrinter) {
 // job buttons stay disabled while the job asks and sends.
 TEST_F(MainWindowTest, ExtFontLoadsTheFontThePrinterTakes) {
   sim::Options options;
-  options.tcpAddress = "127.0.0.234";
+  options.tcpAddress = "127.0.0.239";
   options.profile.firstReply = {0x20};
   options.profile.modelReply = {'_', 'P', '5', '0', '8', 'H', 'A', 'N'};
   const std::unique_ptr<sim::PrinterSim> printer =
@@ -369,7 +370,7 @@ TEST_F(MainWindowTest, ExtFontLoadsTheFontThePrinterTakes) {
   window_.show();
   SelectPort(Item<QComboBox>(kIdPort)->findText("TCP/IP"));
   auto* ip = Item<QLineEdit>(kIdIpAddress);
-  ip->setText("127.0.0.234");
+  ip->setText("127.0.0.239");
   emit ip->textEdited(ip->text());
 
   ModalWatcher watcher;
@@ -503,6 +504,54 @@ TEST(QtWindowHostTest, MessageBoxesCarryCaptionIconAndAnswer) {
   EXPECT_EQ(watcher.shown[2].text, "File Open Failed.") << "the system's text stays as it is";
   EXPECT_EQ(watcher.shown[2].details, "/tmp/fw.bin: Permission denied");
   EXPECT_EQ(watcher.shown[0].details, "");
+}
+
+}  // namespace
+
+namespace {
+
+// The strip the start-up cuts off is reached from the window's menu: the pattern goes to the
+// printer as the check box says, and the counters are reset. Address: 127.0.0.71.
+TEST_F(MainWindowTest, ServiceStripPrintsThePatternAndResetsTheCounters) {
+  sim::Options options;
+  options.tcpAddress = "127.0.0.71";
+  const std::unique_ptr<sim::PrinterSim> printer =
+      testing_support::StartedPrinter(std::move(options));
+  Start();
+  window_.show();
+  EXPECT_FALSE(Item<QPushButton>(kIdPatternPrint)->isVisible());
+  EXPECT_EQ(window_.ServiceAction()->text(), "&Service controls");
+  window_.ServiceAction()->trigger();
+  EXPECT_EQ(window_.height(), window_.TemplateHeight());
+  for (int id : {kIdPatternPrint, kIdSelf, kIdResetCounters, kIdFirmwareCount, kIdFontCount}) {
+    EXPECT_TRUE(window_.Item(id)->isVisible()) << id;
+  }
+
+  SelectPort(Item<QComboBox>(kIdPort)->findText("TCP/IP"));
+  auto* ip = Item<QLineEdit>(kIdIpAddress);
+  ip->setText("127.0.0.71");
+  emit ip->textEdited(ip->text());
+  Item<QCheckBox>(kIdSelf)->setChecked(false);
+  ModalWatcher watcher;
+  Item<QPushButton>(kIdPatternPrint)->click();
+  using namespace std::chrono_literals;
+  ASSERT_TRUE(printer->WaitForBytes(142, 5s));
+  const std::vector<uint8_t> received = printer->Received();
+  ASSERT_EQ(received.size(), 142u);
+  EXPECT_EQ(std::vector<uint8_t>(received.end() - 4, received.end()),
+            (std::vector<uint8_t>{0x1D, 0x56, 0x42, 0x00}));
+  EXPECT_TRUE(watcher.shown.empty());
+
+  auto* count = Item<QLineEdit>(kIdFirmwareCount);
+  count->setText("7");
+  emit count->textEdited(count->text());
+  Item<QPushButton>(kIdResetCounters)->click();
+  EXPECT_EQ(count->text(), "0");
+  EXPECT_EQ(Item<QLineEdit>(kIdFontCount)->text(), "0");
+
+  window_.ServiceAction()->trigger();
+  EXPECT_EQ(window_.height(), window_.TemplateHeight() - 100);
+  EXPECT_FALSE(Item<QPushButton>(kIdPatternPrint)->isVisible());
 }
 
 }  // namespace

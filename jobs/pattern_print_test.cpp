@@ -1,0 +1,135 @@
+// The pattern print through the dialog, with the simulated printer on loopback TCP and on a
+// pseudo-terminal standing in for a serial port. Addresses: 127.0.0.230 - 127.0.0.234
+// (testing/loopback.h).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/port_link.h"
+#include "printer/printer_commands.h"
+#include "sim/printer_sim.h"
+#include "testing/dialog_lists.h"
+#include "testing/scoped_env.h"
+#include "testing/second_attempt_listener.h"
+#include "testing/started_printer.h"
+#include "ui/dialog.h"
+#include "ui/recording_host.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<uint8_t>;
+
+Bytes Expected(bool self) {
+  Bytes bytes(printer_wire::kPattern.begin(), printer_wire::kPattern.end());
+  if (self) {
+    bytes.insert(bytes.end(), printer_wire::kPatternSelfMenu.begin(),
+                 printer_wire::kPatternSelfMenu.end());
+  } else {
+    bytes.insert(bytes.end(), printer_wire::kPatternCut.begin(), printer_wire::kPatternCut.end());
+  }
+  return bytes;
+}
+
+class PatternPrint : public ::testing::Test {
+ protected:
+  PatternPrint() { testing_support::FillDialogLists(dlg_); }
+  ~PatternPrint() override { PortClose(); }
+
+  void SelectTcp(int last) {
+    dlg_.m_cbPort.SetCurSel(dlg_.m_cbPort.FindStringExact("TCP/IP"));
+    dlg_.m_ipAddr.address = 0x7F000000u | static_cast<uint32_t>(last);
+  }
+  std::unique_ptr<sim::PrinterSim> OnTcp(int last, sim::Faults faults = {}) {
+    sim::Options options;
+    options.tcpAddress = "127.0.0." + std::to_string(last);
+    options.faults = faults;
+    SelectTcp(last);
+    return testing_support::StartedPrinter(std::move(options));
+  }
+  std::unique_ptr<sim::PrinterSim> OnCom3() {
+    com3_.reset();
+    auto printer = testing_support::StartedPrinter(sim::Options{});
+    com3_ =
+        std::make_unique<testing_support::ScopedEnv>("VANTORN_COM3", printer->PtyPath().c_str());
+    dlg_.m_cbPort.SetCurSel(dlg_.m_cbPort.FindStringExact("COM3"));
+    return printer;
+  }
+
+  RecordingHost host_;
+  CVANTORNDlg dlg_{host_};
+  std::unique_ptr<testing_support::ScopedEnv> com3_;
+};
+
+// 138 bytes of pattern, then the self-test menu (145 in all) or the cut (142), over a network
+// printer and a serial line alike; nothing is shown.
+TEST_F(PatternPrint, SendsThePatternAndTheClosingTheCheckBoxChooses) {
+  for (bool serial : {false, true}) {
+    for (bool self : {true, false}) {
+      SCOPED_TRACE(std::string(serial ? "serial" : "tcp") + (self ? " self" : " cut"));
+      auto printer = serial ? OnCom3() : OnTcp(230);
+      dlg_.m_chkSelf.checked = self;
+      EXPECT_TRUE(dlg_.PrintPattern());
+      const Bytes expected = Expected(self);
+      ASSERT_TRUE(printer->WaitForBytes(expected.size(), 5s));
+      EXPECT_EQ(printer->Received(), expected);
+      EXPECT_TRUE(host_.messages.empty());
+    }
+  }
+  EXPECT_EQ(Expected(true).size(), 145u);
+  EXPECT_EQ(Expected(false).size(), 142u);
+}
+
+// The pattern goes out without flow control, whatever the hidden list says: a printer that
+// never raises its handshake line still prints it.
+TEST_F(PatternPrint, SerialLineIsOpenedWithoutFlowControl) {
+  auto printer = OnCom3();
+  const int fd = open(printer->PtyPath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  termios line{};
+  ASSERT_EQ(tcgetattr(fd, &line), 0);
+  line.c_cflag |= CRTSCTS;
+  line.c_iflag |= IXON | IXOFF;
+  ASSERT_EQ(tcsetattr(fd, TCSANOW, &line), 0);
+  dlg_.m_cbFlow.SetCurSel(dlg_.m_cbFlow.FindStringExact("XON/OFF"));
+  EXPECT_TRUE(dlg_.PrintPattern());
+  ASSERT_EQ(tcgetattr(fd, &line), 0);
+  close(fd);
+  EXPECT_EQ(line.c_cflag & CRTSCTS, 0u);
+  EXPECT_EQ(line.c_iflag & (IXON | IXOFF), 0u);
+}
+
+TEST_F(PatternPrint, PortThatOpensAtTheSecondAttemptPrintsWithoutAMessage) {
+  testing_support::SecondAttemptListener printer(231);
+  SelectTcp(231);
+  dlg_.m_chkSelf.checked = true;
+  EXPECT_TRUE(dlg_.PrintPattern());
+  EXPECT_EQ(printer.Received(), Expected(true));
+  EXPECT_TRUE(host_.messages.empty());
+}
+
+// A port that never opens: the message in the window's language, nothing sent, the cursor ended.
+TEST_F(PatternPrint, PortThatNeverOpensShowsTheMessageAndSendsNothing) {
+  sim::Faults refuse;
+  refuse.refuse = true;
+  auto printer = OnTcp(232, refuse);
+  for (bool korean : {false, true}) {
+    dlg_.m_bKorean = korean ? 1 : 0;
+    host_.calls.clear();
+    EXPECT_FALSE(dlg_.PrintPattern());
+    EXPECT_EQ(host_.calls.back(), "EndWaitCursor");
+  }
+  EXPECT_EQ(host_.ShownMessages(),
+            (std::vector<RecordingHost::Shown>{
+                {"Port Error", "Communication port is unable to connect.", MsgIcon::Exclamation},
+                {"Port Error", "통신 포트 사용 할 수 없음.", MsgIcon::Exclamation}}));
+  EXPECT_TRUE(printer->Received().empty());
+}
+
+}  // namespace
