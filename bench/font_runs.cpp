@@ -8,6 +8,8 @@
 //  memory: the peak resident size (ru_maxrss) of `vantorn font` for family 8, whose payload is
 //          the one working copy of 1,171,456 bytes, to a printer answering `_M31QZGB+KRV520` on
 //          127.0.0.164:9100. Goal: at most 20 MB.
+//  query:  the job figure's part before the transfer, for reading it: the same command to a
+//          printer on 127.0.0.163 whose firmware takes no font, which ends after the query.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -56,7 +58,8 @@ void LargestFont(int rounds) {
   // A printer of code 2 with the Korean tag takes family 5 with mode base 101.
   const sim::Options options = PrinterAt(kJobAddress, "_W66JHAN");
   const std::span<const uint8_t> image = FontImageOf(FontImageId::KoreanU).bytes;
-  const std::vector<uint8_t> frame = frame::Build(frame::ModeByte(kFontJob, kFontBaseFirstGroup), image);
+  const std::vector<uint8_t> frame =
+      frame::Build(frame::ModeByte(kFontJob, kFontBaseFirstGroup), image);
   sim::PrinterSim printer(options);
   bench::Start(printer);
 
@@ -97,6 +100,26 @@ void LargestFont(int rounds) {
       frame.size(), job * 1e3, floor * 1e3, raw * 1e3, job / floor, rounds, ok ? "" : "  FAILED");
 }
 
+// The job's part before the transfer, to read the job figure by: the same command to a printer
+// whose firmware takes no font of the tool's, which ends after the query with its warning.
+void QueryOnly(int rounds) {
+  const sim::Options options = PrinterAt(kJobAddress, "_YICHANV103");
+  sim::PrinterSim printer(options);
+  bench::Start(printer);
+  bool ok = true;
+  std::vector<double> times;
+  for (int i = 0; i < rounds; ++i) {
+    const ChildRun run = bench::Run(FontCommand(options));
+    ok = ok && run.status == 1;
+    times.push_back(run.seconds);
+  }
+  ok = ok && printer.Frames().empty();
+  std::printf(
+      "query   vantorn font to a printer of no font family, ending after the query: "
+      "%.1f ms, median of %d%s\n",
+      Median(times) * 1e3, rounds, ok ? "" : "  FAILED");
+}
+
 void CombinedFontMemory(int rounds) {
   const sim::Options options = PrinterAt(kMemoryAddress, "_M31QZGB+KRV520");
   sim::PrinterSim printer(options);
@@ -123,5 +146,6 @@ int main(int argc, char** argv) {
   // Before the simulated printer's frames make this process any larger.
   CombinedFontMemory(5);
   LargestFont(rounds);
+  QueryOnly(rounds);
   return 0;
 }

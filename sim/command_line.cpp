@@ -11,7 +11,7 @@ const char kUsage[] =
     "\n"
     "A simulated receipt printer. Prints \"listening on ADDR:PORT\" (TCP) or the slave's path\n"
     "(pseudo-terminal), serves until SIGINT or SIGTERM, then prints one line per download\n"
-    "frame received.\n"
+    "frame received; for a font download it adds which font of the catalogue it is.\n"
     "\n"
     "  --tcp ADDR               listen on this IPv4 address\n"
     "  --port N                 TCP port (default 9100)\n"
