@@ -53,7 +53,7 @@ std::optional<FontScrambleKey> ScrambleKey(CVANTORNDlg& dlg) {
   return *key.value();
 }
 
-// Steps 5 to 10 up to the transfer, with the port chosen and the queues moved: the transfer's
+// From the query to the transfer, with the port chosen and the queues moved: the transfer's
 // result, or nullopt when nothing was sent.
 std::optional<int32_t> QueryAskSend(CVANTORNDlg& dlg, int32_t baud, FontDownloadReport& report) {
   int32_t family = 0;
