@@ -3,6 +3,8 @@
 //  scan:  the file-side model tag scan of a 524,288-byte image, over glibc memmem() searching the
 //         same 24 tags over the same buffer. Goal: at most 1.5.
 //  frame: building the download frame around a 1,449,984-byte payload. Goal: at least 1 GB/s.
+//  scramble: the scrambled working copy of the 606,208-byte FONT_KOREAN2 image, beside the
+//         byte-by-byte reference of the same steps. Goal: at least 1 GB/s.
 #include <string.h>
 
 #include <algorithm>
@@ -14,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fonts/catalogue.h"
+#include "fonts/scramble.h"
 #include "link/download_frame.h"
 #include "ui/model_tag_scan.h"
 
@@ -65,9 +69,28 @@ int main(int argc, char** argv) {
   const double build =
       MedianSeconds(rounds, [&] { sink = sink + frame::Build(0x74, payload).back(); });
 
+  constexpr FontScrambleKey kKey{0x5A, 0x00, 0xFF, 0x13, 0x80, 0x01, 0xC3};
+  const std::span<const uint8_t> font = FontImageOf(FontImageId::Korean2).bytes;
+  const double scramble =
+      MedianSeconds(rounds, [&] { sink = sink + ScrambleFontImage(font, kKey)[4096]; });
+  const double byByte = MedianSeconds(rounds, [&] {
+    std::vector<uint8_t> out(font.size(), 0);
+    size_t k = 0;
+    for (size_t i = 0; i < font.size(); ++i) {
+      if (font[i] != 0) out[i] = static_cast<uint8_t>(font[i] ^ kKey[k]);
+      k = k == 6 ? 0 : k + 1;
+    }
+    sink = sink + out[4096];
+  });
+
   std::printf("scan   %.1f us, memmem of the 24 tags %.1f us, ratio %.2f (goal <= 1.5)\n",
               scan * 1e6, baseline * 1e6, scan / baseline);
   std::printf("frame  %.1f us for %zu bytes, %.2f GB/s (goal >= 1)\n", build * 1e6, kPayload,
               static_cast<double>(kPayload) / build / 1e9);
+  std::printf(
+      "scramble %.1f us for %zu bytes, %.2f GB/s (goal >= 1); byte by byte %.1f us, "
+      "%.2f GB/s\n",
+      scramble * 1e6, font.size(), static_cast<double>(font.size()) / scramble / 1e9, byByte * 1e6,
+      static_cast<double>(font.size()) / byByte / 1e9);
   return 0;
 }

@@ -54,6 +54,18 @@ constexpr std::array kCommands{
             "can use it, the USB printers found, and whether the chosen port (--port) opens.\n"
             "Exit status: 0 listed, 2 usage error.\n",
             true, RunPorts},
+    Command{
+        "wireless", "--module MODULE FILE",
+        "load FILE into the printer's wireless module as the Wireless F/W button would",
+        "Takes FILE as the firmware of the printer's MODULE (bluetooth or wifi), as FILE OPEN's\n"
+        "module file types do; needs --port USB (the default). Asks the printer which module\n"
+        "it has, asks before sending (--yes answers Yes) and sends FILE whole in one frame;\n"
+        "the printer then reboots and hands it to the module. Ctrl-C stops the job before\n"
+        "FILE goes out; a transfer already under way is finished first, since a cut-off\n"
+        "image leaves the module unusable.\n"
+        "Exit status: 0 a completion message was shown, 1 the job failed, was refused or\n"
+        "stopped, 2 usage error.\n",
+        true, RunWireless},
 };
 
 }  // namespace

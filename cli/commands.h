@@ -44,3 +44,4 @@ ExitStatus RunIdentify(CommandContext& context);
 ExitStatus RunInspect(CommandContext& context);
 ExitStatus RunPattern(CommandContext& context);
 ExitStatus RunPorts(CommandContext& context);
+ExitStatus RunWireless(CommandContext& context);

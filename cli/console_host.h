@@ -42,7 +42,7 @@ class ConsoleHost : public WindowHost {
   void BeginWaitCursor() override {}
   void EndWaitCursor() override {}
   // Nothing to choose from without a window: the command line names its files.
-  std::optional<std::string> OpenFileDialog(const std::string&) override { return std::nullopt; }
+  std::optional<FileChoice> OpenFileDialog(const std::string&) override { return std::nullopt; }
   // The progress window becomes one line redrawn in place on err, when err is a terminal.
   void ProgressCreate() override;
   void ProgressSetRange(int, int) override {}

@@ -1,16 +1,31 @@
 #include "cli/download_report.h"
 
 #include <optional>
-#include <string>
 
+#include "cli/json.h"
 #include "link/port_config.h"
 #include "printer/model_token.h"
+#include "util/sha256.h"
+
+namespace {
 
 JsonValue OrNull(const std::string& text) {
   return text.empty() ? JsonValue() : JsonValue(text);
 }
 
-void ReportDownload(CommandContext& context, bool completed, JsonValue::Object beside,
+}  // namespace
+
+FirmwareFileRead NoteChosenFile(CommandContext& context, const std::string& path) {
+  FirmwareFileRead file;
+  if (context.trace.IsOpen() || context.options.json) file = ReadFirmwareFile(path);
+  if (context.trace.IsOpen()) {
+    context.trace.Note("file", path);
+    if (file.error.empty()) context.trace.Note("sha256", Sha256Hex(file.bytes));
+  }
+  return file;
+}
+
+void ReportDownload(CommandContext& context, bool done, JsonValue::Object sent,
                     std::chrono::steady_clock::duration took) {
   const CVANTORNDlg& dlg = context.dlg;
   JsonValue::Object port{{"name", dlg.m_cbPort.GetText()}};
@@ -18,9 +33,9 @@ void ReportDownload(CommandContext& context, bool completed, JsonValue::Object b
     port.emplace_back("address", FormatIpAddress(dlg.m_ipAddr.address));
   }
   const std::optional<int> version = VersionNumber(dlg.m_strPrinterToken);
-  context.report.emplace_back("completed", completed);
+  context.report.emplace_back("completed", done);
   context.report.emplace_back("port", std::move(port));
-  for (auto& field : beside) context.report.push_back(std::move(field));
+  for (auto& field : sent) context.report.push_back(std::move(field));
   context.report.emplace_back(
       "printer", JsonValue::Object{{"token", OrNull(dlg.m_strPrinterToken)},
                                    {"model_code", dlg.m_nPrinterModel},
@@ -32,4 +47,17 @@ void ReportDownload(CommandContext& context, bool completed, JsonValue::Object b
   context.report.emplace_back(
       "duration_ms",
       static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+}
+
+void ReportDownload(CommandContext& context, const std::string& path, const FirmwareFileRead& file,
+                    bool done, std::chrono::steady_clock::duration took) {
+  const CVANTORNDlg& dlg = context.dlg;
+  JsonValue::Object fields{
+      {"file", JsonValue::Object{
+                   {"path", path},
+                   {"size", static_cast<int64_t>(file.bytes.size())},
+                   {"sha256", file.error.empty() ? JsonValue(Sha256Hex(file.bytes)) : JsonValue()},
+                   {"model_tag", OrNull(dlg.m_strFileTag)},
+                   {"model_code", dlg.m_nFileModel}}}};
+  ReportDownload(context, done, std::move(fields), took);
 }

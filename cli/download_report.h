@@ -1,16 +1,22 @@
-// The parts of a download command's --json report that every download shares: where it went, what
-// the printer said it is, how many bytes went out and were acknowledged, and how long it took.
+// What the download commands (firmware, wireless, font) note in the trace and report with --json:
+// what went where, what the printer said it is, and how much of the payload it took.
 #pragma once
 
 #include <chrono>
 #include <string>
 
 #include "cli/commands.h"
+#include "ui/file_select.h"
 
-// The text, or null when it is empty.
-JsonValue OrNull(const std::string& text);
+// The file at path as it is when the command starts, noted in the trace, when a trace or a report
+// is asked for; nothing is read otherwise. The report then names the file that went to the
+// printer even when it has been replaced since.
+FirmwareFileRead NoteChosenFile(CommandContext& context, const std::string& path);
 
-// Adds "completed", "port", then beside (the command's own fields, in order) "printer", "bytes"
-// and "duration_ms".
-void ReportDownload(CommandContext& context, bool completed, JsonValue::Object beside,
+// Adds completed, port, the command's own fields (what it sent, in their order), printer, bytes
+// and duration_ms to the --json report.
+void ReportDownload(CommandContext& context, bool done, JsonValue::Object sent,
                     std::chrono::steady_clock::duration took);
+// The same for a command that sends a chosen file: its own field is the file.
+void ReportDownload(CommandContext& context, const std::string& path, const FirmwareFileRead& file,
+                    bool done, std::chrono::steady_clock::duration took);

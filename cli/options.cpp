@@ -73,6 +73,12 @@ std::string ApplyNoSelf(GlobalOptions& options, std::string_view) {
   return "";
 }
 
+std::string ApplyModule(GlobalOptions& options, std::string_view value) {
+  if (value != "bluetooth" && value != "wifi") return "--module: use bluetooth or wifi";
+  options.module = value;
+  return "";
+}
+
 std::string ApplyDryRun(GlobalOptions& options, std::string_view) {
   options.dryRun = true;
   return "";
@@ -113,6 +119,8 @@ constexpr std::array kOptions{
               "firmware: identify the printer and judge the file, but send nothing", ApplyDryRun},
     OptionRow{"--no-self", "", "pattern: end with a cut instead of the printer's self-test menu",
               ApplyNoSelf},
+    OptionRow{"--module", "MODULE",
+              "wireless: bluetooth or wifi, the module whose firmware FILE is", ApplyModule},
     OptionRow{"--json", "", "end with a JSON report on standard output", ApplyJson},
     OptionRow{"--trace", "FILE", "write every byte sent and received to FILE", ApplyTrace},
     OptionRow{"--help", "", "show this help; after a command, that command's help", ApplyHelp,

@@ -17,6 +17,7 @@ struct GlobalOptions {
   bool yes = false;
   bool dryRun = false;
   bool noSelf = false;  // the pattern print's check box cleared
+  std::string module;   // --module: "bluetooth" or "wifi", empty when not given
   bool json = false;
   std::string tracePath;
   bool help = false;

@@ -58,21 +58,21 @@ TEST(FontCatalogue, ImagesHaveTheirSizesAndRecordedHashes) {
 
 TEST(FontCatalogue, FamilyCodesTakeTheirImages) {
   struct Case {
+    size_t payload;
     int family;
     FontImageId image;
-    std::optional<FontImageId> second;
-    size_t payload;
     bool scrambled;
+    std::optional<FontImageId> second;
   } cases[] = {
-      {1, FontImageId::Big5, std::nullopt, 1'081'344, false},
-      {2, FontImageId::Gb2312, std::nullopt, 565'248, true},
-      {3, FontImageId::Korean, std::nullopt, 606'208, false},
-      {4, FontImageId::Kanji, std::nullopt, 557'056, true},
-      {5, FontImageId::KoreanU, std::nullopt, 1'449'984, false},
-      {6, FontImageId::Korean2, std::nullopt, 606'208, true},
-      {7, FontImageId::Korean24Col, std::nullopt, 606'208, false},
-      {8, FontImageId::Gb2312, FontImageId::Korean, 1'171'456, false},
-      {9, FontImageId::Korean3, std::nullopt, 606'240, false},
+      {1'081'344, 1, FontImageId::Big5, false, std::nullopt},
+      {565'248, 2, FontImageId::Gb2312, true, std::nullopt},
+      {606'208, 3, FontImageId::Korean, false, std::nullopt},
+      {557'056, 4, FontImageId::Kanji, true, std::nullopt},
+      {1'449'984, 5, FontImageId::KoreanU, false, std::nullopt},
+      {606'208, 6, FontImageId::Korean2, true, std::nullopt},
+      {606'208, 7, FontImageId::Korean24Col, false, std::nullopt},
+      {1'171'456, 8, FontImageId::Gb2312, false, FontImageId::Korean},
+      {606'240, 9, FontImageId::Korean3, false, std::nullopt},
   };
   for (const Case& c : cases) {
     const FontFamilyEntry* entry = FontFamilyEntryOf(c.family);
@@ -112,23 +112,23 @@ TEST(FontCatalogue, OnlyTheLayoutsCharactersAreInked) {
 
 TEST(FontCatalogue, FixedSlotsHoldTheirCharacters) {
   struct Case {
-    FontImageId image;
-    Charset charset;
     uint32_t code;
     uint32_t slot;
+    FontImageId image;
+    Charset charset;
     bool inked;
   } cases[] = {
-      {FontImageId::Korean, Charset::KsX1001, 0xB0A1, 0, true},
-      {FontImageId::Korean3, Charset::KsX1001, 0xC8FE, 2349, true},
-      {FontImageId::Kanji, Charset::JisX0208, 0x3021, 289, true},
-      {FontImageId::Gb2312, Charset::Gb2312, 0xB0A1, 0, true},
-      {FontImageId::Gb2312, Charset::Gb2312, 0xD8A1, 3760, true},
-      {FontImageId::Big5, Charset::Big5, 0xA440, 0, true},
-      {FontImageId::KoreanU, Charset::Unicode, 0xAC00, 0, true},
-      {FontImageId::KoreanU, Charset::Unicode, 0xD7A3, 11171, true},
+      {0xB0A1, 0, FontImageId::Korean, Charset::KsX1001, true},
+      {0xC8FE, 2349, FontImageId::Korean3, Charset::KsX1001, true},
+      {0x3021, 289, FontImageId::Kanji, Charset::JisX0208, true},
+      {0xB0A1, 0, FontImageId::Gb2312, Charset::Gb2312, true},
+      {0xD8A1, 3760, FontImageId::Gb2312, Charset::Gb2312, true},
+      {0xA440, 0, FontImageId::Big5, Charset::Big5, true},
+      {0xAC00, 0, FontImageId::KoreanU, Charset::Unicode, true},
+      {0xD7A3, 11171, FontImageId::KoreanU, Charset::Unicode, true},
       // GB2312 leaves the last five cells of row D7 empty.
-      {FontImageId::Gb2312, Charset::Gb2312, 0xD7FA, 3755, false},
-      {FontImageId::Gb2312, Charset::Gb2312, 0xD7FE, 3759, false},
+      {0xD7FA, 3755, FontImageId::Gb2312, Charset::Gb2312, false},
+      {0xD7FE, 3759, FontImageId::Gb2312, Charset::Gb2312, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SlotOfCode(c.image, c.charset, c.code), c.slot) << std::hex << c.code;

@@ -4,6 +4,7 @@
 
 #include <numeric>
 
+#include "fonts/catalogue.h"
 #include "fonts/scramble_key.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
@@ -47,6 +48,14 @@ TEST(ScrambleFontImage, MatchesTheByteByByteSteps) {
     EXPECT_EQ(ScrambleFontImage(image, kKey), ByteByByte(image, kKey)) << image.size();
   }
   EXPECT_EQ(ScrambleFontImage(keyEqual, kKey), std::vector<uint8_t>(700, 0));
+}
+
+// The images the printers take scrambled, as the catalogue carries them.
+TEST(ScrambleFontImage, MatchesTheByteByByteStepsOnTheRealImages) {
+  for (FontImageId id : {FontImageId::Gb2312, FontImageId::Kanji, FontImageId::Korean2}) {
+    const std::span<const uint8_t> image = FontImageOf(id).bytes;
+    EXPECT_EQ(ScrambleFontImage(image, kKey), ByteByByte(image, kKey)) << FontImageOf(id).name;
+  }
 }
 
 TEST(FontScrambleKey, ReadFromTheSetting) {

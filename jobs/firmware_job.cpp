@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "jobs/stop_request.h"
 #include "link/download_frame.h"
 #include "link/port_config.h"
 #include "link/port_link.h"
@@ -138,15 +139,7 @@ Sending AskIdentifySend(CVANTORNDlg& dlg, int32_t baud, const std::vector<uint8_
     PortClose();
     return {};
   }
-  // Stopped before an image goes out the printer is as it was; once one is under way it is
-  // finished, since a cut-off image leaves the printer unusable.
-  const auto stopped = [&dlg] {
-    if (!dlg.m_host.StopRequested()) return false;
-    PortClose();
-    dlg.m_host.Diagnostic("stopped on request before anything was sent to the printer");
-    return true;
-  };
-  if (stopped()) return {};
+  if (StoppedBeforeSending(dlg)) return {};
   const auto* data = image.data();
   const auto size = static_cast<int32_t>(image.size());
   if (bootFlag == 1) {
@@ -159,7 +152,10 @@ Sending AskIdentifySend(CVANTORNDlg& dlg, int32_t baud, const std::vector<uint8_
       return WouldSend(dlg, image.size() + frame::kOverhead,
                        "with mode base " + std::to_string(*modeBase) + " (recovery mode)");
     }
-    if (dlg.ShowMessage(MsgId::ConfirmRecoveryFirmware) != MsgAnswer::Yes || stopped()) return {};
+    if (dlg.ShowMessage(MsgId::ConfirmRecoveryFirmware) != MsgAnswer::Yes ||
+        StoppedBeforeSending(dlg)) {
+      return {};
+    }
     return {true, false,
             dlg.TransferImage(dlg.m_strPort, baud, dlg.m_nDownloadMode, *modeBase, data, size)};
   }

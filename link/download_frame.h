@@ -26,6 +26,8 @@ inline constexpr size_t kTailSize = 1;  // checksum
 // What a frame adds to its payload.
 inline constexpr size_t kOverhead = kHeadSize + kTailSize;
 inline constexpr uint32_t kMaxLength = 0xFFFFFF;
+// The mode byte of a wireless module's firmware, whatever the mode base.
+inline constexpr uint8_t kWirelessModuleMode = 0x28;
 
 constexpr uint8_t Checksum(const uint8_t* data, size_t length) {
   uint8_t sum = 0;
@@ -36,9 +38,8 @@ constexpr uint8_t Checksum(const uint8_t* data, size_t length) {
 // The wireless module takes a fixed mode byte; firmware and font mode bases already carry the bits
 // of their job kind, so the OR leaves them as they are. Here in the header, since the simulated
 // printer tells the kinds of frame apart by it.
-inline constexpr uint8_t kWirelessMode = 0x28;
 constexpr uint8_t ModeByte(int32_t jobKind, int32_t modeBase) {
-  if (jobKind == kWirelessModuleJob) return kWirelessMode;
+  if (jobKind == kWirelessModuleJob) return kWirelessModuleMode;
   return static_cast<uint8_t>((modeBase | jobKind) & 0xFF);
 }
 

@@ -101,9 +101,6 @@ bool Equals(std::span<const uint8_t> reply, std::string_view text) {
                     [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); });
 }
 
-constexpr int kBluetoothModule = 50;
-constexpr int kWifiModule = 51;
-
 bool IsMarkedModel(int code) {
   return code == 30 || code == 31;
 }

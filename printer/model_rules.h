@@ -20,6 +20,14 @@
 // cancelled or unreadable choice leaves it as it was.
 extern bool g_bRm52Seen;
 
+// The ModelCodes of wireless module firmware files, and of the printer's wireless module once the
+// wireless rules have found it.
+inline constexpr int kBluetoothModule = 50;
+inline constexpr int kWifiModule = 51;
+constexpr bool IsModuleModel(int code) {
+  return code == kBluetoothModule || code == kWifiModule;
+}
+
 // ModelCode of the printer whose model token this is, by the scan the firmware and wireless jobs
 // use.
 int PrinterModelFromToken(std::string_view token);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "link/download_frame.h"
 #include "sim/command_line.h"
 #include "sim/font_arrival.h"
 #include "sim/printer_sim.h"
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
   for (const sim::DecodedFrame& frame : printer.Frames()) {
     std::cout << "frame mode=0x" << std::hex << std::setw(2) << std::setfill('0')
               << static_cast<unsigned>(frame.mode) << std::dec << " length=" << frame.length
-              << " checksum=" << (frame.checksumOk ? "ok" : "bad");
+              << " checksum=" << (frame.checksumOk ? "ok" : "bad")
+              << (frame.mode == frame::kWirelessModuleMode ? " wireless module" : "");
     if (sim::IsFontMode(frame.mode)) {
       const sim::FontArrival font = sim::RecognizeFont(frame.payload, options.scrambleKey);
       if (font.family == 0) {

@@ -16,6 +16,7 @@
 #include <thread>
 #include <utility>
 
+#include "link/download_frame.h"
 #include "sim/command_matcher.h"
 #include "sim/endpoints.h"
 #include "sim/event_log.h"
@@ -413,6 +414,8 @@ void PrinterSim::Impl::OnFrame(DecodedFrame frame) {
   event.Number("mode", frame.mode)
       .Number("length", frame.length)
       .Flag("checksum_ok", frame.checksumOk);
+  // The printer hands this payload on to its wireless module instead of loading it itself.
+  if (frame.mode == frame::kWirelessModuleMode) event.Flag("wireless_module", true);
   if (!options.payloadDir.empty()) {
     const std::string path = (std::filesystem::path(options.payloadDir) /
                               ("frame-" + std::to_string(++savedFrames) + ".bin"))

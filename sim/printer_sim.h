@@ -77,9 +77,10 @@ struct Options {
   // One JSON object a line, if not empty: {"t":<ms since Start>,"event":<name>,...}. The names,
   // with their fields: listening (address and port, or pty), refusing, error (message),
   // connection (number), disconnect, bytes (count), command (hex), reply (hex), frame (mode,
-  // length, checksum_ok, and saved or save_error), font (after the frame of a font download:
-  // family, image, scrambled, slots, differing_slots, glyphs_match; family 0 and no image when no
-  // payload of the font catalogue has its size), xoff, xon. Bytes are lower-case hex digits.
+  // length, checksum_ok, wireless_module (true) for a wireless module's firmware, and saved or
+  // save_error), font (after the frame of a font download: family, image, scrambled, slots,
+  // differing_slots, glyphs_match; family 0 and no image when no payload of the font catalogue
+  // has its size), xoff, xon. Bytes are lower-case hex digits.
   std::string eventsPath;
   std::string recordPath;  // every received byte, raw, if not empty
   std::string payloadDir;  // each decoded payload as frame-N.bin, if not empty

@@ -71,6 +71,13 @@ class CVANTORNDlg {
   // FILE OPEN's selection of the file at path, without the file dialog: false when the file could
   // not be read (its message has been shown); a file the scan rejects is read but not chosen.
   bool SelectFirmwareFile(const std::string& path);
+  // FILE OPEN's selection of the file at path as the firmware of a wireless module (moduleModel
+  // 50 Bluetooth, 51 WiFi), as the operator says it is: the file checks only, no tag scan. False
+  // when the file could not be read (its message has been shown).
+  bool SelectModuleFile(const std::string& path, int moduleModel);
+  // The kind of the chosen file for the window to show beside its path, in the dialog's language:
+  // a wireless module's firmware, or empty for printer firmware and when no file is chosen.
+  std::string_view ChosenModuleText() const;
   // "File Open Failed." with the file and why, for every reader of a chosen file.
   void ShowFileOpenFailed(const std::string& path, const std::string& why);
   void OnPrinterFw();
@@ -81,6 +88,8 @@ class CVANTORNDlg {
   // The Ext' Font job, with what it did.
   FontDownloadReport DownloadExtFont();
   void OnWirelessFw();
+  // The Wireless F/W job: true when it ended with a completion message.
+  bool DownloadWirelessFirmware();
   void OnPatternPrint();
   // The pattern print: false when the port did not open (its message has been shown).
   bool PrintPattern();

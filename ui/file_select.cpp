@@ -13,9 +13,21 @@
 #include "ui/dialog.h"
 #include "ui/model_tag_scan.h"
 
+int ModuleModelOfFilterEntry(int entry) {
+  switch (entry) {
+    case kBluetoothModuleFilterEntry:
+      return kBluetoothModule;
+    case kWifiModuleFilterEntry:
+      return kWifiModule;
+    default:
+      return 0;
+  }
+}
+
 FirmwareFileRead ReadFirmwareFile(const std::string& path, size_t limit) {
   FirmwareFileRead result;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK opening a FIFO waits for a writer; the checks below refuse it anyway.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     result.error = std::strerror(errno);
     return result;
@@ -51,8 +63,13 @@ FirmwareFileRead ReadFirmwareFile(const std::string& path, size_t limit) {
 void CVANTORNDlg::OnFileOpen() {
   UpdateData(true);
   m_host.BeginWaitCursor();
-  if (const std::optional<std::string> path = m_host.OpenFileDialog(kFirmwareFileFilter)) {
-    SelectFirmwareFile(*path);
+  if (const std::optional<FileChoice> choice = m_host.OpenFileDialog(kFirmwareFileFilter)) {
+    const int module = ModuleModelOfFilterEntry(choice->filterEntry);
+    if (module != 0) {
+      SelectModuleFile(choice->path, module);
+    } else {
+      SelectFirmwareFile(choice->path);
+    }
   }
   m_host.EndWaitCursor();
   UpdateData(false);
@@ -70,6 +87,9 @@ bool CVANTORNDlg::SelectFirmwareFile(const std::string& path) {
   }
   m_strFilePath = path;
   m_strFileName = std::filesystem::path(path).filename().string();
+  // A module file's code names no printer model; a marked file, which keeps the code before it,
+  // must not inherit it.
+  if (IsModuleModel(m_nFileModel)) m_nFileModel = m_nFmwModel = 0;
   const FileScan scan = ScanFirmwareFile(file.bytes);
   // The flag describes the file chosen now, not one chosen before it.
   g_bRm52Seen = scan.rm52;
@@ -91,5 +111,34 @@ bool CVANTORNDlg::SelectFirmwareFile(const std::string& path) {
       break;
   }
   GetDlgItem(kIdPrinterFw).enabled = true;
+  GetDlgItem(kIdWirelessFw).enabled = false;
   return true;
+}
+
+bool CVANTORNDlg::SelectModuleFile(const std::string& path, int moduleModel) {
+  const FirmwareFileRead file = ReadFirmwareFile(path, kLargestModuleFile);
+  if (!file.error.empty()) {
+    ShowFileOpenFailed(path, file.error);
+    return false;
+  }
+  m_strFilePath = path;
+  m_strFileName = std::filesystem::path(path).filename().string();
+  m_nFileModel = m_nFmwModel = moduleModel;
+  m_strFileTag.clear();
+  g_bRm52Seen = false;
+  GetDlgItem(kIdPrinterFw).enabled = false;
+  GetDlgItem(kIdWirelessFw).enabled = true;
+  return true;
+}
+
+std::string_view CVANTORNDlg::ChosenModuleText() const {
+  if (m_strFileName.empty()) return {};
+  switch (m_nFileModel) {
+    case kBluetoothModule:
+      return m_bKorean != 0 ? "블루투스 모듈 펌웨어" : "Bluetooth module firmware";
+    case kWifiModule:
+      return m_bKorean != 0 ? "WiFi 모듈 펌웨어" : "WiFi module firmware";
+    default:
+      return {};
+  }
 }

@@ -12,6 +12,8 @@
 // The longest file FILE OPEN takes: the largest payload a download frame can announce. A marked
 // file can be sent whole, so this is also a marked file's largest size.
 inline constexpr size_t kLargestFirmwareFile = frame::kMaxLength;
+// A wireless module's firmware goes out whole in one frame, so the frame bounds it the same way.
+inline constexpr size_t kLargestModuleFile = frame::kMaxLength;
 
 struct FirmwareFileRead {
   std::vector<uint8_t> bytes;  // the whole file when error is empty
@@ -19,11 +21,20 @@ struct FirmwareFileRead {
   bool tooLarge = false;       // the error is that the file is longer than the limit
 };
 
-// Checks the size before reading: a directory, a device, a file that cannot be opened or read, or
-// one longer than limit gives an error and no bytes.
+// Checks the size before reading: a directory, a FIFO or device (never waited on), a file that
+// cannot be opened or read, or one longer than limit gives an error and no bytes.
 FirmwareFileRead ReadFirmwareFile(const std::string& path, size_t limit = kLargestFirmwareFile);
 
-// The filter of the open-file dialog, as the system offers it.
+// The filter of the open-file dialog: the system's four entries, under which a file is printer
+// firmware and its own bytes say for which model, then one entry for each kind of wireless module
+// firmware, under which the operator says what the file is.
 inline constexpr char kFirmwareFileFilter[] =
     "Binary File (*.fmw;*.Bin)|*.fmw;*.Bin|Hex File (*.Hex)|*.Hex|Font File (*.Fnt)|*.Fnt|"
-    "All Files (*.*)|*.*||";
+    "All Files (*.*)|*.*|"
+    "Bluetooth module firmware (*.bin)|*.bin|WiFi module firmware (*.bin)|*.bin||";
+// The module entries of kFirmwareFileFilter, counting from 0.
+inline constexpr int kBluetoothModuleFilterEntry = 4;
+inline constexpr int kWifiModuleFilterEntry = 5;
+// The ModelCode of a file chosen under entry of kFirmwareFileFilter: the module's code under a
+// module entry, else 0 (printer firmware).
+int ModuleModelOfFilterEntry(int entry);

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -34,8 +35,12 @@ class FileOpen : public ::testing::Test {
     return path;
   }
 
-  void Choose(const std::optional<std::string>& path) {
-    host_.fileDialogAnswers.push_back(path);
+  void Choose(const std::optional<std::string>& path, int entry = 0) {
+    if (path) {
+      host_.fileDialogAnswers.emplace_back(FileChoice(*path, entry));
+    } else {
+      host_.fileDialogAnswers.emplace_back(std::nullopt);
+    }
     dlg_.OnFileOpen();
   }
 
@@ -104,12 +109,15 @@ TEST_F(FileOpen, CancelAndUnreadableFilesChangeNothing) {
   const std::string huge = dir_ / "huge.bin";
   { std::ofstream(huge, std::ios::binary) << "Qox"; }
   std::filesystem::resize_file(huge, 4ull << 30);  // sparse: nothing is written to disk
+  // Opening a FIFO for reading would wait for a writer that never comes.
+  const std::string fifo = dir_ / "fifo.bin";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string unreadable = File("locked.fmw", 100, "Qox");
   std::filesystem::permissions(unreadable, std::filesystem::perms::none);
   const bool rootReadsAnything = access(unreadable.c_str(), R_OK) == 0;
 
   std::vector<std::optional<std::string>> choices = {std::nullopt, dir_.path(),
-                                                     std::string(dir_ / "missing.fmw"), huge};
+                                                     std::string(dir_ / "missing.fmw"), huge, fifo};
   if (!rootReadsAnything) choices.push_back(unreadable);
   for (const std::optional<std::string>& choice : choices) {
     SCOPED_TRACE(choice.value_or("cancel"));
@@ -131,6 +139,56 @@ TEST_F(FileOpen, CancelAndUnreadableFilesChangeNothing) {
           << host_.messages[0].details;
     }
   }
+}
+
+// Under a module's entry the operator says what the file is: no tag is looked for, the job that
+// sends it becomes usable instead of the printer firmware's, and the window can say which module.
+TEST_F(FileOpen, ModuleEntriesTakeTheFileAsTheModulesFirmware) {
+  Choose(File("tagged.bin", kTaggedImageSize, "_BX77052xRM"));
+  ASSERT_TRUE(g_bRm52Seen);
+  ASSERT_TRUE(Enabled(kIdPrinterFw));
+  dlg_.m_nFileKind = 100;
+  EXPECT_EQ(dlg_.ChosenModuleText(), "");
+
+  const std::string bluetooth = File("bt.bin", 5000, "_W66J");
+  Choose(bluetooth, kBluetoothModuleFilterEntry);
+  EXPECT_EQ(dlg_.m_strFilePath, bluetooth);
+  EXPECT_EQ(dlg_.m_strFileName, "bt.bin");
+  EXPECT_EQ(dlg_.GetDlgItemText(kIdFilePath), bluetooth);
+  EXPECT_EQ(dlg_.m_nFileModel, 50);
+  EXPECT_EQ(dlg_.m_nFmwModel, 50);
+  EXPECT_EQ(dlg_.m_nFileKind, 100) << "kept, as the firmware job alone reads it";
+  EXPECT_FALSE(g_bRm52Seen);
+  EXPECT_FALSE(Enabled(kIdPrinterFw));
+  EXPECT_TRUE(Enabled(kIdWirelessFw));
+  EXPECT_EQ(dlg_.ChosenModuleText(), "Bluetooth module firmware");
+  dlg_.m_bKorean = 1;
+  EXPECT_EQ(dlg_.ChosenModuleText(), "블루투스 모듈 펌웨어");
+  dlg_.m_bKorean = 0;
+
+  Choose(File("wifi", 10, "x", 0), kWifiModuleFilterEntry);
+  EXPECT_EQ(dlg_.m_nFileModel, 51);
+  EXPECT_EQ(dlg_.ChosenModuleText(), "WiFi module firmware");
+
+  // Longer than a frame can announce: refused like an oversized firmware file, nothing changes.
+  const std::string huge = dir_ / "huge.bin";
+  { std::ofstream(huge, std::ios::binary) << "x"; }
+  std::filesystem::resize_file(huge, kLargestModuleFile + 1);
+  Choose(huge, kBluetoothModuleFilterEntry);
+  ASSERT_EQ(host_.messages.size(), 1u);
+  EXPECT_EQ(host_.messages[0].text, "File Open Failed.");
+  EXPECT_EQ(host_.messages[0].details, huge + ": it is longer than 16777215 bytes");
+  EXPECT_EQ(dlg_.m_nFileModel, 51);
+  EXPECT_EQ(dlg_.m_strFileName, "wifi");
+
+  // A printer firmware file gives the window back as it was, also a marked one that keeps the
+  // code before it.
+  Choose(File("marked.fmw", 100'000, "Qox", 50'000));
+  EXPECT_EQ(dlg_.m_nFileModel, 0);
+  EXPECT_EQ(dlg_.m_nFmwModel, 0);
+  EXPECT_TRUE(Enabled(kIdPrinterFw));
+  EXPECT_FALSE(Enabled(kIdWirelessFw));
+  EXPECT_EQ(dlg_.ChosenModuleText(), "");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // a technician at a printer that refused an image, or would not answer, needs them to act.
 #include <string>
 
+#include "printer/model_rules.h"
 #include "ui/dialog.h"
 #include "ui/model_tag_scan.h"
 
@@ -30,9 +31,13 @@ std::string CVANTORNDlg::MessageDetails(MsgId id) const {
     case MsgId::FirmwareModelMismatch:
     case MsgId::FirmwareNotSupported:
     case MsgId::WirelessPrinterUnsupported:
+    case MsgId::WirelessModuleMismatch:
     case MsgId::FontPrinterUnsupported: {
       std::string line = "file " + (m_strFileName.empty() ? std::string("(none)") : m_strFileName);
-      if (m_nFileKind == kMarkedFile) {
+      if (IsModuleModel(m_nFileModel)) {
+        line += m_nFileModel == kBluetoothModule ? " is Bluetooth module firmware"
+                                                 : " is WiFi module firmware";
+      } else if (m_nFileKind == kMarkedFile) {
         line += " carries the marker " + std::string(kFileMarker);
       } else if (m_strFileTag.empty()) {
         line += " carries no model tag";
@@ -50,6 +55,7 @@ std::string CVANTORNDlg::MessageDetails(MsgId id) const {
              std::to_string(m_nPrinterModel) + "): no font family of the tool's is offered for it";
     case MsgId::TransferWriteFailed:
     case MsgId::FirmwareNotDownloaded:
+    case MsgId::WirelessNotDownloaded:
     case MsgId::FontNotDownloaded: {
       std::string line = "the printer took " + std::to_string(m_lastTransfer.taken) + " of " +
                          std::to_string(m_lastTransfer.total) + " bytes";

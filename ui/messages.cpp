@@ -96,6 +96,39 @@ constexpr std::array kMessages{
     MessagePair{MsgId::PatternPortUnableToConnect, "pattern-port-unable-to-connect",
                 "통신 포트 사용 할 수 없음.", "Communication port is unable to connect.",
                 "Port Error", kWarning},
+    // The wireless job's own messages. The English texts spell BlueTooth in the USB-only warning
+    // and Bluetooth elsewhere; the Korean texts always spell BlueTooth. The module mismatch's
+    // Korean text ends in a politer form than the firmware job's message of the same English.
+    MessagePair{MsgId::WirelessNoFile, "wireless-no-file", "Wireless 펌웨어 파일 없음.",
+                "There is no firmware file.", "Wireless", kError},
+    MessagePair{MsgId::WirelessNotModuleFile, "wireless-not-module-file", "Wireless 펌웨어 아님.",
+                "Wireless is not firmware", "Wireless", kError},
+    MessagePair{MsgId::WirelessUsbOnly, "wireless-usb-only",
+                "BlueTooth/WiFi 펌웨어다운로드는 USB에서만 지원함.",
+                "BlueTooth/WiFi firmware downloading should be via USB only.", "Wireless",
+                kWarning},
+    MessagePair{MsgId::WirelessModuleMismatch, "wireless-module-mismatch",
+                "현재 펌웨어 버전에서는 지원하지 않습니다.",
+                "It is not supported by the current firmware version.", "Wireless", kError},
+    MessagePair{MsgId::ConfirmBluetooth, "confirm-bluetooth",
+                "BlueTooth 펌웨어 다운로드 하시겠습니까?", "Will you download Bluetooth firmware?",
+                "Wireless", kQuestion},
+    MessagePair{MsgId::ConfirmWifi, "confirm-wifi", "WiFi 펌웨어 다운로드 하시겠습니까?",
+                "Will you download WiFi firmware?", "Wireless", kQuestion},
+    MessagePair{MsgId::WirelessNotDownloaded, "wireless-not-downloaded", "통신 에러. 다운로드 실패",
+                "Communication error. Unavailable to download.", "Wireless", kError},
+    MessagePair{
+        MsgId::BluetoothCompleted, "bluetooth-completed",
+        "BlueTooth 펌웨어 다운로드 완료,\r\n프린터 재부팅 후 적용 됨.[전원 OFF 하지 마세요]",
+        "Bluetooth firmware downloaded.\r\nAfter printer rebooting, it will be applied. "
+        "[Prohibited to power-off]",
+        "Wireless", kInformation},
+    MessagePair{MsgId::WifiCompleted, "wifi-completed",
+                "WiFi 펌웨어 다운로드 완료,\r\n프린터 재부팅 후 적용 됨.\r\n약 1분 30초 소요 "
+                "됨.\r\n[전원 OFF 하지 마세요]",
+                "WiFi firmware downloaded.\r\nAfter printer rebooting, it will be applied.\r\nIt "
+                "takes about 1 minute 30 seconds.\r\n[Prohibited to power-off]",
+                "Wireless", kInformation},
     // The Korean text ends with a blank.
     MessagePair{
         MsgId::FontNotSupported, "font-not-supported",

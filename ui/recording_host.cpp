@@ -34,11 +34,11 @@ void RecordingHost::EndWaitCursor() {
   calls.emplace_back("EndWaitCursor");
 }
 
-std::optional<std::string> RecordingHost::OpenFileDialog(const std::string& filter) {
+std::optional<FileChoice> RecordingHost::OpenFileDialog(const std::string& filter) {
   calls.emplace_back("OpenFileDialog");
   fileDialogFilters.push_back(filter);
   if (fileDialogAnswers.empty()) return std::nullopt;
-  std::optional<std::string> answer = fileDialogAnswers.front();
+  std::optional<FileChoice> answer = fileDialogAnswers.front();
   fileDialogAnswers.pop_front();
   return answer;
 }

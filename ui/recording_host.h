@@ -40,7 +40,7 @@ class RecordingHost : public WindowHost {
   // job without touching the printer.
   std::deque<MsgAnswer> yesNoAnswers;
   // Answers to the open-file dialog, taken from the front; cancel once they run out.
-  std::deque<std::optional<std::string>> fileDialogAnswers;
+  std::deque<std::optional<FileChoice>> fileDialogAnswers;
 
   MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgStyle style,
                        const std::string& details) override;
@@ -48,7 +48,7 @@ class RecordingHost : public WindowHost {
                           const std::string& details) override;
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
-  std::optional<std::string> OpenFileDialog(const std::string& filter) override;
+  std::optional<FileChoice> OpenFileDialog(const std::string& filter) override;
   void ProgressCreate() override;
   void ProgressSetRange(int lower, int upper) override;
   void ProgressSetPos(int position) override;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 // The caption of the application's own message box.
 inline constexpr char kApplicationTitle[] = "Vantorn Program " VANTORN_VERSION;
@@ -22,6 +23,17 @@ struct MsgStyle {
 };
 
 enum class MsgAnswer { Ok, Yes, No };
+
+// What the operator chose in the open-file dialog: the file, and the entry of the filter it was
+// chosen under, counting from 0.
+struct FileChoice {
+  // Implicit, so that a path alone reads as a choice under the first entry.
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  FileChoice(std::string chosenPath, int entry = 0)
+      : path(std::move(chosenPath)), filterEntry(entry) {}
+  std::string path;
+  int filterEntry = 0;
+};
 
 // The four kinds of device whose arrival and removal the window registers for, in registration
 // order.
@@ -44,9 +56,9 @@ class WindowHost {
   virtual void BeginWaitCursor() = 0;
   virtual void EndWaitCursor() = 0;
 
-  // The standard open-file dialog. filter: "Label|*.a;*.b|Label|*.c||". The chosen path, or
-  // nullopt when the operator cancels.
-  virtual std::optional<std::string> OpenFileDialog(const std::string& filter) = 0;
+  // The standard open-file dialog. filter: "Label|*.a;*.b|Label|*.c||", its first entry selected.
+  // The chosen file and entry, or nullopt when the operator cancels.
+  virtual std::optional<FileChoice> OpenFileDialog(const std::string& filter) = 0;
 
   // The modeless progress window shown while a payload is sent; at most one exists at a time.
   virtual void ProgressCreate() = 0;

@@ -4,13 +4,14 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 
 #include "fonts/catalogue.h"
 
 void Fail(const std::string& why) {
-  std::fprintf(stderr, "vantorn-make-fonts: %s\n", why.c_str());
+  (void)std::fprintf(stderr, "vantorn-make-fonts: %s\n", why.c_str());
   std::exit(1);
 }
 
@@ -25,7 +26,7 @@ struct GlyphSource::Face {
 
 std::string CodeName(Charset charset, uint32_t code) {
   char hex[16];
-  std::snprintf(hex, sizeof hex, "%04X", code);
+  (void)std::snprintf(hex, sizeof hex, "%04X", code);
   switch (charset) {
     case Charset::KsX1001:
       return std::string("KS X 1001 ") + hex;
@@ -104,12 +105,11 @@ std::optional<Glyph> GlyphSource::Render(Charset charset, uint32_t code) {
   glyph.top = slot->bitmap_top;
   glyph.width = static_cast<int>(bitmap.width);
   glyph.rows = static_cast<int>(bitmap.rows);
-  glyph.dots.resize(static_cast<size_t>(glyph.width * glyph.rows));
+  glyph.dots.resize(static_cast<size_t>(glyph.width) * static_cast<size_t>(glyph.rows));
   for (int row = 0; row < glyph.rows; ++row) {
-    const uint8_t* line = bitmap.buffer + row * bitmap.pitch;
+    const uint8_t* line = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
     for (int column = 0; column < glyph.width; ++column) {
-      glyph.dots[static_cast<size_t>(row * glyph.width + column)] =
-          (line[column / 8] >> (7 - column % 8)) & 1;
+      glyph.Dot(column, row) = (line[column / 8] >> (7 - column % 8)) & 1;
     }
   }
   return glyph;

@@ -2,6 +2,7 @@
 // the outline font rasterised in black and white at the printer's 24 dots.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -24,7 +25,13 @@ struct Glyph {
   int rows = 0;
   std::vector<uint8_t> dots;  // rows × width, 1 where the font inks
 
-  bool Ink(int column, int row) const { return dots[static_cast<size_t>(row * width + column)]; }
+  uint8_t& Dot(int column, int row) { return dots[Index(column, row)]; }
+  bool Ink(int column, int row) const { return dots[Index(column, row)]; }
+
+ private:
+  size_t Index(int column, int row) const {
+    return static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column);
+  }
 };
 
 // The box the inked dots of a glyph cover, in the columns and rows of a cell.

@@ -271,8 +271,9 @@ int main(int argc, char** argv) {
     WriteFile(path, bytes);
     SelfCheck(image, path, sources, drawer);
     char line[160];
-    std::snprintf(line, sizeof line, "%-16s %9zu  %5d  %7d  %5d  %5d  %3d ", image.file, image.size,
-                  account.codes, account.lacking, account.blank, account.moved, account.cut);
+    (void)std::snprintf(line, sizeof line, "%-16s %9zu  %5d  %7d  %5d  %5d  %3d ", image.file,
+                        image.size, account.codes, account.lacking, account.blank, account.moved,
+                        account.cut);
     report << line;
     for (const std::string& source : account.sources) report << " " << source;
     report << "\n";

@@ -58,6 +58,10 @@ MainWindow::MainWindow(CVANTORNDlg& dlg) : dlg_(dlg) {
   setWindowIcon(QIcon(ResourcePixmap(dlg_.m_hIcon)));
   about_ = new QAction(DialogText(kAboutMenuText), this);
   connect(about_, &QAction::triggered, this, [this] { dlg_.m_host.ShowAbout(); });
+  fileKind_ = new QLabel(this);
+  fileKind_->setAlignment(Qt::AlignCenter);
+  fileKind_->setFrameShape(QFrame::Box);
+  fileKind_->hide();
   service_ = new QAction(this);
   service_->setCheckable(true);
   connect(service_, &QAction::toggled, this, [this](bool show) {
@@ -138,6 +142,28 @@ void MainWindow::Sync() {
   self->setChecked(dlg_.m_chkSelf.checked);
   // The logo keeps the picture its control shows by its own style: the bitmap centred, unscaled.
   static_cast<QLabel*>(items_.at(kIdLogo))->setPixmap(ResourcePixmap(dlg_.m_stLogo.bitmap));
+  SyncFileKind();
+}
+
+void MainWindow::SyncFileKind() {
+  auto* path = static_cast<QLineEdit*>(items_.at(kIdFilePath));
+  const QString kind = DialogText(dlg_.ChosenModuleText());
+  if (kind.isEmpty() || path->isHidden()) {
+    fileKind_->hide();
+    path->setTextMargins(0, 0, 0, 0);
+    return;
+  }
+  // Inside the path line's right end, the path kept clear of it.
+  const QRect line = path->geometry();
+  const int inset = 2;
+  const int height = line.height() - 2 * inset;
+  fileKind_->setFont(FontFittingHeight(font(), height - 2));
+  fileKind_->setText(kind);
+  const int width = fileKind_->sizeHint().width() + 2 * fileKind_->fontMetrics().averageCharWidth();
+  fileKind_->setGeometry(line.right() - inset - width, line.y() + inset, width, height);
+  fileKind_->show();
+  fileKind_->raise();
+  path->setTextMargins(0, 0, width + inset, 0);
 }
 
 void MainWindow::Run(void (CVANTORNDlg::*handler)()) {

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QLabel>
 #include <map>
 
 #include "ui/dialog.h"
@@ -24,6 +25,9 @@ class MainWindow : public QDialog {
   // The checkable menu entry that shows the strip the start-up cuts off, and lets the window grow
   // back to the template's height for it.
   QAction* ServiceAction() const { return service_; }
+  // The kind of the chosen file, shown at the right end of the path line for a wireless module's
+  // firmware and hidden otherwise.
+  QLabel* FileKind() const { return fileKind_; }
   // The client height of the template before the start-up cuts it.
   int TemplateHeight() const { return templateHeight_; }
 
@@ -37,10 +41,12 @@ class MainWindow : public QDialog {
 
  private:
   void Connect();
+  void SyncFileKind();
 
   CVANTORNDlg& dlg_;
   std::map<int, QWidget*> items_;
   QAction* about_ = nullptr;
   QAction* service_ = nullptr;
+  QLabel* fileKind_ = nullptr;
   int templateHeight_ = 0;
 };

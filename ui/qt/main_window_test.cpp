@@ -36,6 +36,7 @@
 #include "fonts/catalogue.h"
 #include "sim/firmware_image.h"
 #include "sim/printer_sim.h"
+#include "testing/fake_usb.h"
 #include "testing/scoped_env.h"
 #include "testing/started_printer.h"
 #include "testing/temp_dir.h"
@@ -73,8 +74,9 @@ class ModalWatcher {
   }
   std::vector<Shown> shown;
   QString fileToOpen;             // the next open-file dialog chooses this file
+  QString fileType;               // ... under the type whose label starts so; empty: the first type
   int yesAnswers = 0;             // this many Yes/No boxes are answered Yes
-  std::function<void()> onModal;  // called as each modal window is seen, before it is answered
+  std::function<void()> onShown;  // looks at the window behind each modal one as it comes up
 
  private:
   void Poll() {
@@ -88,8 +90,11 @@ class ModalWatcher {
     }
     for (auto* button : modal->findChildren<QPushButton*>()) s.buttons << button->text();
     shown.push_back(s);
-    if (onModal) onModal();
+    if (onShown) onShown();
     if (auto* files = qobject_cast<QFileDialog*>(modal); files && !fileToOpen.isEmpty()) {
+      for (const QString& type : files->nameFilters()) {
+        if (!fileType.isEmpty() && type.startsWith(fileType)) files->selectNameFilter(type);
+      }
       files->selectFile(std::exchange(fileToOpen, {}));
       static_cast<QDialog*>(files)->accept();  // as the Open button does
       return;
@@ -376,7 +381,7 @@ TEST_F(MainWindowTest, ExtFontLoadsTheFontThePrinterTakes) {
   ModalWatcher watcher;
   watcher.yesAnswers = 1;
   std::vector<bool> jobButtonsEnabled;
-  watcher.onModal = [&] {
+  watcher.onShown = [&] {
     jobButtonsEnabled.push_back(Item<QWidget>(kIdExtFont)->isEnabled() ||
                                 Item<QWidget>(kIdFileOpen)->isEnabled());
   };
@@ -400,6 +405,69 @@ TEST_F(MainWindowTest, ExtFontLoadsTheFontThePrinterTakes) {
   const std::span<const uint8_t> korean = FontImageOf(FontImageId::Korean).bytes;
   EXPECT_TRUE(std::equal(frame.payload.begin(), frame.payload.end(), korean.begin(), korean.end()));
   EXPECT_TRUE(Item<QWidget>(kIdExtFont)->isEnabled());
+}
+
+// FILE OPEN under the WiFi type makes the file a WiFi module's firmware: the window says so beside
+// the path, offers the wireless job instead of the printer firmware's, and the job sends the file
+// to the printer behind the USB port, the job buttons locked while it runs.
+TEST_F(MainWindowTest, WifiFirmwareGoesFromTheChosenFileToAUsbPrinter) {
+  sim::Options options;
+  options.profile.firstReply = {0x20};
+  options.profile.modelReply = {'_', 'P', '5', '0', '8', 'V', '5', '0', '4'};
+  options.profile.wifiReply = {'W', 'I', 'F', 'I', '_', 'I', 'N', 'C'};
+  const std::unique_ptr<sim::PrinterSim> printer =
+      testing_support::StartedPrinter(std::move(options));
+  const testing_support::TempDir dir;
+  const UsbRoots roots = testing_support::AddFakeUsbPrinter(
+      dir / "usb", {"lp0", "f00d", "0001", "MFG:Test;", printer->PtyPath()});
+  const ScopedEnv sysfs("VANTORN_SYSFS_ROOT", roots.sysfs.c_str());
+  const ScopedEnv dev("VANTORN_DEV_ROOT", roots.dev.c_str());
+  std::vector<uint8_t> file(5000);
+  for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<uint8_t>(i * 3);
+  const std::string path = dir / "wifi.bin";
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+
+  Start();
+  window_.show();
+  ASSERT_EQ(Item<QComboBox>(kIdPort)->currentText(), "USB");
+  EXPECT_TRUE(window_.FileKind()->isHidden());
+  ModalWatcher watcher;
+  watcher.fileToOpen = QString::fromStdString(path);
+  watcher.fileType = "WiFi module firmware";
+  watcher.yesAnswers = 1;
+  Item<QPushButton>(kIdFileOpen)->click();
+  ASSERT_EQ(watcher.shown.size(), 1u);
+  EXPECT_EQ(Item<QLineEdit>(kIdFilePath)->text().toStdString(), path);
+  EXPECT_TRUE(Item<QWidget>(kIdWirelessFw)->isEnabled());
+  EXPECT_FALSE(Item<QWidget>(kIdPrinterFw)->isEnabled());
+  EXPECT_TRUE(window_.FileKind()->isVisible());
+  EXPECT_EQ(window_.FileKind()->text(), "WiFi module firmware");
+  EXPECT_TRUE(window_.Item(kIdFilePath)->geometry().contains(window_.FileKind()->geometry()));
+
+  std::vector<bool> jobButtonsEnabled;
+  watcher.onShown = [&] {
+    for (int id : {kIdFileOpen, kIdPrinterFw, kIdWirelessFw, kIdOk})
+      jobButtonsEnabled.push_back(Item<QWidget>(id)->isEnabled());
+  };
+  Item<QPushButton>(kIdWirelessFw)->click();
+  ASSERT_EQ(watcher.shown.size(), 3u);
+  EXPECT_EQ(watcher.shown[1].title, "Wireless");
+  EXPECT_EQ(watcher.shown[1].text, "Will you download WiFi firmware?");
+  EXPECT_EQ(watcher.shown[1].buttons.size(), 2);  // Yes and No
+  EXPECT_EQ(watcher.shown[2].title, "Wireless");
+  EXPECT_EQ(watcher.shown[2].text.toStdString(),
+            "WiFi firmware downloaded.\nAfter printer rebooting, it will be applied.\nIt takes "
+            "about 1 minute 30 seconds.\n[Prohibited to power-off]");
+  EXPECT_EQ(watcher.shown[2].icon, QMessageBox::Information);
+  EXPECT_EQ(jobButtonsEnabled, std::vector<bool>(8, false));
+
+  using namespace std::chrono_literals;
+  ASSERT_TRUE(printer->WaitForFrames(1, 5s));
+  EXPECT_EQ(printer->Frames().at(0).mode, 0x28);
+  EXPECT_TRUE(printer->Frames().at(0).checksumOk);
+  EXPECT_EQ(printer->Frames().at(0).payload, file);
+  EXPECT_TRUE(Item<QWidget>(kIdWirelessFw)->isEnabled());
 }
 
 TEST(QtWindowHostTest, ProgressWindowIsModelessAndGoesAway) {
@@ -446,6 +514,8 @@ TEST(QtWindowHostTest, OpenFileFiltersShowTheLabelsAndMatchAsTheSystemDoes) {
       {"Hex File (*.Hex)", {"a.hex"}},
       {"Font File (*.Fnt)", {"B.FNT"}},
       {"All Files (*.*)", {"B.FNT", "FW.BIN", "a.hex", "fw.bin", "lsbin", "notes.txt", "x.Fmw"}},
+      {"Bluetooth module firmware (*.bin)", {"FW.BIN", "fw.bin"}},
+      {"WiFi module firmware (*.bin)", {"FW.BIN", "fw.bin"}},
   };
 
   QFileDialog dialog;

@@ -27,6 +27,17 @@ QStringList NameFilters(const std::string& filter) {
   return filters;
 }
 
+// The entry of the filter the operator chose the file under. With the patterns hidden the dialog
+// names the entry by its label alone, which the entry begins with.
+int ChosenEntry(const QFileDialog& dialog) {
+  const QString chosen = dialog.selectedNameFilter();
+  const QStringList filters = dialog.nameFilters();
+  for (qsizetype i = 0; i < filters.size(); ++i) {
+    if (filters[i] == chosen || filters[i].startsWith(chosen + " (")) return static_cast<int>(i);
+  }
+  return 0;
+}
+
 }  // namespace
 
 void SetUpOpenFileDialog(QFileDialog& dialog, const std::string& filter) {
@@ -80,11 +91,11 @@ void QtWindowHost::EndWaitCursor() {
   QApplication::restoreOverrideCursor();
 }
 
-std::optional<std::string> QtWindowHost::OpenFileDialog(const std::string& filter) {
+std::optional<FileChoice> QtWindowHost::OpenFileDialog(const std::string& filter) {
   QFileDialog dialog(owner_);
   SetUpOpenFileDialog(dialog, filter);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().front().toStdString();
+  return FileChoice(dialog.selectedFiles().front().toStdString(), ChosenEntry(dialog));
 }
 
 void QtWindowHost::ProgressCreate() {

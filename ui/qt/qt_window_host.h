@@ -30,7 +30,7 @@ class QtWindowHost : public WindowHost {
                           const std::string& details) override;
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
-  std::optional<std::string> OpenFileDialog(const std::string& filter) override;
+  std::optional<FileChoice> OpenFileDialog(const std::string& filter) override;
   void ProgressCreate() override;
   void ProgressSetRange(int lower, int upper) override;
   void ProgressSetPos(int position) override;

@@ -1,0 +1,39 @@
+// `vantorn wireless --module bluetooth|wifi FILE`: FILE OPEN's selection of FILE as that module's
+// firmware, then the "Wireless F/W" job, with the window's messages and questions on the console.
+#include <chrono>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/download_report.h"
+#include "cli/interrupt_guard.h"
+#include "printer/model_rules.h"
+
+ExitStatus RunWireless(CommandContext& context) {
+  const GlobalOptions& options = context.options;
+  if (options.arguments.size() != 1) {
+    context.usageError = "wireless takes one FILE";
+    return ExitStatus::Usage;
+  }
+  if (options.module.empty()) {
+    context.usageError = "wireless needs --module bluetooth or --module wifi";
+    return ExitStatus::Usage;
+  }
+  // The job has no dry run; going ahead regardless would send what was only to be judged.
+  if (options.dryRun) {
+    context.usageError = "--dry-run is for firmware; wireless has none";
+    return ExitStatus::Usage;
+  }
+  const auto started = std::chrono::steady_clock::now();
+  CVANTORNDlg& dlg = context.dlg;
+  // As for firmware: an interrupt ends the job before the file goes out, never half-way through.
+  const InterruptGuard guard;
+  const std::string& path = options.arguments[0];
+  const FirmwareFileRead file = NoteChosenFile(context, path);
+  const int module = options.module == "bluetooth" ? kBluetoothModule : kWifiModule;
+  const bool done = dlg.SelectModuleFile(path, module) && dlg.DownloadWirelessFirmware();
+  if (options.json) {
+    ReportDownload(context, path, file, done, std::chrono::steady_clock::now() - started);
+    context.report.emplace_back("module", options.module);
+  }
+  return done ? ExitStatus::Success : ExitStatus::Failed;
+}

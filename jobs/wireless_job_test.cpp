@@ -1,0 +1,337 @@
+// The wireless module job through the dialog, with the simulated printer on a pseudo-terminal
+// behind a fake USB tree (the job goes over USB only), chosen with FILE OPEN as the operator would.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/port_link.h"
+#include "printer/model_rules.h"
+#include "printer/printer_commands.h"
+#include "sim/firmware_image.h"
+#include "sim/printer_sim.h"
+#include "testing/dialog_lists.h"
+#include "testing/fake_usb.h"
+#include "testing/scoped_env.h"
+#include "testing/started_printer.h"
+#include "testing/temp_dir.h"
+#include "ui/dialog.h"
+#include "ui/file_select.h"
+#include "ui/model_tag_scan.h"
+#include "ui/recording_host.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<uint8_t>;
+using Shown = RecordingHost::Shown;
+using testing_support::ScopedEnv;
+
+const Shown kAskBluetooth{"Wireless", "Will you download Bluetooth firmware?", MsgIcon::None};
+const Shown kAskWifi{"Wireless", "Will you download WiFi firmware?", MsgIcon::None};
+const Shown kBluetoothDone{"Wireless",
+                           "Bluetooth firmware downloaded.\r\nAfter printer rebooting, it will be "
+                           "applied. [Prohibited to power-off]",
+                           MsgIcon::Information};
+const Shown kWifiDone{
+    "Wireless",
+    "WiFi firmware downloaded.\r\nAfter printer rebooting, it will be "
+    "applied.\r\nIt takes about 1 minute 30 seconds.\r\n[Prohibited to power-off]",
+    MsgIcon::Information};
+const Shown kMismatch{"Wireless", "It is not supported by the current firmware version.",
+                      MsgIcon::Stop};
+const Shown kNoFile{"Wireless", "There is no firmware file.", MsgIcon::Stop};
+
+// A WiFi module on a printer of code 1 whose firmware is new enough, and a Bluetooth module on a
+// printer of code 12.
+constexpr std::string_view kWifiToken = "_P508V504";
+constexpr std::string_view kBluetoothToken = "_BX770RM";
+
+Bytes Text(std::string_view text) {
+  return {text.begin(), text.end()};
+}
+
+template <typename... Commands>
+Bytes Wire(const Commands&... commands) {
+  Bytes out;
+  (out.insert(out.end(), commands.begin(), commands.end()), ...);
+  return out;
+}
+
+sim::PrinterProfile PrinterOf(std::string_view token) {
+  sim::PrinterProfile profile;
+  profile.firstReply = {0x20};
+  profile.modelReply = Text(token);
+  profile.bluetoothReply = Text("\"on\"");
+  profile.wifiReply = Text("WIFI_INC");
+  return profile;
+}
+
+// Firmware of a module: varied bytes, longer than a few blocks and not a whole number of them.
+Bytes ModuleFirmware() {
+  Bytes bytes(20'000);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 256);
+  return bytes;
+}
+
+// Lets a test act at the moment a message is shown, as the operator could.
+class WatchingHost : public RecordingHost {
+ public:
+  std::function<void(const std::string& text)> onMessage;
+  MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgStyle style,
+                       const std::string& details) override {
+    if (onMessage) onMessage(text);
+    return RecordingHost::MessageBox(text, caption, style, details);
+  }
+};
+
+class WirelessJob : public ::testing::Test {
+ protected:
+  WirelessJob() {
+    testing_support::FillDialogLists(dlg_);
+    dlg_.m_cbPort.SetCurSel(CVANTORNDlg::kUsbPortIndex);
+  }
+  ~WirelessJob() override { PortClose(); }
+
+  // FILE OPEN on a file of these bytes under the filter entry (a module's, or 0 for printer
+  // firmware), as the operator would choose it.
+  std::string Choose(const Bytes& bytes, const std::string& name, int entry) {
+    std::string path = dir_ / name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    host_.fileDialogAnswers.emplace_back(FileChoice(path, entry));
+    dlg_.OnFileOpen();
+    EXPECT_EQ(dlg_.m_strFilePath, path);
+    return path;
+  }
+
+  // A printer with this profile behind the USB port, in a fake device tree of its own.
+  sim::PrinterSim& OnUsb(sim::PrinterProfile profile) {
+    sim::Options options;
+    options.profile = std::move(profile);
+    printers_.push_back(testing_support::StartedPrinter(std::move(options)));
+    const std::string root = dir_ / ("usb" + std::to_string(printers_.size()));
+    const UsbRoots roots = testing_support::AddFakeUsbPrinter(
+        root, {"lp0", "f00d", "0001", "MFG:Test;", printers_.back()->PtyPath()});
+    usbNode_ = roots.dev + "/usb/lp0";
+    env_.clear();
+    env_.push_back(std::make_unique<ScopedEnv>("VANTORN_SYSFS_ROOT", roots.sysfs.c_str()));
+    env_.push_back(std::make_unique<ScopedEnv>("VANTORN_DEV_ROOT", roots.dev.c_str()));
+    return *printers_.back();
+  }
+
+  void Reset() {
+    host_.messages.clear();
+    host_.calls.clear();
+    host_.onMessage = {};
+  }
+
+  size_t Count(const std::string& call) const {
+    return static_cast<size_t>(std::count(host_.calls.begin(), host_.calls.end(), call));
+  }
+
+  WatchingHost host_;
+  CVANTORNDlg dlg_{host_};
+  testing_support::TempDir dir_;
+  std::string usbNode_;  // the device node of the last printer, for a test to unplug it
+
+ private:
+  std::vector<std::unique_ptr<sim::PrinterSim>> printers_;
+  std::vector<std::unique_ptr<ScopedEnv>> env_;
+};
+
+TEST_F(WirelessJob, ModuleFirmwareGoesOutWholeInOneFrameOrNotAtAll) {
+  const Bytes file = ModuleFirmware();
+  const Bytes wifiProbe = Wire(printer_wire::kWifiProbeOn, printer_wire::kWifiProbeOff);
+  const Bytes bluetoothProbe = Wire(printer_wire::kBluetoothStateProbe);
+  const struct {
+    std::string name;
+    std::string_view token;
+    int entry;
+    MsgAnswer answer;
+    int printerModel;
+    bool frame;
+    std::vector<Shown> shown;
+    Bytes probe;  // the probe's bytes after the identification's
+  } cases[] = {
+      {"Bluetooth",
+       kBluetoothToken,
+       kBluetoothModuleFilterEntry,
+       MsgAnswer::Yes,
+       kBluetoothModule,
+       true,
+       {kAskBluetooth, kBluetoothDone},
+       bluetoothProbe},
+      {"WiFi",
+       kWifiToken,
+       kWifiModuleFilterEntry,
+       MsgAnswer::Yes,
+       kWifiModule,
+       true,
+       {kAskWifi, kWifiDone},
+       wifiProbe},
+      // The identification finds the WiFi module without looking at the file.
+      {"Bluetooth file, WiFi module",
+       kWifiToken,
+       kBluetoothModuleFilterEntry,
+       MsgAnswer::Yes,
+       kWifiModule,
+       false,
+       {kMismatch},
+       wifiProbe},
+      {"operator says No",
+       kWifiToken,
+       kWifiModuleFilterEntry,
+       MsgAnswer::No,
+       kWifiModule,
+       false,
+       {kAskWifi},
+       wifiProbe},
+      // Refused by the identification's rules, before any probe.
+      {"recovery mode",
+       "_P508V504_JOSKEWV",
+       kWifiModuleFilterEntry,
+       MsgAnswer::Yes,
+       1,
+       false,
+       {{"Wireless", "Not supported in recovery mode", MsgIcon::Exclamation}},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Choose(file, "module.BIN", c.entry);
+    sim::PrinterSim& printer = OnUsb(PrinterOf(c.token));
+    Reset();
+    host_.yesNoAnswers = {c.answer};
+    dlg_.OnWirelessFw();
+
+    EXPECT_EQ(host_.ShownMessages(), c.shown);
+    const Bytes expected = Wire(printer_wire::kIdentify, printer_wire::kModelQuery, c.probe);
+    if (c.frame) {
+      ASSERT_TRUE(printer.WaitForFrames(1, 5s));
+      const sim::DecodedFrame frame = printer.Frames().at(0);
+      EXPECT_EQ(frame.mode, 0x28);
+      EXPECT_TRUE(frame.checksumOk);
+      EXPECT_EQ(frame.payload, file);
+      EXPECT_EQ(printer.Received().size(), expected.size() + file.size() + 7);
+    } else {
+      ASSERT_TRUE(printer.WaitForBytes(expected.size(), 5s));
+      EXPECT_EQ(printer.Received(), expected);
+      EXPECT_TRUE(printer.Frames().empty());
+    }
+    EXPECT_EQ(dlg_.m_nDownloadMode, 13);
+    EXPECT_EQ(dlg_.m_nPrinterModel, c.printerModel);
+    EXPECT_EQ(dlg_.m_strPort, "USB");
+    EXPECT_EQ(Count("BeginWaitCursor"), 1u);
+    EXPECT_EQ(Count("EndWaitCursor"), 1u);
+  }
+}
+
+TEST_F(WirelessJob, MessagesAreTheKoreanOnesOnAKoreanSystem) {
+  dlg_.m_bKorean = 1;
+  Choose(ModuleFirmware(), "bt.bin", kBluetoothModuleFilterEntry);
+  sim::PrinterSim& printer = OnUsb(PrinterOf(kBluetoothToken));
+  Reset();
+  host_.yesNoAnswers = {MsgAnswer::Yes};
+  dlg_.OnWirelessFw();
+  EXPECT_EQ(
+      host_.ShownMessages(),
+      (std::vector<Shown>{
+          {"Wireless", "BlueTooth 펌웨어 다운로드 하시겠습니까?", MsgIcon::None},
+          {"Wireless",
+           "BlueTooth 펌웨어 다운로드 완료,\r\n프린터 재부팅 후 적용 됨.[전원 OFF 하지 마세요]",
+           MsgIcon::Information}}));
+  EXPECT_TRUE(printer.WaitForFrames(1, 5s));
+
+  Choose(ModuleFirmware(), "wifi.bin", kWifiModuleFilterEntry);
+  OnUsb(PrinterOf(kWifiToken));
+  Reset();
+  host_.yesNoAnswers = {MsgAnswer::Yes};
+  dlg_.OnWirelessFw();
+  EXPECT_EQ(host_.ShownMessages().back(),
+            (Shown{"Wireless",
+                   "WiFi 펌웨어 다운로드 완료,\r\n프린터 재부팅 후 적용 됨.\r\n약 1분 30초 소요 "
+                   "됨.\r\n[전원 OFF 하지 마세요]",
+                   MsgIcon::Information}));
+
+  Choose(ModuleFirmware(), "bt.bin", kBluetoothModuleFilterEntry);
+  OnUsb(PrinterOf(kWifiToken));
+  Reset();
+  dlg_.OnWirelessFw();
+  EXPECT_EQ(host_.ShownMessages(),
+            (std::vector<Shown>{
+                {"Wireless", "현재 펌웨어 버전에서는 지원하지 않습니다.", MsgIcon::Stop}}));
+}
+
+// Each of these ends before the printer hears anything, with the wait cursor ended.
+TEST_F(WirelessJob, RefusalsBeforeAnyTrafficLeaveThePrinterAlone) {
+  const Bytes file = ModuleFirmware();
+  std::optional<ScopedEnv> com1;
+  const struct {
+    std::string name;
+    std::function<void()> prepare;
+    std::vector<Shown> shown;
+    bool application = false;  // the one message is the application's own box
+  } cases[] = {
+      {"nothing chosen", [] {}, {kNoFile}},
+      {"name not ending in bin",
+       [&] { Choose(file, "module.fmw", kWifiModuleFilterEntry); },
+       {kNoFile}},
+      {"file gone since it was chosen",
+       [&] { std::filesystem::remove(Choose(file, "gone.bin", kWifiModuleFilterEntry)); },
+       {{kApplicationTitle, "File Open Failed.", MsgIcon::None}},
+       true},
+      {"printer firmware",
+       [&] { Choose(sim::ImageBytes(kTaggedImageSize, "_W66J"), "printer.bin", 0); },
+       {{"Wireless", "Wireless is not firmware", MsgIcon::Stop}}},
+      {"COM1 selected",
+       [&] {
+         Choose(file, "module.bin", kWifiModuleFilterEntry);
+         dlg_.m_cbPort.SetCurSel(0);
+       },
+       {{"Wireless", "BlueTooth/WiFi firmware downloading should be via USB only.",
+         MsgIcon::Exclamation}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dlg_.m_cbPort.SetCurSel(CVANTORNDlg::kUsbPortIndex);
+    sim::PrinterSim& printer = OnUsb(PrinterOf(kWifiToken));
+    // COM1 leads to a printer as well, which must not hear from the job either.
+    auto serial = testing_support::StartedPrinter({});
+    com1.emplace("VANTORN_COM1", serial->PtyPath().c_str());
+    c.prepare();
+    Reset();
+    dlg_.OnWirelessFw();
+    EXPECT_EQ(host_.ShownMessages(), c.shown);
+    EXPECT_EQ(host_.messages.at(0).application, c.application);
+    EXPECT_EQ(Count("BeginWaitCursor"), Count("EndWaitCursor"));
+    EXPECT_TRUE(printer.Received().empty());
+    EXPECT_TRUE(serial->Received().empty());
+    com1.reset();
+  }
+}
+
+// The printer unplugged while the operator answers: the transfer's port message, then the job's.
+TEST_F(WirelessJob, PortThatDoesNotOpenForTheTransferIsACommunicationError) {
+  Choose(ModuleFirmware(), "module.bin", kWifiModuleFilterEntry);
+  sim::PrinterSim& printer = OnUsb(PrinterOf(kWifiToken));
+  Reset();
+  host_.onMessage = [this](const std::string&) { std::filesystem::remove(usbNode_); };
+  host_.yesNoAnswers = {MsgAnswer::Yes};
+  dlg_.OnWirelessFw();
+  EXPECT_EQ(host_.ShownMessages(),
+            (std::vector<Shown>{
+                kAskWifi,
+                {"Port Error", "Communication port is unable to connect.", MsgIcon::Exclamation},
+                {"Wireless", "Communication error. Unavailable to download.", MsgIcon::Stop}}));
+  EXPECT_TRUE(printer.Frames().empty());
+}
+
+}  // namespace
