@@ -17,6 +17,19 @@ constexpr std::array kCommands{
         "stopped, 2 usage error.\n",
         true, RunFirmware},
     Command{
+        "font", "",
+        "load the extension font the printer's firmware takes, as the Ext' Font button would",
+        "Asks the printer which font family its firmware takes, asks before sending the font of\n"
+        "that family (--yes answers Yes) and sends it. The printers of model codes 3 and 18 take\n"
+        "three of the fonts scrambled, with the key set in VANTORN_FONT_SCRAMBLE_KEY or\n"
+        "font_scramble_key in vantorn.conf (14 hexadecimal digits); without it such a font is\n"
+        "refused before the question. However it ends, moved print queues are given back and the\n"
+        "port is closed. Ctrl-C stops the job before the font goes out; a transfer already\n"
+        "under way is finished first.\n"
+        "Exit status: 0 the completion message was shown, 1 the job failed, was refused or\n"
+        "stopped, 2 usage error.\n",
+        true, RunFont},
+    Command{
         "fonts", "[TEXT]",
         "list the font images the tool carries, draw TEXT with one, or write them to files",
         "Needs no printer and opens no port. Lists each font family code 1 to 9 with the image\n"

@@ -40,6 +40,7 @@ const Command* FindCommand(std::string_view name);
 // The handlers, each in a file named for its command.
 ExitStatus RunFirmware(CommandContext& context);
 ExitStatus RunFonts(CommandContext& context);
+ExitStatus RunFont(CommandContext& context);
 ExitStatus RunIdentify(CommandContext& context);
 ExitStatus RunInspect(CommandContext& context);
 ExitStatus RunPattern(CommandContext& context);

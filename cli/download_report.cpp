@@ -25,8 +25,8 @@ FirmwareFileRead NoteChosenFile(CommandContext& context, const std::string& path
   return file;
 }
 
-void ReportDownload(CommandContext& context, const std::string& path, const FirmwareFileRead& file,
-                    bool done, std::chrono::steady_clock::duration took) {
+void ReportDownload(CommandContext& context, bool done, JsonValue::Object sent,
+                    std::chrono::steady_clock::duration took) {
   const CVANTORNDlg& dlg = context.dlg;
   JsonValue::Object port{{"name", dlg.m_cbPort.GetText()}};
   if (PortKindOf(dlg.m_cbPort.GetText()) == PortKind::Tcp) {
@@ -35,13 +35,7 @@ void ReportDownload(CommandContext& context, const std::string& path, const Firm
   const std::optional<int> version = VersionNumber(dlg.m_strPrinterToken);
   context.report.emplace_back("completed", done);
   context.report.emplace_back("port", std::move(port));
-  context.report.emplace_back(
-      "file", JsonValue::Object{
-                  {"path", path},
-                  {"size", static_cast<int64_t>(file.bytes.size())},
-                  {"sha256", file.error.empty() ? JsonValue(Sha256Hex(file.bytes)) : JsonValue()},
-                  {"model_tag", OrNull(dlg.m_strFileTag)},
-                  {"model_code", dlg.m_nFileModel}});
+  for (auto& field : sent) context.report.push_back(std::move(field));
   context.report.emplace_back(
       "printer", JsonValue::Object{{"token", OrNull(dlg.m_strPrinterToken)},
                                    {"model_code", dlg.m_nPrinterModel},
@@ -53,4 +47,17 @@ void ReportDownload(CommandContext& context, const std::string& path, const Firm
   context.report.emplace_back(
       "duration_ms",
       static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+}
+
+void ReportDownload(CommandContext& context, const std::string& path, const FirmwareFileRead& file,
+                    bool done, std::chrono::steady_clock::duration took) {
+  const CVANTORNDlg& dlg = context.dlg;
+  JsonValue::Object fields{
+      {"file", JsonValue::Object{
+                   {"path", path},
+                   {"size", static_cast<int64_t>(file.bytes.size())},
+                   {"sha256", file.error.empty() ? JsonValue(Sha256Hex(file.bytes)) : JsonValue()},
+                   {"model_tag", OrNull(dlg.m_strFileTag)},
+                   {"model_code", dlg.m_nFileModel}}}};
+  ReportDownload(context, done, std::move(fields), took);
 }

@@ -4,11 +4,6 @@
 
 namespace frame {
 
-uint8_t ModeByte(int32_t jobKind, int32_t modeBase) {
-  if (jobKind == kWirelessModuleJob) return kWirelessModuleMode;
-  return static_cast<uint8_t>((modeBase | jobKind) & 0xFF);
-}
-
 std::vector<uint8_t> Build(uint8_t mode, std::span<const uint8_t> payload) {
   const size_t length = payload.size();
   std::vector<uint8_t> out;

@@ -36,8 +36,12 @@ constexpr uint8_t Checksum(const uint8_t* data, size_t length) {
 }
 
 // The wireless module takes a fixed mode byte; firmware and font mode bases already carry the bits
-// of their job kind, so the OR leaves them as they are.
-uint8_t ModeByte(int32_t jobKind, int32_t modeBase);
+// of their job kind, so the OR leaves them as they are. Here in the header, since the simulated
+// printer tells the kinds of frame apart by it.
+constexpr uint8_t ModeByte(int32_t jobKind, int32_t modeBase) {
+  if (jobKind == kWirelessModuleJob) return kWirelessModuleMode;
+  return static_cast<uint8_t>((modeBase | jobKind) & 0xFF);
+}
 
 // The whole frame around payload. The caller keeps payload.size() within kMaxLength: a longer one
 // would not fit the length field.

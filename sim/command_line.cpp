@@ -1,5 +1,6 @@
 #include "sim/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -10,7 +11,8 @@ const char kUsage[] =
     "\n"
     "A simulated receipt printer. Prints \"listening on ADDR:PORT\" (TCP) or the slave's path\n"
     "(pseudo-terminal), serves until SIGINT or SIGTERM, then prints one line per download\n"
-    "frame received, ending in \"wireless module\" for a wireless module's firmware.\n"
+    "frame received, ending in \"wireless module\" for a wireless module's firmware; for a\n"
+    "font download it adds which font of the catalogue it is.\n"
     "\n"
     "  --tcp ADDR               listen on this IPv4 address\n"
     "  --port N                 TCP port (default 9100)\n"
@@ -29,6 +31,8 @@ const char kUsage[] =
     "  --length-reply HEX       answer the length announcement with these bytes (4 to go on)\n"
     "  --bluetooth-reply TEXT   answer the Bluetooth state probe with TEXT (\"on\", \"off\")\n"
     "  --wifi-reply TEXT        answer the WiFi module probe with TEXT (WIFI_INC)\n"
+    "  --scramble-key HEX       the font scramble key (14 hex digits): a font download\n"
+    "                           scrambled with it is recognised as such\n"
     "  --silent                 answer nothing\n"
     "  --refuse                 refuse every TCP connection\n"
     "  --drop                   close every TCP connection at once\n"
@@ -152,6 +156,19 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                     : arg == "--wifi-reply"   ? o.profile.wifiReply
                                               : o.profile.bluetoothReply;
       reply.assign(text.begin(), text.end());
+    } else if (arg == "--scramble-key") {
+      std::string text;
+      ok = value(&text);
+      std::vector<uint8_t> bytes;
+      FontScrambleKey key{};
+      if (ok && (!ParseHex(text, &bytes) || bytes.size() != key.size())) {
+        *error = "--scramble-key takes 14 hex digits, not " + text;
+        ok = false;
+      }
+      if (ok) {
+        std::copy(bytes.begin(), bytes.end(), key.begin());
+        o.scrambleKey = key;
+      }
     } else if (arg == "--token-late") {
       o.profile.modelReplyTiming = ModelReplyTiming::Late;
     } else if (arg == "--silent") {

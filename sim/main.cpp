@@ -9,6 +9,7 @@
 
 #include "link/download_frame.h"
 #include "sim/command_line.h"
+#include "sim/font_arrival.h"
 #include "sim/printer_sim.h"
 
 int main(int argc, char** argv) {
@@ -52,7 +53,18 @@ int main(int argc, char** argv) {
     std::cout << "frame mode=0x" << std::hex << std::setw(2) << std::setfill('0')
               << static_cast<unsigned>(frame.mode) << std::dec << " length=" << frame.length
               << " checksum=" << (frame.checksumOk ? "ok" : "bad")
-              << (frame.mode == frame::kWirelessModuleMode ? " wireless module" : "") << "\n";
+              << (frame.mode == frame::kWirelessModuleMode ? " wireless module" : "");
+    if (sim::IsFontMode(frame.mode)) {
+      const sim::FontArrival font = sim::RecognizeFont(frame.payload, options.scrambleKey);
+      if (font.family == 0) {
+        std::cout << " font=unknown";
+      } else {
+        std::cout << " font=" << font.image << (font.scrambled ? " scrambled" : "")
+                  << " glyphs=" << (font.differingSlots == 0 ? "match" : "differ") << " ("
+                  << font.differingSlots << " of " << font.slots << " slots differ)";
+      }
+    }
+    std::cout << "\n";
   }
   return 0;
 }

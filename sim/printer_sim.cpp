@@ -20,6 +20,7 @@
 #include "sim/command_matcher.h"
 #include "sim/endpoints.h"
 #include "sim/event_log.h"
+#include "sim/font_arrival.h"
 #include "sim/frame_decoder.h"
 #include "sim/line_pacer.h"
 
@@ -429,6 +430,17 @@ void PrinterSim::Impl::OnFrame(DecodedFrame frame) {
     }
   }
   events.Write(event);
+  if (IsFontMode(frame.mode)) {
+    const FontArrival font = RecognizeFont(frame.payload, options.scrambleKey);
+    Event arrival(events.Now(), "font");
+    arrival.Number("family", static_cast<uint64_t>(font.family));
+    if (!font.image.empty()) arrival.Text("image", font.image);
+    arrival.Flag("scrambled", font.scrambled)
+        .Number("slots", font.slots)
+        .Number("differing_slots", font.differingSlots)
+        .Flag("glyphs_match", font.family != 0 && font.differingSlots == 0);
+    events.Write(arrival);
+  }
   newFrames.push_back(std::move(frame));
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "fonts/scramble.h"
+
 namespace sim {
 
 // One command the printer recognises in the bytes outside download frames, and its reply.
@@ -69,11 +71,16 @@ struct Options {
   int baud = 0;         // when nonzero, take bytes no faster than a line of 8N1 at this rate
   PrinterProfile profile;
   Faults faults;
+  // The font printer's scramble key, if it has one: a scrambled font payload is recognised as
+  // one only with it.
+  std::optional<FontScrambleKey> scrambleKey;
   // One JSON object a line, if not empty: {"t":<ms since Start>,"event":<name>,...}. The names,
   // with their fields: listening (address and port, or pty), refusing, error (message),
   // connection (number), disconnect, bytes (count), command (hex), reply (hex), frame (mode,
   // length, checksum_ok, wireless_module (true) for a wireless module's firmware, and saved or
-  // save_error), xoff, xon. Bytes are lower-case hex digits.
+  // save_error), font (after the frame of a font download: family, image, scrambled, slots,
+  // differing_slots, glyphs_match; family 0 and no image when no payload of the font catalogue
+  // has its size), xoff, xon. Bytes are lower-case hex digits.
   std::string eventsPath;
   std::string recordPath;  // every received byte, raw, if not empty
   std::string payloadDir;  // each decoded payload as frame-N.bin, if not empty

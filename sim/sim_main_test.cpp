@@ -54,7 +54,7 @@ TEST(SimMain, ServesUntilSigtermThenSummarisesTheFrames) {
   EXPECT_EQ(sim.Finish(5s), 0);
   EXPECT_EQ(sim.out(),
             "frame mode=0x64 length=327680 checksum=ok\n"
-            "frame mode=0x75 length=1 checksum=bad\n");
+            "frame mode=0x75 length=1 checksum=bad font=unknown\n");
 }
 
 TEST(SimMain, UsageErrorExitsWithTwo) {

@@ -13,5 +13,7 @@
 //   jobs/firmware_job_test   127.0.0.170 - 127.0.0.179
 //   cli/ command tests        127.0.0.200 - 127.0.0.209
 //   jobs/pattern_print_test, cli/pattern  127.0.0.230 - 127.0.0.234
+//   the font job: jobs/font_job_test 127.0.0.220 - 127.0.0.229 and 127.0.0.235,
+//     cli/font_command_test 127.0.0.236 - 127.0.0.238, ui/qt/main_window_test 127.0.0.239
 // Later subsystems take the next free block and add it here.
 #pragma once

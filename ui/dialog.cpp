@@ -119,9 +119,6 @@ void CVANTORNDlg::OnResetCounters() {
   SetDlgItemText(kIdFirmwareCount, "0");
 }
 
-// The jobs fill these in; until then a press does nothing.
-void CVANTORNDlg::OnExtFont() {}
-
 void CVANTORNDlg::UpdateData(bool saveAndValidate) {
   if (saveAndValidate) {
     m_strFilePath = GetDlgItemText(kIdFilePath);

@@ -30,6 +30,13 @@ struct TransferReport {
   PortEnding end = PortEnding::Closed;
 };
 
+// What the last Ext' Font job did, for a face that reports it.
+struct FontDownloadReport {
+  bool completed = false;  // it ended with the completion message
+  int32_t family = 0;      // the font family code the printer's query gave; 0 when none
+  bool scrambled = false;  // the family's payload goes scrambled to this printer
+};
+
 class CVANTORNDlg {
  public:
   // The entries of the three lists, in list order; the window and the command line offer exactly
@@ -78,6 +85,8 @@ class CVANTORNDlg {
   // (m_bDryRun) when the printer would take the image.
   bool DownloadPrinterFirmware();
   void OnExtFont();
+  // The Ext' Font job, with what it did.
+  FontDownloadReport DownloadExtFont();
   void OnWirelessFw();
   // The Wireless F/W job: true when it ended with a completion message.
   bool DownloadWirelessFirmware();

@@ -49,9 +49,14 @@ std::string CVANTORNDlg::MessageDetails(MsgId id) const {
       return line + "the printer's model token is " + Quoted(m_strPrinterToken) + " (model code " +
              std::to_string(m_nPrinterModel) + ")";
     }
+    case MsgId::FontNotSupported:
+      if (m_strPrinterToken.empty()) return {};
+      return "the printer's model token is " + Quoted(m_strPrinterToken) + " (model code " +
+             std::to_string(m_nPrinterModel) + "): no font family of the tool's is offered for it";
     case MsgId::TransferWriteFailed:
     case MsgId::FirmwareNotDownloaded:
-    case MsgId::WirelessNotDownloaded: {
+    case MsgId::WirelessNotDownloaded:
+    case MsgId::FontNotDownloaded: {
       std::string line = "the printer took " + std::to_string(m_lastTransfer.taken) + " of " +
                          std::to_string(m_lastTransfer.total) + " bytes";
       switch (m_lastTransfer.end) {

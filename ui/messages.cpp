@@ -129,6 +129,56 @@ constexpr std::array kMessages{
                 "WiFi firmware downloaded.\r\nAfter printer rebooting, it will be applied.\r\nIt "
                 "takes about 1 minute 30 seconds.\r\n[Prohibited to power-off]",
                 "Wireless", kInformation},
+    // The Korean text ends with a blank.
+    MessagePair{
+        MsgId::FontNotSupported, "font-not-supported",
+        "현재 펌웨어 버전에서는 지원 하지 않습니다.\r\n[BIG5/GB2312/KOREAN/KANJI 펌웨어에서 "
+        "지원 함.] ",
+        "Current version does not support.\r\n\r\nSupportable firmware "
+        "BIG5/GB2312/KOREAN/KANJI\r\n",
+        "FONT", kWarning},
+    // Every Korean question ends with a blank.
+    MessagePair{MsgId::ConfirmBig5Font, "confirm-big5-font", "BIG5 폰트 다운로드 하시겠습니까? ",
+                "Do you want to download BIG5 font?", "FONT", kQuestion},
+    MessagePair{MsgId::ConfirmGb2312Font, "confirm-gb2312-font",
+                "GB2312 폰트 다운로드 하시겠습니까? ", "Do you want to download GB2312 font?",
+                "FONT", kQuestion},
+    MessagePair{MsgId::ConfirmKoreanFont, "confirm-korean-font",
+                "한글 폰트 다운로드 하시겠습니까? ", "Do you want to download Korean font?", "FONT",
+                kQuestion},
+    MessagePair{MsgId::ConfirmKanjiFont, "confirm-kanji-font", "KANJI 폰트 다운로드 하시겠습니까? ",
+                "Do you want to download KANJI font?", "FONT", kQuestion},
+    MessagePair{MsgId::ConfirmKoreanUFont, "confirm-korean-u-font",
+                "한글 폰트[U] 다운로드 하시겠습니까? ", "Do you want to download Korean font[U]?",
+                "FONT", kQuestion},
+    MessagePair{MsgId::ConfirmKorean24ColFont, "confirm-korean-24col-font",
+                "한글[24자] 폰트 다운로드 하시겠습니까? ",
+                "Do you want to download Korean font[24Col]?", "FONT", kQuestion},
+    MessagePair{MsgId::ConfirmGbKoreanFont, "confirm-gb-korean-font",
+                "중문+한글 폰트 다운로드 하시겠습니까? ",
+                "Do you want to download GB23+Korean font?", "FONT", kQuestion},
+    MessagePair{MsgId::ConfirmKorean3Font, "confirm-korean3-font",
+                "한글3 폰트 다운로드 하시겠습니까? ", "Do you want to download Korean3 font?",
+                "FONT", kQuestion},
+    MessagePair{MsgId::FontCompleted, "font-completed",
+                "폰트 다운로드 완료,\r\n프린터 재부팅 후 적용 됨.[전원 OFF 하지 마세요]",
+                "Font download completed,\r\nAfter printer rebooting, it will be applied "
+                "[Prohibited to power-off]",
+                "FONT", kInformation},
+    MessagePair{MsgId::FontNotDownloaded, "font-not-downloaded", "통신 에러. 다운로드 실패",
+                "Communication error. Unavailable to download.", "FONT", kError},
+    // The key is a setting, not part of the tool; a font scrambled without the right key would
+    // load garbage into the printer.
+    MessagePair{MsgId::FontScrambleKeyMissing, "font-scramble-key-missing",
+                "이 프린터의 폰트는 스크램블 키가 필요함. VANTORN_FONT_SCRAMBLE_KEY 또는 "
+                "vantorn.conf의 font_scramble_key에 16진수 14자리로 설정하십시오.",
+                "This printer takes its font scrambled, and no font scramble key is set. Set "
+                "VANTORN_FONT_SCRAMBLE_KEY, or font_scramble_key in vantorn.conf, to its 14 "
+                "hexadecimal digits.",
+                "FONT", kError},
+    MessagePair{MsgId::FontScrambleKeyUnusable, "font-scramble-key-unusable",
+                "폰트 스크램블 키를 사용할 수 없음: ", "The font scramble key cannot be used: ",
+                "FONT", kError},
 };
 
 constexpr bool RowsFollowIds() {

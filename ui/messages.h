@@ -48,6 +48,19 @@ enum class MsgId {
   WirelessNotDownloaded,
   BluetoothCompleted,
   WifiCompleted,
+  FontNotSupported,
+  ConfirmBig5Font,
+  ConfirmGb2312Font,
+  ConfirmKoreanFont,
+  ConfirmKanjiFont,
+  ConfirmKoreanUFont,
+  ConfirmKorean24ColFont,
+  ConfirmGbKoreanFont,
+  ConfirmKorean3Font,
+  FontCompleted,
+  FontNotDownloaded,
+  FontScrambleKeyMissing,
+  FontScrambleKeyUnusable,  // the reason follows it
 };
 
 struct MessagePair {

@@ -1,5 +1,6 @@
 // The Qt window over the real dialog, drawn offscreen. Modal boxes are answered by a watcher that
-// records what each showed. Addresses: 127.0.0.70, 127.0.0.71 (testing/loopback.h).
+// records what each showed. Addresses: 127.0.0.70, 127.0.0.71 and 127.0.0.239
+// (testing/loopback.h).
 #include "ui/qt/main_window.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +27,13 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "fonts/catalogue.h"
 #include "sim/firmware_image.h"
 #include "sim/printer_sim.h"
 #include "testing/fake_usb.h"
@@ -356,6 +359,52 @@ TEST_F(MainWindowTest, FirmwareGoesFromTheChosenFileToATcpPrinter) {
     EXPECT_NE(window->windowTitle(), "Download");
   }
   EXPECT_TRUE(Item<QWidget>(kIdPrinterFw)->isEnabled());
+}
+
+// The font the printer's firmware takes, from the Ext' Font button to the completion message; the
+// job buttons stay disabled while the job asks and sends.
+TEST_F(MainWindowTest, ExtFontLoadsTheFontThePrinterTakes) {
+  sim::Options options;
+  options.tcpAddress = "127.0.0.239";
+  options.profile.firstReply = {0x20};
+  options.profile.modelReply = {'_', 'P', '5', '0', '8', 'H', 'A', 'N'};
+  const std::unique_ptr<sim::PrinterSim> printer =
+      testing_support::StartedPrinter(std::move(options));
+
+  Start();
+  window_.show();
+  SelectPort(Item<QComboBox>(kIdPort)->findText("TCP/IP"));
+  auto* ip = Item<QLineEdit>(kIdIpAddress);
+  ip->setText("127.0.0.239");
+  emit ip->textEdited(ip->text());
+
+  ModalWatcher watcher;
+  watcher.yesAnswers = 1;
+  std::vector<bool> jobButtonsEnabled;
+  watcher.onShown = [&] {
+    jobButtonsEnabled.push_back(Item<QWidget>(kIdExtFont)->isEnabled() ||
+                                Item<QWidget>(kIdFileOpen)->isEnabled());
+  };
+  Item<QPushButton>(kIdExtFont)->click();
+
+  ASSERT_EQ(watcher.shown.size(), 2u);
+  EXPECT_EQ(watcher.shown[0].title, "FONT");
+  EXPECT_EQ(watcher.shown[0].text, "Do you want to download Korean font?");
+  EXPECT_EQ(watcher.shown[0].buttons.size(), 2);  // Yes and No
+  EXPECT_EQ(watcher.shown[1].title, "FONT");
+  EXPECT_TRUE(watcher.shown[1].text.startsWith("Font download completed"))
+      << watcher.shown[1].text.toStdString();
+  EXPECT_EQ(watcher.shown[1].icon, QMessageBox::Information);
+  EXPECT_EQ(jobButtonsEnabled, (std::vector<bool>{false, false}));
+
+  using namespace std::chrono_literals;
+  ASSERT_TRUE(printer->WaitForFrames(1, 5s));
+  const sim::DecodedFrame frame = printer->Frames().at(0);
+  EXPECT_EQ(frame.mode, 0x65);
+  EXPECT_TRUE(frame.checksumOk);
+  const std::span<const uint8_t> korean = FontImageOf(FontImageId::Korean).bytes;
+  EXPECT_TRUE(std::equal(frame.payload.begin(), frame.payload.end(), korean.begin(), korean.end()));
+  EXPECT_TRUE(Item<QWidget>(kIdExtFont)->isEnabled());
 }
 
 // FILE OPEN under the WiFi type makes the file a WiFi module's firmware: the window says so beside

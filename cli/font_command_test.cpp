@@ -1,0 +1,115 @@
+// `vantorn font` run as a process against the simulated printer, itself a process, on loopback
+// TCP. Addresses: 127.0.0.236 - 127.0.0.238 (testing/loopback.h).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "sim/printer_sim.h"
+#include "testing/child_process.h"
+#include "testing/programs.h"
+#include "testing/started_printer.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+using testing_support::ChildProcess;
+using testing_support::kSimBin;
+using testing_support::kVantornBin;
+
+constexpr char kKey[] = "00112233445566";
+
+class FontCommand : public ::testing::Test {
+ protected:
+  // The environment of a machine whose user configured the key, and nothing else.
+  std::vector<std::string> Environment(const std::string& key = kKey) const {
+    return {"XDG_CONFIG_HOME=" + dir_.path(), "VANTORN_FONT_SCRAMBLE_KEY=" + key};
+  }
+
+  // A printer of code 1 whose firmware takes the Korean font.
+  sim::PrinterSim& Printer(const std::string& address, std::chrono::milliseconds replyDelay = {}) {
+    sim::Options options;
+    options.tcpAddress = address;
+    options.profile.replyDelay = replyDelay;
+    options.profile.firstReply = {0x20};
+    options.profile.modelReply = {'_', 'P', '5', '0', '8', 'H', 'A', 'N'};
+    printer_ = testing_support::StartedPrinter(std::move(options));
+    return *printer_;
+  }
+
+  testing_support::TempDir dir_;
+  std::unique_ptr<sim::PrinterSim> printer_;
+};
+
+// The printer of code 18 takes the second Korean image scrambled; the printer, given the same
+// key, finds the glyphs of the catalogue in it. The report names the font and the bytes.
+TEST_F(FontCommand, ExitsZeroOnlyWhenTheCompletionMessageWasShown) {
+  const std::string events = dir_ / "events.jsonl";
+  ChildProcess printer({kSimBin, "--tcp", "127.0.0.236", "--first-reply", "20", "--token",
+                        "_YICHANV104", "--scramble-key", kKey, "--events", events});
+  ASSERT_EQ(printer.ReadLine(5s), "listening on 127.0.0.236:9100\n");
+  ChildProcess run(
+      {kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.236", "--yes", "--json", "font"},
+      Environment());
+  ASSERT_EQ(run.Finish(60s), 0) << run.err();
+  EXPECT_THAT(run.err(), HasSubstr("FONT: Do you want to download Korean font? [y/N] yes"));
+  EXPECT_THAT(run.err(),
+              HasSubstr("vantorn: about to download FONT_KOREAN2 (606208 bytes, scrambled) to "
+                        "TCP/IP 127.0.0.236 with mode base 117"));
+  EXPECT_THAT(run.out(), HasSubstr(R"("caption":"FONT","text":"Font download completed,)"));
+  EXPECT_THAT(run.out(), HasSubstr(R"("completed":true)"));
+  EXPECT_THAT(run.out(), HasSubstr(R"("port":{"name":"TCP/IP","address":"127.0.0.236"})"));
+  EXPECT_THAT(run.out(), HasSubstr(R"("font":{"family":6,"images":["FONT_KOREAN2"],)"
+                                   R"("size":606208,"scrambled":true})"));
+  EXPECT_THAT(run.out(), HasSubstr(R"("printer":{"token":"_YICHANV104","model_code":18,)"
+                                   R"("version":104})"));
+  EXPECT_THAT(run.out(), HasSubstr(R"("bytes":{"total":606215,"sent":606215,)"
+                                   R"("acknowledged":606215})"));
+
+  printer.Signal(SIGTERM);
+  ASSERT_EQ(printer.Finish(10s), 0) << printer.err();
+  EXPECT_EQ(printer.out(),
+            "frame mode=0x75 length=606208 checksum=ok font=FONT_KOREAN2 scrambled glyphs=match "
+            "(0 of 8420 slots differ)\n");
+  std::ifstream file(events);
+  const std::string log{std::istreambuf_iterator<char>(file), {}};
+  EXPECT_THAT(log, HasSubstr(R"("event":"font","family":6,"image":"FONT_KOREAN2",)"
+                             R"("scrambled":true,"slots":8420,"differing_slots":0,)"
+                             R"("glyphs_match":true})"));
+}
+
+// Without --yes and without a terminal the question is answered No; nothing goes to the printer
+// but the query, and the report names the font that was offered.
+TEST_F(FontCommand, ExitsOneWhenTheOperatorSaysNo) {
+  sim::PrinterSim& printer = Printer("127.0.0.237");
+  ChildProcess run({kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.237", "--json", "font"},
+                   Environment());
+  EXPECT_EQ(run.Finish(30s), 1) << run.err();
+  EXPECT_THAT(run.err(), HasSubstr("FONT: Do you want to download Korean font? [y/N] no"));
+  EXPECT_THAT(run.out(), HasSubstr(R"("completed":false)"));
+  EXPECT_THAT(run.out(), HasSubstr(R"("font":{"family":3,"images":["FONT_KOREAN"],)"
+                                   R"("size":606208,"scrambled":false})"));
+  EXPECT_EQ(printer.Connections(), 1u);
+  EXPECT_TRUE(printer.Frames().empty());
+}
+
+// Ctrl-C while the printer is being asked which font it takes ends the job before the font.
+TEST_F(FontCommand, InterruptBeforeTheFontSendsNothing) {
+  sim::PrinterSim& printer = Printer("127.0.0.238", 1500ms);
+  ChildProcess run({kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.238", "--yes", "font"},
+                   Environment());
+  ASSERT_TRUE(printer.WaitForBytes(1, 10s)) << "the identify command";
+  run.Signal(SIGINT);
+  EXPECT_EQ(run.Finish(30s), 1);
+  EXPECT_THAT(run.err(), HasSubstr("stopped on request before anything was sent to the printer"));
+  EXPECT_EQ(printer.Connections(), 1u);
+  EXPECT_TRUE(printer.Frames().empty());
+}
+
+}  // namespace
