@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 
 #include "ui/dialog.h"
 #include "ui/qt/device_monitor.h"
@@ -27,6 +28,9 @@ bool CVANTORNApp::InitInstance() {
   MainWindow window(dlg);
   host.SetOwner(&window);
   window.InitDialog();
+  // Once the window is up: print queues a run that ended left away from their port come back,
+  // and a box names them.
+  QTimer::singleShot(0, &window, [&dlg] { dlg.RecoverStrandedQueues(); });
   window.exec();
   return false;
 }

@@ -13,7 +13,9 @@
 #include "cli/options.h"
 #include "cli/port_device.h"
 #include "cli/trace.h"
+#include "spooler/queue_journal.h"
 #include "ui/dialog.h"
+#include "util/run_lock.h"
 
 namespace {
 
@@ -166,6 +168,10 @@ std::string CommandHelpText(const Command& command) {
 
 int RunVantorn(std::span<const std::string> arguments, std::istream* terminal, std::ostream& out,
                std::ostream& err) {
+  // Print queues a run that ended left away from their port come back before anything else.
+  for (const std::string& line : GiveBackStrandedQueues(StateDirectory())) {
+    err << "vantorn: " << line << '\n';
+  }
   const ParsedCommandLine parsed = ParseCommandLine(arguments);
   if (!parsed.error.empty()) return static_cast<int>(UsageError(err, parsed.error));
   return static_cast<int>(Run(parsed.options, terminal, out, err));

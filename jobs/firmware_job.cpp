@@ -190,9 +190,13 @@ bool CVANTORNDlg::DownloadPrinterFirmware() {
     const auto baud = static_cast<int32_t>(std::atoi(m_strBaud.c_str()));
     std::optional<ScopedQueueMove> queues;
     const std::optional<PortKind> kind = PortKindOf(m_strPort);
+    // The USB printer's queues are held too: the print system's usb backend would take the
+    // printer from under the download for a receipt printed meanwhile.
     if (kind == PortKind::Serial || kind == PortKind::Parallel) {
       m_strWinPort = m_strPort + ":";
       queues.emplace(*this, m_strWinPort);
+    } else if (kind == PortKind::Usb) {
+      queues.emplace(*this, "USB:");
     }
     return AskIdentifySend(*this, baud, *image);
   }();

@@ -19,6 +19,7 @@
 #include "sim/firmware_image.h"
 #include "sim/printer_sim.h"
 #include "testing/dialog_lists.h"
+#include "testing/fake_usb.h"
 #include "testing/private_cupsd.h"
 #include "testing/scoped_env.h"
 #include "testing/started_printer.h"
@@ -110,6 +111,20 @@ class FirmwareJob : public ::testing::Test {
     return printer;
   }
 
+  // A printer answering with token as the USB printer, its IEEE-1284 id naming it for the print
+  // system's usb backend, selected in the window.
+  sim::PrinterSim& OnUsb(std::string_view token) {
+    sim::Options options;
+    options.profile = PrinterOf(token);
+    sim::PrinterSim& printer = Start(std::move(options));
+    const UsbRoots roots = testing_support::AddFakeUsbPrinter(
+        dir_.path(), {"lp0", "1a2b", "3c4d", "MFG:Vantorn;MDL:VT-80;SN:A1;", printer.PtyPath()});
+    sysfs_.emplace("VANTORN_SYSFS_ROOT", roots.sysfs.c_str());
+    dev_.emplace("VANTORN_DEV_ROOT", roots.dev.c_str());
+    dlg_.m_cbPort.SetCurSel(dlg_.m_cbPort.FindStringExact("USB"));
+    return printer;
+  }
+
   // What the job showed, from its first question on.
   std::vector<Shown> Shown_() const { return host_.ShownMessages(); }
 
@@ -124,6 +139,8 @@ class FirmwareJob : public ::testing::Test {
   }
   std::vector<std::unique_ptr<sim::PrinterSim>> printers_;
   std::optional<testing_support::ScopedEnv> com3_;
+  std::optional<testing_support::ScopedEnv> sysfs_;
+  std::optional<testing_support::ScopedEnv> dev_;
 };
 
 TEST_F(FirmwareJob, TaggedImagesGoOutAsOneFrameOfTheirStretch) {
@@ -316,6 +333,41 @@ TEST_F(FirmwareJob, SerialPortIsTakenFromItsPrintQueuesForTheJobOnly) {
     EXPECT_EQ(queue->state, 3) << name << " takes jobs again";
   }
   EXPECT_EQ(printer.Received().size(), received) << "nothing goes out after a No";
+}
+
+// On USB the queues of the printer the link opens hold their jobs from before the question until
+// the outcome is shown, keeping their device, so that the print system's usb backend does not take
+// the printer from under the download; a queue of another printer goes on printing.
+TEST_F(FirmwareJob, UsbPrintersQueuesHoldTheirJobsForTheJobOnly) {
+  testing_support::PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.Log();
+  sim::PrinterSim& printer = OnUsb("_W66J");
+  const std::map<std::string, std::string> queues{
+      {"receipts", "usb://Vantorn/VT-80?serial=A1"},
+      {"other-printer", "usb://Vantorn/VT-80?serial=B2"},
+      {"other-model", "usb://Vantorn/VT-90"}};
+  for (const auto& [name, uri] : queues) ASSERT_TRUE(cupsd.AddQueue(name, uri)) << cupsd.Log();
+  std::vector<std::map<std::string, std::string>> seen;  // each queue's device and state
+  host_.onMessage = [&](const std::string&) {
+    std::map<std::string, std::string> now;
+    for (const auto& [name, uri] : queues) {
+      const auto queue = cupsd.Queue(name).value();
+      now[name] = queue.deviceUri + (queue.state == 5 ? " stopped" : " takes jobs");
+    }
+    seen.push_back(now);
+  };
+  std::map<std::string, std::string> printing;
+  for (const auto& [name, uri] : queues) printing[name] = uri + " takes jobs";
+  std::map<std::string, std::string> held = printing;
+  held["receipts"] = queues.at("receipts") + " stopped";
+  Choose(TaggedImage("_W66J"));
+
+  host_.yesNoAnswers = {MsgAnswer::Yes};
+  dlg_.OnPrinterFw();
+  EXPECT_EQ(Shown_(), (std::vector<Shown>{kQuestion, kCompleted}));
+  EXPECT_EQ(seen, (std::vector<std::map<std::string, std::string>>{held, printing}));
+  ASSERT_TRUE(printer.WaitForFrames(1, 5s));
+  EXPECT_TRUE(printer.Frames().at(0).checksumOk);
 }
 
 }  // namespace

@@ -112,6 +112,9 @@ FontDownloadReport CVANTORNDlg::DownloadExtFont() {
         baud = kPrinterTcpPort;
         break;
       case PortKind::Usb:
+        // The print system's usb backend would take the printer from under the download for a
+        // receipt printed meanwhile, so the printer's own queues hold their jobs until it is over.
+        queues.emplace(*this, "USB:");
         break;
       case PortKind::Serial:
       case PortKind::Parallel:

@@ -16,6 +16,7 @@
 #include "printer/model_rules.h"
 #include "ui/dialog.h"
 #include "ui/file_select.h"
+#include "ui/scoped_queue_move.h"
 #include "ui/wait_cursor.h"
 
 namespace {
@@ -45,6 +46,9 @@ std::optional<int32_t> IdentifyAskSend(CVANTORNDlg& dlg, const std::vector<uint8
     dlg.ShowMessage(MsgId::WirelessUsbOnly);
     return std::nullopt;
   }
+  // The print system's usb backend would take the printer from under the download for a receipt
+  // printed meanwhile, so the printer's own queues hold their jobs until it is over.
+  const ScopedQueueMove queues(dlg, "USB:");
   dlg.m_host.Diagnostic("about to download " + dlg.m_strFilePath + " (" +
                         std::string(ModuleName(dlg.m_nFileModel)) + " module firmware, " +
                         std::to_string(file.size()) + " bytes) to " + dlg.m_strPort);

@@ -10,6 +10,7 @@
 #include "link/channel.h"
 #include "link/port_devices.h"
 #include "link/usb_printers.h"
+#include "util/run_lock.h"
 
 namespace {
 
@@ -78,6 +79,32 @@ OpenOutcome OpenChannel(const PortConfig& config) {
   }
 }
 
+// Another run of ours holding the port fails the open as a program holding the device does, with
+// that run named. The lock, once taken, stays with this process until it ends; a lock that cannot
+// be kept at all (no state folder) stops nothing.
+std::optional<PortOpenFailure> HeldByAnotherRun(const PortConfig& config) {
+  const std::string name(config.name, strnlen(config.name, sizeof config.name));
+  std::string port = name;
+  std::string device;
+  switch (config.kind) {
+    case PortKind::Serial:
+    case PortKind::Parallel:
+      device = PortDevicePath(name);
+      break;
+    case PortKind::Usb:
+      port = "USB";
+      break;
+    case PortKind::Tcp:
+      device = name + ":" + std::to_string(config.baudOrPort);
+      break;
+    default:
+      return std::nullopt;
+  }
+  const Status held = HoldPortLock(port);
+  if (held || held.failure().code != kLockHeld) return std::nullopt;
+  return PortOpenFailure{device, held.failure().reason, "it keeps the port until it ends"};
+}
+
 int32_t WriteInPieces(const uint8_t* data, size_t length) {
   size_t total = 0;
   for (size_t offset = 0; offset < length; offset += kPieceSize) {
@@ -128,6 +155,10 @@ milliseconds SerialWriteTimeout(int32_t baud, size_t pieceLength) {
 
 int32_t PortOpen(PortConfig config) {
   PortClose();
+  if (std::optional<PortOpenFailure> busy = HeldByAnotherRun(config)) {
+    g_lastFailure = std::move(busy);
+    return 1;
+  }
   OpenOutcome out = OpenChannel(config);
   if (!out.channel) {
     g_lastFailure = std::move(out.why);

@@ -35,7 +35,7 @@ struct PortConfig {
 // Opens the link. Blocks at most 3 s (TCP connect).
 //   0  open.
 //   1  the device cannot be opened or set up (absent, held by another program, settings refused),
-//      or kind is not 0 to 3.
+//      another run of this tool holds the port (util/run_lock.h), or kind is not 0 to 3.
 //  -1  TCP: the printer did not accept the connection within 3 s, or refused it.
 // A failure always leaves the link closed; PortLastOpenFailure() then says why.
 int32_t PortOpen(PortConfig config);

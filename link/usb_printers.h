@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct UsbPrinter {
   std::string vendorId;    // idVendor of the USB device, "" when it has none
   std::string productId;   // idProduct of the USB device, "" when it has none
   std::string ieee1284Id;  // the printer's IEEE-1284 device id, "" when it gives none
+  std::string serial{};    // the USB device's serial number, "" when it has none
   bool Qualifies() const { return !vendorId.empty() && !productId.empty(); }
 };
 
@@ -27,6 +29,10 @@ std::vector<UsbPrinter> ListUsbPrinters(const UsbRoots& roots);
 
 // Longest path FindUsbPrinterPath writes, without its NUL.
 inline constexpr size_t kUsbPathMax = 259;
+
+// The printer a USB link opens: the last listed one whose USB device names both a vendor and a
+// product (any will do) and whose path fits kUsbPathMax; nullopt when there is none.
+std::optional<UsbPrinter> FindUsbPrinter(const UsbRoots& roots = UsbRootsFromEnvironment());
 
 // Writes the device path of the last listed printer whose USB device names both a vendor and a
 // product into path (room for kUsbPathMax + 1 bytes) and returns 1; returns 0 and leaves path as

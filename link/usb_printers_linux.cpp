@@ -59,20 +59,26 @@ std::vector<UsbPrinter> ListUsbPrinters(const UsbRoots& roots) {
     const std::string interface = classDir + "/" + node + "/device";
     printers.push_back({node, roots.dev + "/usb/" + node, ReadAttribute(interface + "/../idVendor"),
                         ReadAttribute(interface + "/../idProduct"),
-                        ReadAttribute(interface + "/ieee1284_id")});
+                        ReadAttribute(interface + "/ieee1284_id"),
+                        ReadAttribute(interface + "/../serial")});
   }
   return printers;
 }
 
-int32_t FindUsbPrinterPath(char* path, const UsbRoots& roots) {
-  int32_t found = 0;
-  // Every qualifying printer overwrites the last, so the last one listed is the one used.
-  for (const UsbPrinter& printer : ListUsbPrinters(roots)) {
-    if (!printer.Qualifies() || printer.devicePath.size() > kUsbPathMax) continue;
-    std::memcpy(path, printer.devicePath.c_str(), printer.devicePath.size() + 1);
-    found = 1;
+std::optional<UsbPrinter> FindUsbPrinter(const UsbRoots& roots) {
+  std::optional<UsbPrinter> found;
+  // Every qualifying printer replaces the last, so the last one listed is the one used.
+  for (UsbPrinter& printer : ListUsbPrinters(roots)) {
+    if (printer.Qualifies() && printer.devicePath.size() <= kUsbPathMax) found = std::move(printer);
   }
   return found;
+}
+
+int32_t FindUsbPrinterPath(char* path, const UsbRoots& roots) {
+  const std::optional<UsbPrinter> printer = FindUsbPrinter(roots);
+  if (!printer) return 0;
+  std::memcpy(path, printer->devicePath.c_str(), printer->devicePath.size() + 1);
+  return 1;
 }
 
 OpenOutcome OpenUsbChannel(const std::string& device) {

@@ -1,8 +1,10 @@
-// The print queues moved off a serial or parallel port around a download, as requests to the print
-// spooler. Nothing here keeps state between calls: the caller keeps the list of moved queues and
-// hands it back, and each line a technician may want in a log goes to the caller's note sink.
+// The print queues taken from a port around a download, as requests to the print spooler: moved
+// off a serial or parallel port, held (stopped, their device kept) for the USB printer. Nothing
+// here keeps state between calls: the caller keeps the list of moved queues and hands it back, and
+// each line a technician may want in a log goes to the caller's note sink.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <span>
@@ -17,6 +19,7 @@ struct MovedQueue {
   std::string name;
   std::string deviceUri;    // its own device URI, options included
   bool wasStopped = false;  // it was stopped before it was moved, and stays so when given back
+  bool held = false;        // only stopped, its device kept: a queue of the USB printer
 };
 
 // Receives one line at a time, in the order things happened.
@@ -27,21 +30,41 @@ inline constexpr int kNoSpoolerAnswers = 1;  // nothing was asked of any queue; 
 inline constexpr int kQueuesRefused = 2;     // some queues were refused, each noted as it was
 
 // The local queues whose device is winPort's ("COM3:"), in the spooler's order: at most capacity
-// of them, and each one past that stays on its port with a note. Nothing is changed. Fails with
+// of them, and each one past that stays on its port with a note. For "USB:" they are the queues of
+// the printer a USB link opens (FindUsbPrinter), to be held. Nothing is changed. Fails with
 // kNoSpoolerAnswers when no spooler answers, or when the client library cannot be used (cups is
 // the library to use; tests pass one that failed to load).
 Result<std::vector<MovedQueue>> FindQueuesOnPort(
     const std::string& winPort, size_t capacity, const SpoolerNote& note,
     const Result<CupsLibrary>& cups = SystemCupsLibrary());
 
-// Stops each queue, so that its jobs wait, and moves it to file:/dev/null, with a note for each.
-// Every queue is tried; kQueuesRefused when any was refused, kNoSpoolerAnswers when none could be.
+// Stops each queue, so that its jobs wait, and moves it to file:/dev/null unless it is held, with
+// a note for each. Every queue is tried; kQueuesRefused when any was refused, kNoSpoolerAnswers
+// when none could be.
 Status MoveQueuesAway(std::span<const MovedQueue> queues, const SpoolerNote& note,
                       const Result<CupsLibrary>& cups = SystemCupsLibrary());
 
-// Gives each queue its own device back and starts it again unless it was stopped before, with a
-// note for each. winPort ("COM3:") names the port in the reason of kNoSpoolerAnswers; the other
-// results are MoveQueuesAway's.
-Status GiveQueuesBack(std::span<const MovedQueue> queues, const std::string& winPort,
-                      const SpoolerNote& note,
-                      const Result<CupsLibrary>& cups = SystemCupsLibrary());
+// How often a give-back asks a spooler that fails it, and how long it waits in between.
+struct GiveBackTries {
+  int attempts = 3;
+  std::chrono::milliseconds pause{500};
+};
+
+// What a give-back achieved: every queue is in exactly one of the three lists.
+struct QueuesGivenBack {
+  std::vector<std::string> back;       // as they were before the move
+  std::vector<std::string> leftAlone;  // "NAME (why)": changed by someone else meanwhile, or gone
+  std::vector<MovedQueue> stillAway;   // the spooler refused them or did not answer, every time
+  std::string failure;                 // why, when stillAway is not empty: "no print spooler ..."
+
+  bool complete() const { return stillAway.empty(); }
+};
+
+// Gives each queue back as it was: its own device again (a held queue kept it) and started again
+// unless it was stopped before, with a note for each. A queue whose device is neither the file
+// it was moved to nor its own was changed by someone else meanwhile and is left as it is, named
+// in a note, as is a queue that no longer exists. What the spooler refuses, or all when it does
+// not answer, is asked again as tries says.
+QueuesGivenBack GiveQueuesBack(std::span<const MovedQueue> queues, const SpoolerNote& note,
+                               const GiveBackTries& tries = {},
+                               const Result<CupsLibrary>& cups = SystemCupsLibrary());

@@ -1,7 +1,62 @@
 #include "spooler/queue_match.h"
 
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
 #include "link/port_devices.h"
 #include "link/port_link.h"
+
+namespace {
+
+std::string_view Trim(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// The value of the first of keys in an IEEE-1284 id ("MFG:Maker;MDL:Model;"); keys without case.
+std::string_view IdValue(std::string_view id, std::initializer_list<std::string_view> keys) {
+  for (const std::string_view key : keys) {
+    for (std::string_view rest = id; !rest.empty();) {
+      const size_t end = rest.find(';');
+      const std::string_view pair = rest.substr(0, end);
+      rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+      const size_t colon = pair.find(':');
+      if (colon != std::string_view::npos && SameLetters(Trim(pair.substr(0, colon)), key)) {
+        return Trim(pair.substr(colon + 1));
+      }
+    }
+  }
+  return {};
+}
+
+// %XX escapes decoded; nullopt for a broken one.
+std::optional<std::string> Decoded(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i + 1])) ||
+        !std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      return std::nullopt;
+    }
+    out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+    i += 2;
+  }
+  return out;
+}
+
+}  // namespace
 
 std::string PortDeviceUri(std::string_view winPort) {
   if (winPort == "FILE:") return "file:/dev/null";
@@ -18,4 +73,32 @@ bool QueuePrintsToPort(std::string_view deviceUri, std::string_view winPort) {
   if (device.empty() || !deviceUri.starts_with(device)) return false;
   // Options follow a '?'; anything else after the path names another device (ttyS2 is no ttyS20).
   return deviceUri.size() == device.size() || deviceUri[device.size()] == '?';
+}
+
+bool QueuePrintsToUsbPrinter(std::string_view deviceUri, const UsbPrinter& printer) {
+  const std::string_view make = IdValue(printer.ieee1284Id, {"MANUFACTURER", "MFG"});
+  const std::string_view model = IdValue(printer.ieee1284Id, {"MODEL", "MDL"});
+  if (make.empty() || model.empty() || !deviceUri.starts_with("usb://")) return false;
+  std::string_view rest = deviceUri.substr(6);
+  const size_t slash = rest.find('/');
+  if (slash == std::string_view::npos) return false;
+  const size_t question = rest.find('?', slash);
+  const std::optional<std::string> uriMake = Decoded(rest.substr(0, slash));
+  const std::optional<std::string> uriModel = Decoded(
+      rest.substr(slash + 1, question == std::string_view::npos ? question : question - slash - 1));
+  if (!uriMake || !uriModel || !SameLetters(*uriMake, make) || !SameLetters(*uriModel, model)) {
+    return false;
+  }
+  if (question == std::string_view::npos) return true;
+  std::string_view serial = IdValue(printer.ieee1284Id, {"SERIALNUMBER", "SERN", "SN"});
+  if (serial.empty()) serial = printer.serial;
+  for (rest = rest.substr(question + 1); !rest.empty();) {
+    const size_t end = rest.find('&');
+    const std::string_view option = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    if (!option.starts_with("serial=")) continue;
+    const std::optional<std::string> uriSerial = Decoded(option.substr(7));
+    return uriSerial && !serial.empty() && SameLetters(*uriSerial, serial);
+  }
+  return true;
 }

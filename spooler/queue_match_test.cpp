@@ -44,3 +44,37 @@ TEST(QueueMatch, MatchesTheDeviceExactlyWithOrWithoutOptions) {
     EXPECT_EQ(QueuePrintsToPort(c.uri, c.port), c.matches) << c.uri << " on " << c.port;
   }
 }
+
+// The print system's usb backend names the printer by the make, model and serial of its IEEE-1284
+// id, percent-encoded, the serial taken from the USB device when the id has none.
+TEST(QueueMatch, UsbQueuesMatchThePrintersMakeModelAndSerial) {
+  const UsbPrinter withSerialInId{
+      "lp0", "", "1a2b", "3c4d", "MFG:Vantorn;CMD:ESC/POS;MDL:VT-80 Plus;SN:A1;", "ignored"};
+  const UsbPrinter serialFromDevice{
+      "lp0", "", "1a2b", "3c4d", "MANUFACTURER:Vantorn; MODEL:VT-80 Plus;", "B2"};
+  const UsbPrinter noModel{"lp0", "", "1a2b", "3c4d", "MFG:Vantorn;", "A1"};
+  struct Case {
+    const char* uri;
+    bool withSerialInId;
+    bool serialFromDevice;
+  };
+  const Case cases[] = {
+      {"usb://Vantorn/VT-80%20Plus?serial=A1", true, false},
+      {"usb://Vantorn/VT-80%20Plus?serial=A1&interface=1", true, false},
+      {"usb://vantorn/vt-80%20plus?serial=a1", true, false},
+      {"usb://Vantorn/VT-80%20Plus", true, true},
+      {"usb://Vantorn/VT-80%20Plus?interface=1", true, true},
+      {"usb://Vantorn/VT-80%20Plus?serial=B2", false, true},
+      {"usb://Vantorn/VT-80?serial=A1", false, false},
+      {"usb://Other/VT-80%20Plus?serial=A1", false, false},
+      {"usb://Vantorn/VT-80%2", false, false},
+      {"usb://Vantorn", false, false},
+      {"socket://Vantorn/VT-80%20Plus", false, false},
+      {"serial:/dev/ttyS2", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(QueuePrintsToUsbPrinter(c.uri, withSerialInId), c.withSerialInId) << c.uri;
+    EXPECT_EQ(QueuePrintsToUsbPrinter(c.uri, serialFromDevice), c.serialFromDevice) << c.uri;
+    EXPECT_FALSE(QueuePrintsToUsbPrinter(c.uri, noModel)) << c.uri;
+  }
+}

@@ -1,10 +1,13 @@
 // The print queue moves on CUPS. Every change is one IPP request to the spooler, answered after
 // the spooler has applied it: nothing is started beside the tool, and no queue name is ever part
 // of a command line.
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <thread>
 
+#include "link/port_link.h"
 #include "spooler/print_queues.h"
 #include "spooler/queue_match.h"
 
@@ -38,11 +41,11 @@ std::string PortName(const std::string& winPort) {
   return winPort.ends_with(':') ? winPort.substr(0, winPort.size() - 1) : winPort;
 }
 
-// A library that cannot be used is a spooler that cannot be asked.
+// Why a spooler cannot be asked; a library that cannot be used is a spooler that cannot be asked.
 std::string NoSpoolerAnswers(const Result<CupsLibrary>& cups) {
-  if (!cups) return "print queues: no print spooler answers (" + cups.failure().reason + ")";
-  return "print queues: no print spooler answers at " + std::string(cups.value().cupsServer()) +
-         " (" + cups.value().cupsLastErrorString() + ")";
+  if (!cups) return "no print spooler answers (" + cups.failure().reason + ")";
+  return "no print spooler answers at " + std::string(cups.value().cupsServer()) + " (" +
+         cups.value().cupsLastErrorString() + ")";
 }
 
 struct LocalQueue {
@@ -93,43 +96,137 @@ bool QueueRequest(const CupsLibrary& cups, http_t* http, ipp_op_t operation,
   return cups.cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
 }
 
+const std::string& NullDevice() {
+  static const std::string device = PortDeviceUri("FILE:");
+  return device;
+}
+
+// Connects http to the spooler and lists its local queues (when list is true). Empty when it
+// answered, else why not.
+std::string AskSpooler(const Result<CupsLibrary>& library, std::optional<SpoolerConnection>& http,
+                       bool list, std::vector<LocalQueue>* queues = nullptr) {
+  if (library) {
+    http.emplace(library.value());
+    if (!http->Connect()) {
+      http.reset();
+    } else if (list) {
+      std::optional<std::vector<LocalQueue>> listed = ListLocalQueues(library.value(), http->get());
+      if (listed) *queues = std::move(*listed);
+      if (!listed) http.reset();
+    }
+  }
+  return http ? std::string() : NoSpoolerAnswers(library);
+}
+
 // A job sent to file:/dev/null is thrown away, and a new device restarts a printing job there: so
 // the queue is stopped first. Its jobs wait, and the one printing goes back to waiting whole, its
-// backend ended, which frees the port.
+// backend ended, which frees the port. A held queue keeps its device: stopped, its backend lets go
+// of the USB printer.
 bool MoveAway(const CupsLibrary& cups, http_t* http, const MovedQueue& queue) {
-  static const std::string kNullDevice = PortDeviceUri("FILE:");
   return QueueRequest(cups, http, IPP_OP_PAUSE_PRINTER, queue.name) &&
-         QueueRequest(cups, http, IPP_OP_CUPS_ADD_MODIFY_PRINTER, queue.name, &kNullDevice);
+         (queue.held ||
+          QueueRequest(cups, http, IPP_OP_CUPS_ADD_MODIFY_PRINTER, queue.name, &NullDevice()));
 }
 
 // The device first, so the waiting jobs start on it, never on file:/dev/null.
-bool GiveBack(const CupsLibrary& cups, http_t* http, const MovedQueue& queue) {
-  return QueueRequest(cups, http, IPP_OP_CUPS_ADD_MODIFY_PRINTER, queue.name, &queue.deviceUri) &&
+bool GiveBack(const CupsLibrary& cups, http_t* http, const MovedQueue& queue,
+              const std::string& device) {
+  return (device == queue.deviceUri ||
+          QueueRequest(cups, http, IPP_OP_CUPS_ADD_MODIFY_PRINTER, queue.name, &queue.deviceUri)) &&
          (queue.wasStopped || QueueRequest(cups, http, IPP_OP_RESUME_PRINTER, queue.name));
 }
 
-// What MoveQueuesAway and GiveQueuesBack share. One refused queue does not keep the others from
-// their port: each is tried.
-Status ChangeQueues(std::span<const MovedQueue> queues, bool away, const std::string& notDone,
-                    const SpoolerNote& note, const Result<CupsLibrary>& library) {
+// One try of a give-back: the queues the spooler refused, or all when it did not answer, with
+// why in failure. The rest go to result.
+std::vector<MovedQueue> TryGiveBack(std::span<const MovedQueue> queues, QueuesGivenBack& result,
+                                    std::string& failure, const SpoolerNote& note,
+                                    const Result<CupsLibrary>& library) {
+  std::optional<SpoolerConnection> http;
+  std::vector<LocalQueue> listed;
+  failure = AskSpooler(library, http, true, &listed);
+  if (!http) return {queues.begin(), queues.end()};
+  const CupsLibrary& cups = library.value();
+  std::vector<MovedQueue> refused;
+  for (const MovedQueue& queue : queues) {
+    const auto now = std::find_if(listed.begin(), listed.end(),
+                                  [&queue](const LocalQueue& q) { return q.name == queue.name; });
+    if (now == listed.end()) {
+      note("print queues: " + queue.name + " no longer exists, so it was not given back");
+      result.leftAlone.push_back(queue.name + " (it no longer exists)");
+      continue;
+    }
+    // Anything but where the move left it, or its own device, is someone else's change.
+    if (now->deviceUri != queue.deviceUri && (queue.held || now->deviceUri != NullDevice())) {
+      note("print queues: " + queue.name + " was changed meanwhile and prints to " +
+           now->deviceUri + ", so it was left as it is");
+      result.leftAlone.push_back(queue.name + " (it prints to " + now->deviceUri + " now)");
+      continue;
+    }
+    if (GiveBack(cups, http->get(), queue, now->deviceUri)) {
+      note("print queues: " + queue.name +
+           (queue.held ? " takes jobs again" : " prints to " + queue.deviceUri + " again"));
+      result.back.push_back(queue.name);
+    } else {
+      failure = std::string("the spooler refused (") + cups.cupsLastErrorString() + ")";
+      note("print queues: the spooler did not give back " + queue.name + " (" +
+           cups.cupsLastErrorString() + ")");
+      refused.push_back(queue);
+    }
+  }
+  return refused;
+}
+
+}  // namespace
+
+Result<std::vector<MovedQueue>> FindQueuesOnPort(const std::string& winPort, size_t capacity,
+                                                 const SpoolerNote& note,
+                                                 const Result<CupsLibrary>& library) {
+  const bool usb = PortKindOf(PortName(winPort)) == PortKind::Usb;
+  // The USB printer's queues are those of the printer the link opens; without one there are none.
+  const std::optional<UsbPrinter> printer = usb ? FindUsbPrinter() : std::nullopt;
+  if (usb && !printer) return std::vector<MovedQueue>{};
+  std::optional<SpoolerConnection> http;
+  std::vector<LocalQueue> listed;
+  if (const std::string failure = AskSpooler(library, http, true, &listed); !http) {
+    return Failure{kNoSpoolerAnswers, "print queues: " + failure + ", so no queue printing to " +
+                                          PortName(winPort) + " was moved"};
+  }
+  std::vector<MovedQueue> found;
+  for (const LocalQueue& queue : listed) {
+    if (usb ? !QueuePrintsToUsbPrinter(queue.deviceUri, *printer)
+            : !QueuePrintsToPort(queue.deviceUri, winPort)) {
+      continue;
+    }
+    if (found.size() == capacity) {
+      note("print queues: only " + std::to_string(capacity) + " queues printing to " +
+           PortName(winPort) + " can be moved, so " + queue.name + " stays on it");
+      continue;
+    }
+    found.push_back({queue.name, queue.deviceUri, queue.stopped, usb});
+  }
+  return found;
+}
+
+Status MoveQueuesAway(std::span<const MovedQueue> queues, const SpoolerNote& note,
+                      const Result<CupsLibrary>& library) {
   if (queues.empty()) return {};
   std::optional<SpoolerConnection> http;
-  if (library) {
-    http.emplace(library.value());
-    if (!http->Connect()) http.reset();
+  if (const std::string failure = AskSpooler(library, http, false); !http) {
+    return Failure{kNoSpoolerAnswers,
+                   "print queues: " + failure + ", so no queue was moved to " + NullDevice()};
   }
-  if (!http) return Failure{kNoSpoolerAnswers, NoSpoolerAnswers(library) + notDone};
   const CupsLibrary& cups = library.value();
+  // One refused queue does not keep the others from their port: each is tried.
   size_t refused = 0;
   for (const MovedQueue& queue : queues) {
-    const std::string target = away ? PortDeviceUri("FILE:") : queue.deviceUri;
-    if (away ? MoveAway(cups, http->get(), queue) : GiveBack(cups, http->get(), queue)) {
+    if (MoveAway(cups, http->get(), queue)) {
       note("print queues: " + queue.name +
-           (away ? " now prints to " + target + " and holds its jobs"
-                 : " prints to " + target + " again"));
+           (queue.held ? " holds its jobs"
+                       : " now prints to " + NullDevice() + " and holds its jobs"));
     } else {
-      note("print queues: the spooler did not move " + queue.name + " to " + target + " (" +
-           cups.cupsLastErrorString() + ")");
+      note("print queues: the spooler did not " +
+           (queue.held ? "stop " + queue.name : "move " + queue.name + " to " + NullDevice()) +
+           " (" + cups.cupsLastErrorString() + ")");
       ++refused;
     }
   }
@@ -138,42 +235,20 @@ Status ChangeQueues(std::span<const MovedQueue> queues, bool away, const std::st
                                      " of " + std::to_string(queues.size()) + " queues"};
 }
 
-}  // namespace
-
-Result<std::vector<MovedQueue>> FindQueuesOnPort(const std::string& winPort, size_t capacity,
-                                                 const SpoolerNote& note,
-                                                 const Result<CupsLibrary>& library) {
-  std::optional<SpoolerConnection> http;
-  std::optional<std::vector<LocalQueue>> queues;
-  if (library) {
-    http.emplace(library.value());
-    if (http->Connect()) queues = ListLocalQueues(library.value(), http->get());
-  }
-  if (!queues) {
-    return Failure{kNoSpoolerAnswers, NoSpoolerAnswers(library) + ", so no queue printing to " +
-                                          PortName(winPort) + " was moved"};
-  }
-  std::vector<MovedQueue> found;
-  for (const LocalQueue& queue : *queues) {
-    if (!QueuePrintsToPort(queue.deviceUri, winPort)) continue;
-    if (found.size() == capacity) {
-      note("print queues: only " + std::to_string(capacity) + " queues printing to " +
-           PortName(winPort) + " can be moved, so " + queue.name + " stays on it");
-      continue;
+QueuesGivenBack GiveQueuesBack(std::span<const MovedQueue> queues, const SpoolerNote& note,
+                               const GiveBackTries& tries, const Result<CupsLibrary>& library) {
+  QueuesGivenBack result;
+  std::vector<MovedQueue> pending(queues.begin(), queues.end());
+  for (int attempt = 1; !pending.empty(); ++attempt) {
+    std::string failure;
+    pending = TryGiveBack(pending, result, failure, note, library);
+    if (pending.empty()) break;
+    if (attempt >= tries.attempts) {
+      result.failure = failure;
+      result.stillAway = std::move(pending);
+      break;
     }
-    found.push_back({queue.name, queue.deviceUri, queue.stopped});
+    std::this_thread::sleep_for(tries.pause);
   }
-  return found;
-}
-
-Status MoveQueuesAway(std::span<const MovedQueue> queues, const SpoolerNote& note,
-                      const Result<CupsLibrary>& cups) {
-  return ChangeQueues(queues, true, ", so no queue was moved to " + PortDeviceUri("FILE:"), note,
-                      cups);
-}
-
-Status GiveQueuesBack(std::span<const MovedQueue> queues, const std::string& winPort,
-                      const SpoolerNote& note, const Result<CupsLibrary>& cups) {
-  return ChangeQueues(queues, false, ", so no queue was given back to " + PortName(winPort), note,
-                      cups);
+  return result;
 }

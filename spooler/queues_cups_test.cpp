@@ -24,14 +24,17 @@ TEST(QueueMovesWithoutClientLibrary, AskNothingAndSaySo) {
   ASSERT_FALSE(found);
   const Status away = MoveQueuesAway(moved, note, absent);
   ASSERT_FALSE(away);
-  const Status back = GiveQueuesBack(moved, "COM3:", note, absent);
-  ASSERT_FALSE(back);
-  for (const Failure& failure : {found.failure(), away.failure(), back.failure()}) {
+  const QueuesGivenBack back =
+      GiveQueuesBack(moved, note, {2, std::chrono::milliseconds(1)}, absent);
+  for (const Failure& failure : {found.failure(), away.failure()}) {
     EXPECT_EQ(failure.code, kNoSpoolerAnswers) << failure.reason;
   }
   EXPECT_EQ(found.failure().reason, noSpooler + "printing to COM3 was moved");
   EXPECT_EQ(away.failure().reason, noSpooler + "was moved to file:/dev/null");
-  EXPECT_EQ(back.failure().reason, noSpooler + "was given back to COM3");
+  ASSERT_EQ(back.stillAway.size(), 1u);
+  EXPECT_EQ(back.stillAway[0].name, "com3");
+  EXPECT_TRUE(back.back.empty() && back.leftAlone.empty());
+  EXPECT_EQ(back.failure, "no print spooler answers (" + absent.failure().reason + ")");
   EXPECT_TRUE(notes.empty());
 }
 

@@ -24,6 +24,7 @@ UsbRoots AddFakeUsbPrinter(const std::string& root, const FakeUsbPrinter& printe
   fs::create_directories(interface);
   WriteFile(usbDevice / "idVendor", printer.vendorId);
   WriteFile(usbDevice / "idProduct", printer.productId);
+  WriteFile(usbDevice / "serial", printer.serial);
   WriteFile(interface / "ieee1284_id", printer.ieee1284Id);
 
   const fs::path classEntry = fs::path(roots.sysfs) / "class/usbmisc" / printer.node;

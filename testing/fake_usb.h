@@ -14,6 +14,7 @@ struct FakeUsbPrinter {
   std::string productId;     // "" leaves the idProduct file out
   std::string ieee1284Id;    // "" leaves the ieee1284_id file out
   std::string deviceTarget;  // what /dev/usb/<node> links to (a pseudo-terminal); "" for none
+  std::string serial{};      // "" leaves the USB device's serial file out
 };
 
 // Adds one printer under root/sys and root/dev and returns the roots to discover it with.

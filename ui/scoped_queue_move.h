@@ -1,5 +1,7 @@
-// The print queues on a port moved aside for one scope, and given back on every way out of it:
-// a return, an exception, or a job ending early because it was interrupted.
+// The print queues on a port moved aside (held, for the USB printer) for one scope, and given
+// back on every way out of it: a return, an exception, or a job ending early because it was
+// interrupted. Should the process die in between, the journal MoveQueuesToFile keeps lets the
+// next start give them back.
 #pragma once
 
 #include <chrono>

@@ -57,14 +57,18 @@ Result<std::optional<SettingValue>> ReadFromFile(const std::string& path, std::s
 
 }  // namespace
 
+std::string XdgUserFolder(const char* variable, std::string_view homeFallback) {
+  // The rules call a relative path invalid, to be ignored.
+  if (const char* value = std::getenv(variable); value != nullptr && *value == '/') return value;
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home == '/') return std::string(home) + "/" + std::string(homeFallback);
+  return {};
+}
+
 std::vector<std::string> SettingFiles() {
   std::vector<std::string> files;
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  const char* home = std::getenv("HOME");
-  if (config != nullptr && *config == '/') {
-    files.push_back(std::string(config) + "/vantorn/vantorn.conf");
-  } else if (home != nullptr && *home == '/') {
-    files.push_back(std::string(home) + "/.config/vantorn/vantorn.conf");
+  if (const std::string config = XdgUserFolder("XDG_CONFIG_HOME", ".config"); !config.empty()) {
+    files.push_back(config + "/vantorn/vantorn.conf");
   }
   files.emplace_back("/etc/vantorn/vantorn.conf");
   return files;

@@ -15,6 +15,10 @@ struct SettingValue {
   std::string where;  // "the environment variable X", "/path/vantorn.conf line 3"
 };
 
+// The user's folder of one kind under the XDG rules: $variable when it is an absolute path, else
+// $HOME/homeFallback; "" when neither names one.
+std::string XdgUserFolder(const char* variable, std::string_view homeFallback);
+
 // The configuration files in the order they are asked: $XDG_CONFIG_HOME/vantorn/vantorn.conf
 // (~/.config when unset), then /etc/vantorn/vantorn.conf.
 std::vector<std::string> SettingFiles();

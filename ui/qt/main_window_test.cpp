@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -36,7 +37,9 @@
 #include "fonts/catalogue.h"
 #include "sim/firmware_image.h"
 #include "sim/printer_sim.h"
+#include "spooler/queue_journal.h"
 #include "testing/fake_usb.h"
+#include "testing/private_cupsd.h"
 #include "testing/scoped_env.h"
 #include "testing/started_printer.h"
 #include "testing/temp_dir.h"
@@ -282,6 +285,33 @@ TEST_F(MainWindowTest, FailedNotificationRegistrationShowsOneMessageAndTheWindow
   EXPECT_EQ(watcher.shown[0].buttons, QStringList{"OK"});
   SelectPort(13);
   EXPECT_TRUE(Item<QWidget>(kIdIpAddress)->isEnabled());
+}
+
+// The window's start-up gives back the print queues a run that died left away from their port,
+// and a box names them.
+TEST_F(MainWindowTest, StartUpGivesBackTheQueuesADeadRunLeftAwayAndSaysSo) {
+  testing_support::PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.Log();
+  const std::vector<MovedQueue> away{{"receipts", "serial:/dev/ttyS2", false, false}};
+  ASSERT_TRUE(cupsd.AddQueue("receipts", "serial:/dev/ttyS2")) << cupsd.Log();
+  ASSERT_TRUE(MoveQueuesAway(away, [](const std::string&) {}));
+  testing_support::TempDir state;
+  ScopedEnv stateDir("VANTORN_STATE_DIR", state.path().c_str());
+  std::ofstream(state / "queues-COM3-4242-1.journal")
+      << EncodeJournal({{"vantorn", 4242, 17}, "COM3:", away});
+
+  ModalWatcher watcher;
+  Start();
+  dlg_.RecoverStrandedQueues();
+  ASSERT_EQ(watcher.shown.size(), 1u);
+  EXPECT_EQ(watcher.shown[0].title, "Print queues");
+  EXPECT_EQ(watcher.shown[0].text,
+            "print queues: vantorn process 4242 ended with the queues of COM3 away; given back: "
+            "receipts");
+  EXPECT_EQ(watcher.shown[0].icon, QMessageBox::Warning);
+  EXPECT_EQ(cupsd.Queue("receipts")->deviceUri, "serial:/dev/ttyS2");
+  EXPECT_EQ(cupsd.Queue("receipts")->state, 3);
+  EXPECT_FALSE(std::filesystem::exists(state / "queues-COM3-4242-1.journal"));
 }
 
 TEST_F(MainWindowTest, ButtonsRunTheirHandlersAndExitCloses) {

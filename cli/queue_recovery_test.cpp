@@ -1,0 +1,120 @@
+// `vantorn` runs as processes around a print queue journal: a firmware run on COM3 (the simulated
+// printer on a pseudo-terminal) killed while its queues are away, second runs refused while it
+// lives, and the next start giving the queues back, against a CUPS daemon of the test's own.
+#include <cups/cups.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sim/printer_sim.h"
+#include "spooler/queue_journal.h"
+#include "testing/child_process.h"
+#include "testing/private_cupsd.h"
+#include "testing/programs.h"
+#include "testing/scoped_env.h"
+#include "testing/started_printer.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using testing_support::ChildProcess;
+using testing_support::kVantornBin;
+using testing_support::PrivateCupsd;
+
+std::vector<std::string> Journals(const std::string& dir) {
+  std::vector<std::string> paths;
+  if (!std::filesystem::exists(dir)) return paths;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() == ".journal") paths.push_back(entry.path().string());
+  }
+  return paths;
+}
+
+TEST(QueueRecovery, TheNextStartGivesBackTheQueuesOfAKilledRun) {
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.Log();
+  testing_support::TempDir dir;
+  const std::string state = dir / "state";
+  testing_support::ScopedEnv stateDir("VANTORN_STATE_DIR", state.c_str());
+
+  // The printer answers who it is and then never names its model, so the run waits for it with
+  // its queues away.
+  sim::Options options;
+  options.profile.firstReply = {0x20};
+  const std::unique_ptr<sim::PrinterSim> printer = testing_support::StartedPrinter(options);
+  const std::string device = "serial:" + printer->PtyPath();
+  const std::map<std::string, std::string> queues{
+      {"receipts", device + "?baud=115200"}, {"kitchen", device}, {"office", "serial:/dev/ttyS7"}};
+  for (const auto& [name, uri] : queues) ASSERT_TRUE(cupsd.AddQueue(name, uri)) << cupsd.Log();
+  ChildProcess disable({"/usr/sbin/cupsdisable", "kitchen"});
+  ASSERT_EQ(disable.Finish(20s), 0) << disable.err();
+  const auto stateOf = [&cupsd](const std::string& name) { return cupsd.Queue(name)->state; };
+
+  const std::string image = dir / "image.bin";
+  ChildProcess make({testing_support::kMakeImageBin, "_W66J", image});
+  ASSERT_EQ(make.Finish(15s), 0) << make.err();
+  const std::vector<std::string> com3{"VANTORN_COM3=" + printer->PtyPath()};
+  const std::vector<std::string> firmware{kVantornBin, "--port",   "COM3",
+                                          "--yes",     "firmware", image};
+
+  ChildProcess run(firmware, com3);
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while ((Journals(state).empty() || cupsd.Queue("receipts")->deviceUri != "file:/dev/null") &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_EQ(Journals(state).size(), 1u);
+  const std::string journal = Journals(state).front();
+  const Result<QueueJournal> taken = QueueJournal::TakeOver(journal);
+  ASSERT_FALSE(taken);
+  EXPECT_EQ(taken.failure().code, kLockHeld) << "locked while its run lives";
+  const std::string pid = std::to_string(run.pid());
+  const std::string holder = "in use by vantorn process " + pid;
+
+  // While it lives, no other run opens its port or moves the queues printing to it.
+  ChildProcess identify({kVantornBin, "--port", "COM3", "identify"}, com3);
+  EXPECT_EQ(identify.Finish(30s), 1);
+  EXPECT_THAT(identify.err(), HasSubstr("[1]Communication port is unable to connect."));
+  EXPECT_THAT(identify.err(), HasSubstr(holder));
+  ChildProcess second(firmware, com3);
+  EXPECT_EQ(second.Finish(30s), 1);
+  EXPECT_THAT(second.err(), HasSubstr("vantorn: print queues: COM3 is " + holder +
+                                      ", so no queue printing to it was moved"));
+  EXPECT_THAT(second.err(), HasSubstr(holder + " (it keeps the port until it ends)"));
+  EXPECT_EQ(Journals(state), std::vector<std::string>{journal});
+
+  ASSERT_TRUE(printer->WaitForBytes(1, 30s)) << "the identify command";
+  run.Signal(SIGKILL);
+  EXPECT_EQ(run.Finish(30s), -1);
+  for (const char* name : {"receipts", "kitchen"}) {
+    EXPECT_EQ(cupsd.Queue(name)->deviceUri, "file:/dev/null") << name;
+    EXPECT_EQ(stateOf(name), IPP_PSTATE_STOPPED) << name;
+  }
+
+  ChildProcess next({kVantornBin, "ports"}, com3);
+  EXPECT_EQ(next.Finish(30s), 0) << next.err();
+  EXPECT_THAT(next.err(), HasSubstr("vantorn: print queues: vantorn process " + pid +
+                                    " ended with the queues of COM3 away; given back: kitchen, "
+                                    "receipts\n"));
+  for (const auto& [name, uri] : queues) EXPECT_EQ(cupsd.Queue(name)->deviceUri, uri) << name;
+  EXPECT_EQ(stateOf("receipts"), IPP_PSTATE_IDLE);
+  EXPECT_EQ(stateOf("kitchen"), IPP_PSTATE_STOPPED) << "it was stopped before";
+  EXPECT_EQ(stateOf("office"), IPP_PSTATE_IDLE);
+  EXPECT_TRUE(Journals(state).empty());
+
+  ChildProcess after({kVantornBin, "ports"}, com3);
+  EXPECT_EQ(after.Finish(30s), 0) << after.err();
+  EXPECT_THAT(after.err(), Not(HasSubstr("print queues")));
+}
+
+}  // namespace

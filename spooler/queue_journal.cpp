@@ -1,0 +1,279 @@
+#include "spooler/queue_journal.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr std::string_view kHeading = "vantorn print queues 1";
+
+// "COM3" of "COM3:".
+std::string PortName(std::string_view winPort) {
+  return std::string(winPort.ends_with(':') ? winPort.substr(0, winPort.size() - 1) : winPort);
+}
+
+// A name or device URI as one word: '%', blanks and control characters as %XX.
+std::string Word(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string word;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= ' ' || byte == '%' || byte == 0x7f) {
+      word += '%';
+      word += kHex[byte >> 4];
+      word += kHex[byte & 0xf];
+    } else {
+      word += c;
+    }
+  }
+  return word;
+}
+
+std::optional<std::string> Unword(std::string_view word) {
+  std::string text;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (word[i] != '%') {
+      text += word[i];
+      continue;
+    }
+    if (i + 2 >= word.size()) return std::nullopt;
+    const auto digit = [](char c) -> int {
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+      return -1;
+    };
+    const int high = digit(word[i + 1]);
+    const int low = digit(word[i + 2]);
+    if (high < 0 || low < 0) return std::nullopt;
+    text += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return text;
+}
+
+// The words of a line, split at single blanks.
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  for (size_t start = 0;;) {
+    const size_t blank = line.find(' ', start);
+    words.push_back(line.substr(start, blank == std::string_view::npos ? blank : blank - start));
+    if (blank == std::string_view::npos) return words;
+    start = blank + 1;
+  }
+}
+
+std::string Folder(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The folder's entries are on the disk once this returns: a rename or an unlink survives a
+// power cut.
+Status SyncFolder(const std::string& dir) {
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Failure{kLockFailed, "cannot open " + dir + ": " + std::strerror(errno)};
+  const int synced = fsync(fd);
+  const int error = errno;
+  close(fd);
+  if (synced != 0) return Failure{kLockFailed, "cannot sync " + dir + ": " + std::strerror(error)};
+  return {};
+}
+
+// Puts record at path whole or not at all: a locked file beside it, written and synced, renamed
+// into place, the folder synced. The lock goes on with the file under its new name.
+Result<LockedFile> WriteJournal(const std::string& path, const JournalRecord& record) {
+  const std::string temp = path + ".tmp";
+  Result<LockedFile> file = LockedFile::Take(temp, true);
+  if (!file) return file.failure();
+  if (Status written = file.value().Write(EncodeJournal(record), true); !written) {
+    unlink(temp.c_str());
+    return Failure{kLockFailed, "cannot write " + temp + ": " + written.failure().reason};
+  }
+  if (rename(temp.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    unlink(temp.c_str());
+    return Failure{kLockFailed, "cannot rename " + temp + ": " + std::strerror(error)};
+  }
+  if (Status synced = SyncFolder(Folder(path)); !synced) return synced.failure();
+  return file;
+}
+
+std::string Names(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+std::vector<std::string> QueueNames(std::span<const MovedQueue> queues) {
+  std::vector<std::string> names;
+  for (const MovedQueue& queue : queues) names.push_back(queue.name);
+  return names;
+}
+
+// The journals in dir, by name, only those of winPort when it is not empty.
+std::vector<std::string> JournalPaths(const std::string& dir, std::string_view winPort) {
+  std::vector<std::string> paths;
+  DIR* folder = opendir(dir.c_str());
+  if (folder == nullptr) return paths;
+  const std::string prefix = "queues-" + (winPort.empty() ? "" : PortName(winPort) + "-");
+  while (const dirent* entry = readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (name.starts_with(prefix) && name.ends_with(".journal")) {
+      paths.push_back(dir + "/" + std::string(name));
+    }
+  }
+  closedir(folder);
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+}  // namespace
+
+std::string EncodeJournal(const JournalRecord& record) {
+  std::string text = std::string(kHeading) + "\nowner " + record.owner.Encode() + "\nport " +
+                     Word(record.winPort) + "\n";
+  for (const MovedQueue& queue : record.queues) {
+    text += std::string("queue ") + (queue.held ? "held" : "moved") + " " +
+            (queue.wasStopped ? "stopped" : "started") + " " + Word(queue.name) + " " +
+            Word(queue.deviceUri) + "\n";
+  }
+  // A journal cut short is told by its missing end.
+  return text + "end\n";
+}
+
+std::optional<JournalRecord> DecodeJournal(std::string_view text) {
+  JournalRecord record;
+  bool owner = false;
+  bool port = false;
+  size_t lineNumber = 0;
+  for (size_t start = 0; start < text.size(); ++lineNumber) {
+    const size_t newline = text.find('\n', start);
+    if (newline == std::string_view::npos) return std::nullopt;
+    const std::string_view line = text.substr(start, newline - start);
+    start = newline + 1;
+    if (lineNumber == 0) {
+      if (line != kHeading) return std::nullopt;
+      continue;
+    }
+    if (line == "end") {
+      // Nothing may follow the end, and a journal names its run and port.
+      if (start != text.size() || !owner || !port) return std::nullopt;
+      return record;
+    }
+    const std::vector<std::string_view> words = Words(line);
+    if (words[0] == "owner" && words.size() > 1 && !owner) {
+      const std::optional<RunOwner> run = RunOwner::Decode(line.substr(6));
+      if (!run) return std::nullopt;
+      record.owner = *run;
+      owner = true;
+    } else if (words[0] == "port" && words.size() == 2 && !port) {
+      const std::optional<std::string> name = Unword(words[1]);
+      if (!name || name->empty()) return std::nullopt;
+      record.winPort = *name;
+      port = true;
+    } else if (words[0] == "queue" && words.size() == 5 &&
+               (words[1] == "held" || words[1] == "moved") &&
+               (words[2] == "stopped" || words[2] == "started")) {
+      const std::optional<std::string> name = Unword(words[3]);
+      const std::optional<std::string> uri = Unword(words[4]);
+      if (!name || name->empty() || !uri || uri->empty()) return std::nullopt;
+      record.queues.push_back({*name, *uri, words[2] == "stopped", words[1] == "held"});
+    } else {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+Result<QueueJournal> QueueJournal::Begin(const std::string& dir, const std::string& winPort,
+                                         std::span<const MovedQueue> queues) {
+  if (Status made = MakeStateDirectory(dir); !made) return made.failure();
+  // Unique to this run: a file of the same name can only be one a run before the last boot left,
+  // which the next start still has to give back.
+  static unsigned counter = 0;
+  std::string path;
+  do {
+    path = dir + "/queues-" + PortName(winPort) + "-" + std::to_string(ThisRun().pid) + "-" +
+           std::to_string(++counter) + ".journal";
+  } while (access(path.c_str(), F_OK) == 0);
+  JournalRecord record{ThisRun(), winPort, {queues.begin(), queues.end()}};
+  Result<LockedFile> lock = WriteJournal(path, record);
+  if (!lock) return lock.failure();
+  return QueueJournal(dir, path, std::move(record), std::move(lock.value()));
+}
+
+Result<QueueJournal> QueueJournal::TakeOver(const std::string& path) {
+  Result<LockedFile> lock = LockedFile::Take(path, false);
+  if (!lock) return lock.failure();
+  const Result<std::string> text = lock.value().Read();
+  if (!text) return Failure{kLockFailed, "cannot read " + path + ": " + text.failure().reason};
+  std::optional<JournalRecord> record = DecodeJournal(text.value());
+  if (!record) return Failure{kJournalUnreadable, path + " is not a journal of this tool"};
+  return QueueJournal(Folder(path), path, std::move(*record), std::move(lock.value()));
+}
+
+Status QueueJournal::Settle(std::span<const MovedQueue> stillAway) {
+  if (!lock_) return {};
+  Status settled;
+  if (stillAway.empty()) {
+    // Removed while still locked, so a start that takes the lock after this finds it gone.
+    if (unlink(path_.c_str()) != 0 && errno != ENOENT) {
+      settled = Failure{kLockFailed, "cannot remove " + path_ + ": " + std::strerror(errno)};
+    } else {
+      settled = SyncFolder(dir_);
+    }
+  } else {
+    record_.queues.assign(stillAway.begin(), stillAway.end());
+    Result<LockedFile> rewritten = WriteJournal(path_, record_);
+    if (!rewritten) settled = rewritten.failure();
+  }
+  lock_.reset();
+  return settled;
+}
+
+std::vector<std::string> GiveBackStrandedQueues(const std::string& dir, std::string_view winPort,
+                                                const GiveBackTries& tries) {
+  std::vector<std::string> lines;
+  for (const std::string& path : JournalPaths(dir, winPort)) {
+    Result<QueueJournal> taken = QueueJournal::TakeOver(path);
+    if (!taken) {
+      // A live run's journal is its own business, and a finished one's is gone.
+      const int code = taken.failure().code;
+      if (code != kLockHeld && code != kLockGone) {
+        lines.push_back("print queues: " + taken.failure().reason + "; it was left as it is");
+      }
+      continue;
+    }
+    QueueJournal& journal = taken.value();
+    const JournalRecord& record = journal.record();
+    const std::string port = PortName(record.winPort);
+    const std::string whose =
+        "print queues: " + record.owner.Name() + " ended with the queues of " + port + " away; ";
+    // A live run holding the port may be using it: its queues come back once it has ended.
+    const Result<std::optional<LockedFile>> portLock = BorrowPortLock(port);
+    if (!portLock && portLock.failure().code == kLockHeld) {
+      lines.push_back(whose + Names(QueueNames(record.queues)) + " wait, since " + port + " is " +
+                      portLock.failure().reason);
+      continue;
+    }
+    const QueuesGivenBack result = GiveQueuesBack(
+        record.queues, [](const std::string&) {}, tries);
+    if (!result.back.empty()) lines.push_back(whose + "given back: " + Names(result.back));
+    if (!result.leftAlone.empty()) {
+      lines.push_back(whose + "left as someone changed them meanwhile: " + Names(result.leftAlone));
+    }
+    if (!result.complete()) {
+      lines.push_back(whose + "not given back: " + Names(QueueNames(result.stillAway)) + " (" +
+                      result.failure + "); the next start tries again");
+    }
+    if (Status settled = journal.Settle(result.stillAway); !settled) {
+      lines.push_back("print queues: " + settled.failure().reason);
+    }
+  }
+  return lines;
+}

@@ -1,0 +1,212 @@
+#include "util/run_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <utility>
+
+#include "util/settings.h"
+
+namespace {
+
+std::string SystemError(int error) {
+  return std::strerror(error);
+}
+
+// Field 22 of /proc/self/stat; the name in field 2 may hold blanks and parentheses, so the count
+// starts after its last ')'.
+uint64_t StartTimeOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(in, line);
+  const size_t close = line.rfind(')');
+  if (close == std::string::npos) return 0;
+  const char* field = line.c_str() + close + 1;
+  for (int number = 3; number < 22 && *field != '\0'; ++number) {
+    field = std::strchr(field + 1, ' ');
+    if (field == nullptr) return 0;
+  }
+  return std::strtoull(field, nullptr, 10);
+}
+
+// A port name is part of a file name: nothing but letters, digits, dots and dashes.
+bool UsableInFileName(std::string_view port) {
+  if (port.empty() || port.front() == '.') return false;
+  for (const char c : port) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                       c == '.' || c == '-';
+    if (!plain) return false;
+  }
+  return true;
+}
+
+// The port locks this process keeps until it ends.
+std::map<std::string, LockedFile, std::less<>>& HeldPorts() {
+  static std::map<std::string, LockedFile, std::less<>> held;
+  return held;
+}
+
+// The port's lock taken now, its owner written in it; on kLockHeld the reason names the holder.
+Result<LockedFile> TakePortLock(std::string_view port) {
+  if (!UsableInFileName(port)) {
+    return Failure{kLockFailed, "no lock for the port name " + std::string(port)};
+  }
+  const std::string dir = StateDirectory();
+  if (Status made = MakeStateDirectory(dir); !made)
+    return Failure{kLockFailed, made.failure().reason};
+  const std::string path = dir + "/port-" + std::string(port) + ".lock";
+  Result<LockedFile> lock = LockedFile::Take(path, true);
+  if (!lock) {
+    if (lock.failure().code != kLockHeld) return lock;
+    // The holder wrote its name right after it took the lock; a holder caught in between has none.
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    const std::optional<RunOwner> owner = RunOwner::Decode(line);
+    return Failure{kLockHeld, "in use by " + (owner ? owner->Name() : "another run of this tool")};
+  }
+  if (Status written = lock.value().Write(ThisRun().Encode() + "\n", false); !written) {
+    return Failure{kLockFailed, written.failure().reason};
+  }
+  return lock;
+}
+
+}  // namespace
+
+std::string StateDirectory() {
+  if (const char* dir = std::getenv("VANTORN_STATE_DIR"); dir != nullptr && *dir != '\0') {
+    return dir;
+  }
+  if (geteuid() == 0) return "/var/lib/vantorn";
+  const std::string state = XdgUserFolder("XDG_STATE_HOME", ".local/state");
+  return state.empty() ? state : state + "/vantorn";
+}
+
+Status MakeStateDirectory(const std::string& dir) {
+  if (dir.empty()) return Failure{kLockFailed, "no state folder (HOME is not set)"};
+  for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
+    const std::string part = dir.substr(0, slash);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      return Failure{kLockFailed, "cannot make the folder " + part + ": " + SystemError(errno)};
+    }
+    if (slash == std::string::npos) return {};
+  }
+}
+
+std::string RunOwner::Name() const {
+  return program + " process " + std::to_string(pid);
+}
+
+std::string RunOwner::Encode() const {
+  return program + " " + std::to_string(pid) + " " + std::to_string(startTime);
+}
+
+std::optional<RunOwner> RunOwner::Decode(std::string_view text) {
+  // The program's name may hold blanks; the two numbers after it do not.
+  const size_t second = text.rfind(' ');
+  const size_t first = second == 0 || second == std::string_view::npos
+                           ? std::string_view::npos
+                           : text.rfind(' ', second - 1);
+  if (first == 0 || first == std::string_view::npos) return std::nullopt;
+  const auto number = [](std::string_view word) -> std::optional<uint64_t> {
+    if (word.empty() || word.size() > 19 || word.find_first_not_of("0123456789") != word.npos) {
+      return std::nullopt;
+    }
+    return std::stoull(std::string(word));
+  };
+  const std::optional<uint64_t> pid = number(text.substr(first + 1, second - first - 1));
+  const std::optional<uint64_t> start = number(text.substr(second + 1));
+  if (!pid || !start || *pid == 0 || *pid > 0x7fffffff) return std::nullopt;
+  return RunOwner{std::string(text.substr(0, first)), static_cast<pid_t>(*pid), *start};
+}
+
+const RunOwner& ThisRun() {
+  static const RunOwner self{program_invocation_short_name, getpid(), StartTimeOf(getpid())};
+  return self;
+}
+
+Result<LockedFile> LockedFile::Take(const std::string& path, bool create) {
+  const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0);
+  const int fd = open(path.c_str(), flags, 0600);
+  if (fd < 0) {
+    if (errno == ENOENT) return Failure{kLockGone, path + " is gone"};
+    return Failure{kLockFailed, "cannot open " + path + ": " + SystemError(errno)};
+  }
+  LockedFile file(fd);
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return Failure{kLockHeld, path + " is locked by a live run"};
+    return Failure{kLockFailed, "cannot lock " + path + ": " + SystemError(errno)};
+  }
+  // A run that finishes removes its file while it holds the lock, and one that rewrites it puts a
+  // new file in its place: the lock taken must be on the file the path names now.
+  struct stat locked {};
+  struct stat named {};
+  if (fstat(fd, &locked) != 0 || stat(path.c_str(), &named) != 0 || locked.st_ino != named.st_ino ||
+      locked.st_dev != named.st_dev) {
+    return Failure{kLockGone, path + " was removed or replaced"};
+  }
+  return file;
+}
+
+LockedFile::LockedFile(LockedFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+LockedFile& LockedFile::operator=(LockedFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+LockedFile::~LockedFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+Result<std::string> LockedFile::Read() const {
+  std::string text;
+  char buffer[4096];
+  for (off_t offset = 0;;) {
+    const ssize_t got = pread(fd_, buffer, sizeof buffer, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return Failure{kLockFailed, SystemError(errno)};
+    if (got == 0) return text;
+    text.append(buffer, static_cast<size_t>(got));
+    offset += got;
+  }
+}
+
+Status LockedFile::Write(std::string_view text, bool durable) {
+  if (ftruncate(fd_, 0) != 0) return Failure{kLockFailed, SystemError(errno)};
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t put =
+        pwrite(fd_, text.data() + done, text.size() - done, static_cast<off_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return Failure{kLockFailed, SystemError(errno)};
+    done += static_cast<size_t>(put);
+  }
+  if (durable && fsync(fd_) != 0) return Failure{kLockFailed, SystemError(errno)};
+  return {};
+}
+
+Status HoldPortLock(std::string_view port) {
+  auto& held = HeldPorts();
+  if (held.find(port) != held.end()) return {};
+  Result<LockedFile> lock = TakePortLock(port);
+  if (!lock) return lock.failure();
+  held.emplace(std::string(port), std::move(lock.value()));
+  return {};
+}
+
+Result<std::optional<LockedFile>> BorrowPortLock(std::string_view port) {
+  if (HeldPorts().find(port) != HeldPorts().end()) return std::optional<LockedFile>{};
+  Result<LockedFile> lock = TakePortLock(port);
+  if (!lock) return lock.failure();
+  return std::optional<LockedFile>{std::move(lock.value())};
+}

@@ -1,0 +1,79 @@
+// Locks that keep runs of our programs apart. Each is an flock on a file in the state folder, and
+// the kernel drops it when its process ends, however it ends (a crash, SIGKILL, a closed SSH
+// session): a lock that can be taken is proof that its owner is gone. The file names its owner,
+// for the message that refuses a second run.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "util/result.h"
+
+// Where runs keep what must outlive them: VANTORN_STATE_DIR when set; else /var/lib/vantorn for
+// root; else $XDG_STATE_HOME/vantorn, or ~/.local/state/vantorn when that is unset or not an
+// absolute path. "" when none can be named (no HOME).
+std::string StateDirectory();
+
+// Creates dir and its missing parents, each new folder private to the user.
+Status MakeStateDirectory(const std::string& dir);
+
+// A process of ours, told apart from a later process with the same id by its start time.
+struct RunOwner {
+  std::string program;  // "vantorn", "vantorn-program"
+  pid_t pid = 0;
+  uint64_t startTime = 0;  // clock ticks after boot, as /proc/PID/stat gives it
+
+  // "vantorn process 1234", as the messages name it.
+  std::string Name() const;
+  // One line of words, read back by Decode; nullopt for text that is not one.
+  std::string Encode() const;
+  static std::optional<RunOwner> Decode(std::string_view text);
+};
+
+// This process.
+const RunOwner& ThisRun();
+
+// Failure codes of LockedFile::Take and the port locks.
+inline constexpr int kLockHeld = 1;    // another open file holds the lock: its owner lives
+inline constexpr int kLockGone = 2;    // the path was removed or replaced while the lock was taken
+inline constexpr int kLockFailed = 3;  // the file cannot be opened or locked; the reason says why
+
+// An open file with an exclusive flock on it, released when the object goes (or the process
+// does). The descriptor is closed in programs this process starts.
+class LockedFile {
+ public:
+  // Opens path (creating it, private to the user, when create is true) and locks it without
+  // waiting. A path that no longer names the file that was locked (removed or replaced by a run
+  // that finished meanwhile) fails with kLockGone.
+  static Result<LockedFile> Take(const std::string& path, bool create);
+
+  LockedFile(LockedFile&& other) noexcept;
+  LockedFile& operator=(LockedFile&& other) noexcept;
+  ~LockedFile();
+  LockedFile(const LockedFile&) = delete;
+  LockedFile& operator=(const LockedFile&) = delete;
+
+  // The whole content, read from the start.
+  Result<std::string> Read() const;
+  // Replaces the whole content with text and, with durable, waits until it is on the disk.
+  Status Write(std::string_view text, bool durable);
+
+ private:
+  explicit LockedFile(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+// Holds the lock of port ("COM3", "USB", a network printer's address) for the rest of the process,
+// so that no other run of ours opens the port or moves its print queues meanwhile. Succeeds at
+// once when this process holds it already. Fails with kLockHeld, the reason naming the holder
+// ("in use by vantorn process 1234"), or with kLockFailed when no lock can be kept (no state
+// folder); the caller decides whether to go on without one.
+Status HoldPortLock(std::string_view port);
+
+// The lock of port for as long as the returned value lives: an empty value when this process holds
+// it for good already. Fails as HoldPortLock does.
+Result<std::optional<LockedFile>> BorrowPortLock(std::string_view port);
