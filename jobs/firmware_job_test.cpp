@@ -51,24 +51,6 @@ Bytes TaggedImage(std::string_view tag) {
   return sim::ImageBytes(kTaggedImageSize, tag);
 }
 
-// Lets a test look at the world at the moment a message is shown, as the operator would.
-class WatchingHost : public RecordingHost {
- public:
-  std::function<void(const std::string& text)> onMessage;
-  MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgStyle style,
-                       const std::string& details) override {
-    if (onMessage) onMessage(text);
-    return RecordingHost::MessageBox(text, caption, style, details);
-  }
-};
-
-sim::PrinterProfile PrinterOf(std::string_view token) {
-  sim::PrinterProfile profile;
-  profile.firstReply = {0x20};
-  profile.modelReply.assign(token.begin(), token.end());
-  return profile;
-}
-
 class FirmwareJob : public ::testing::Test {
  protected:
   FirmwareJob() { testing_support::FillDialogLists(dlg_); }
@@ -87,7 +69,7 @@ class FirmwareJob : public ::testing::Test {
 
   // A printer answering with token on port 9100 of 127.0.0.last, selected in the window.
   sim::PrinterSim& OnTcp(int last, std::string_view token, sim::Faults faults = {}) {
-    return OnTcp(last, PrinterOf(token), faults);
+    return OnTcp(last, testing_support::TokenPrinter(token), faults);
   }
   sim::PrinterSim& OnTcp(int last, sim::PrinterProfile profile, sim::Faults faults = {}) {
     sim::Options options;
@@ -104,7 +86,7 @@ class FirmwareJob : public ::testing::Test {
   // window.
   sim::PrinterSim& OnCom3(std::string_view token) {
     sim::Options options;
-    options.profile = PrinterOf(token);
+    options.profile = testing_support::TokenPrinter(token);
     sim::PrinterSim& printer = Start(std::move(options));
     com3_.emplace("VANTORN_COM3", printer.PtyPath().c_str());
     dlg_.m_cbPort.SetCurSel(dlg_.m_cbPort.FindStringExact("COM3"));
@@ -115,7 +97,7 @@ class FirmwareJob : public ::testing::Test {
   // system's usb backend, selected in the window.
   sim::PrinterSim& OnUsb(std::string_view token) {
     sim::Options options;
-    options.profile = PrinterOf(token);
+    options.profile = testing_support::TokenPrinter(token);
     sim::PrinterSim& printer = Start(std::move(options));
     const UsbRoots roots = testing_support::AddFakeUsbPrinter(
         dir_.path(), {"lp0", "1a2b", "3c4d", "MFG:Vantorn;MDL:VT-80;SN:A1;", printer.PtyPath()});
@@ -128,7 +110,7 @@ class FirmwareJob : public ::testing::Test {
   // What the job showed, from its first question on.
   std::vector<Shown> Shown_() const { return host_.ShownMessages(); }
 
-  WatchingHost host_;
+  RecordingHost host_;
   CVANTORNDlg dlg_{host_};
   testing_support::TempDir dir_;
 

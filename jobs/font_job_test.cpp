@@ -62,24 +62,6 @@ Bytes Of(std::span<const uint8_t> bytes) {
   return {bytes.begin(), bytes.end()};
 }
 
-// Lets a test look at the world at the moment a message is shown, as the operator would.
-class WatchingHost : public RecordingHost {
- public:
-  std::function<void(const std::string& text)> onMessage;
-  MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgStyle style,
-                       const std::string& details) override {
-    if (onMessage) onMessage(text);
-    return RecordingHost::MessageBox(text, caption, style, details);
-  }
-};
-
-sim::PrinterProfile PrinterOf(std::string_view token) {
-  sim::PrinterProfile profile;
-  profile.firstReply = {0x20};
-  profile.modelReply.assign(token.begin(), token.end());
-  return profile;
-}
-
 class FontJob : public ::testing::Test {
  protected:
   FontJob() { testing_support::FillDialogLists(dlg_); }
@@ -89,14 +71,14 @@ class FontJob : public ::testing::Test {
   sim::PrinterSim& OnTcp(int last, std::string_view token) {
     sim::Options options;
     options.tcpAddress = "127.0.0." + std::to_string(last);
-    options.profile = PrinterOf(token);
+    options.profile = testing_support::TokenPrinter(token);
     printers_.push_back(testing_support::StartedPrinter(std::move(options)));
     dlg_.m_cbPort.SetCurSel(dlg_.m_cbPort.FindStringExact("TCP/IP"));
     dlg_.m_ipAddr.address = 0x7F000000u | static_cast<uint32_t>(last);
     return *printers_.back();
   }
 
-  WatchingHost host_;
+  RecordingHost host_;
   CVANTORNDlg dlg_{host_};
   testing_support::TempDir dir_;
   // No configuration file of the machine's user gives a key; the tests set it as they need.
@@ -237,7 +219,7 @@ TEST_F(FontJob, ParallelPortIsTakenFromItsPrintQueuesForTheJobOnly) {
   const auto run = [&](std::string_view token, MsgAnswer answer) {
     sim::Options options;
     options.ptyLink = device;
-    options.profile = PrinterOf(token);
+    options.profile = testing_support::TokenPrinter(token);
     printers_.clear();
     printers_.push_back(testing_support::StartedPrinter(std::move(options)));
     host_.messages.clear();

@@ -65,9 +65,7 @@ Bytes Wire(const Commands&... commands) {
 }
 
 sim::PrinterProfile PrinterOf(std::string_view token) {
-  sim::PrinterProfile profile;
-  profile.firstReply = {0x20};
-  profile.modelReply = Text(token);
+  sim::PrinterProfile profile = testing_support::TokenPrinter(token);
   profile.bluetoothReply = Text("\"on\"");
   profile.wifiReply = Text("WIFI_INC");
   return profile;
@@ -79,17 +77,6 @@ Bytes ModuleFirmware() {
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 256);
   return bytes;
 }
-
-// Lets a test act at the moment a message is shown, as the operator could.
-class WatchingHost : public RecordingHost {
- public:
-  std::function<void(const std::string& text)> onMessage;
-  MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgStyle style,
-                       const std::string& details) override {
-    if (onMessage) onMessage(text);
-    return RecordingHost::MessageBox(text, caption, style, details);
-  }
-};
 
 class WirelessJob : public ::testing::Test {
  protected:
@@ -137,7 +124,7 @@ class WirelessJob : public ::testing::Test {
     return static_cast<size_t>(std::count(host_.calls.begin(), host_.calls.end(), call));
   }
 
-  WatchingHost host_;
+  RecordingHost host_;
   CVANTORNDlg dlg_{host_};
   testing_support::TempDir dir_;
   std::string usbNode_;  // the device node of the last printer, for a test to unplug it

@@ -18,6 +18,7 @@ MsgAnswer RecordingHost::Record(bool application, const std::string& caption,
 
 MsgAnswer RecordingHost::MessageBox(const std::string& text, const std::string& caption,
                                     MsgStyle style, const std::string& details) {
+  if (onMessage) onMessage(text);
   return Record(false, caption, text, style, details);
 }
 

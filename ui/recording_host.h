@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -33,6 +34,9 @@ class RecordingHost : public WindowHost {
   // "OpenFileDialog", "ProgressCreate", "ProgressSetRange 0 4", "ProgressSetPos 3",
   // "ProgressDestroy", "PumpMessages", "ShowAbout".
   std::vector<std::string> calls;
+  // Called with a captioned box's text as it is shown, so that a test can look at the world, or
+  // act, at that moment, as the operator could.
+  std::function<void(const std::string& text)> onMessage;
   std::vector<Message> messages;
   std::vector<std::string> fileDialogFilters;
 
