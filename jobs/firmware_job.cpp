@@ -184,10 +184,7 @@ bool CVANTORNDlg::DownloadPrinterFirmware() {
   // The queues are back and the cursor ended before the outcome is shown.
   const Sending sending = [&]() -> Sending {
     const WaitCursor cursor(m_host);
-    m_strPortItem = m_cbPort.GetText();
-    m_strPort = m_strPortItem;
-    m_strBaud = m_cbBaud.GetText();
-    const auto baud = static_cast<int32_t>(std::atoi(m_strBaud.c_str()));
+    const int32_t baud = ReadPortChoice();
     std::optional<ScopedQueueMove> queues;
     const std::optional<PortKind> kind = PortKindOf(m_strPort);
     // The USB printer's queues are held too: the print system's usb backend would take the

@@ -101,10 +101,7 @@ FontDownloadReport CVANTORNDlg::DownloadExtFont() {
   // The queues are back and the cursor ended before the outcome is shown.
   const std::optional<int32_t> written = [&]() -> std::optional<int32_t> {
     const WaitCursor cursor(m_host);
-    m_strPortItem = m_cbPort.GetText();
-    m_strPort = m_strPortItem;
-    m_strBaud = m_cbBaud.GetText();
-    auto baud = static_cast<int32_t>(std::atoi(m_strBaud.c_str()));
+    int32_t baud = ReadPortChoice();
     std::optional<ScopedQueueMove> queues;
     switch (PortKindOf(m_strPortItem).value_or(PortKind::Usb)) {
       case PortKind::Tcp:

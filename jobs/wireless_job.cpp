@@ -38,10 +38,7 @@ std::string_view ModuleName(int fileModel) {
 // message or the identification's.
 std::optional<int32_t> IdentifyAskSend(CVANTORNDlg& dlg, const std::vector<uint8_t>& file) {
   const WaitCursor cursor(dlg.m_host);
-  dlg.m_strPortItem = dlg.m_cbPort.GetText();
-  dlg.m_strPort = dlg.m_strPortItem;
-  dlg.m_strBaud = dlg.m_cbBaud.GetText();
-  const auto baud = static_cast<int32_t>(std::atoi(dlg.m_strBaud.c_str()));
+  const int32_t baud = dlg.ReadPortChoice();
   if (dlg.m_cbPort.GetCurSel() != CVANTORNDlg::kUsbPortIndex) {
     dlg.ShowMessage(MsgId::WirelessUsbOnly);
     return std::nullopt;

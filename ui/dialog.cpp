@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -178,6 +179,13 @@ MsgAnswer CVANTORNDlg::ShowMessageWithDetails(MsgId id, std::string_view systemT
   text += systemText;
   if (message.caption.empty()) return m_host.AppMessageBox(text, message.style, details);
   return m_host.MessageBox(text, std::string(message.caption), message.style, details);
+}
+
+int32_t CVANTORNDlg::ReadPortChoice() {
+  m_strPortItem = m_cbPort.GetText();
+  m_strPort = m_strPortItem;
+  m_strBaud = m_cbBaud.GetText();
+  return static_cast<int32_t>(std::atoi(m_strBaud.c_str()));
 }
 
 PortConfig CVANTORNDlg::PortConfigFor(std::string_view portName, int32_t baud,

@@ -131,6 +131,10 @@ class CVANTORNDlg {
   // link ended for a communication error; empty for the rest.
   std::string MessageDetails(MsgId id) const;
 
+  // The download jobs' reading of the port choice: the selected port entry into m_strPortItem and
+  // m_strPort, the selected baud entry into m_strBaud; returns the baud as its decimal value.
+  int32_t ReadPortChoice();
+
   // The PortConfig for an exchange with the printer, filled by the one rule from the current text
   // of m_cbPort and the address in m_ipAddr. portName is the caller's port text (m_strPort).
   PortConfig PortConfigFor(std::string_view portName, int32_t baud, int32_t flowControl) const;
