@@ -1,5 +1,5 @@
 // `vantorn font` run as a process against the simulated printer, itself a process, on loopback
-// TCP. Addresses: 127.0.0.236 - 127.0.0.238 (testing/loopback.h).
+// TCP. Addresses: 127.0.0.196 - 127.0.0.198 (testing/loopback.h).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -51,20 +51,20 @@ class FontCommand : public ::testing::Test {
 // key, finds the glyphs of the catalogue in it. The report names the font and the bytes.
 TEST_F(FontCommand, ExitsZeroOnlyWhenTheCompletionMessageWasShown) {
   const std::string events = dir_ / "events.jsonl";
-  ChildProcess printer({kSimBin, "--tcp", "127.0.0.236", "--first-reply", "20", "--token",
+  ChildProcess printer({kSimBin, "--tcp", "127.0.0.196", "--first-reply", "20", "--token",
                         "_YICHANV104", "--scramble-key", kKey, "--events", events});
-  ASSERT_EQ(printer.ReadLine(5s), "listening on 127.0.0.236:9100\n");
+  ASSERT_EQ(printer.ReadLine(5s), "listening on 127.0.0.196:9100\n");
   ChildProcess run(
-      {kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.236", "--yes", "--json", "font"},
+      {kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.196", "--yes", "--json", "font"},
       Environment());
   ASSERT_EQ(run.Finish(60s), 0) << run.err();
   EXPECT_THAT(run.err(), HasSubstr("FONT: Do you want to download Korean font? [y/N] yes"));
   EXPECT_THAT(run.err(),
               HasSubstr("vantorn: about to download FONT_KOREAN2 (606208 bytes, scrambled) to "
-                        "TCP/IP 127.0.0.236 with mode base 117"));
+                        "TCP/IP 127.0.0.196 with mode base 117"));
   EXPECT_THAT(run.out(), HasSubstr(R"("caption":"FONT","text":"Font download completed,)"));
   EXPECT_THAT(run.out(), HasSubstr(R"("completed":true)"));
-  EXPECT_THAT(run.out(), HasSubstr(R"("port":{"name":"TCP/IP","address":"127.0.0.236"})"));
+  EXPECT_THAT(run.out(), HasSubstr(R"("port":{"name":"TCP/IP","address":"127.0.0.196"})"));
   EXPECT_THAT(run.out(), HasSubstr(R"("font":{"family":6,"images":["FONT_KOREAN2"],)"
                                    R"("size":606208,"scrambled":true})"));
   EXPECT_THAT(run.out(), HasSubstr(R"("printer":{"token":"_YICHANV104","model_code":18,)"
@@ -87,8 +87,8 @@ TEST_F(FontCommand, ExitsZeroOnlyWhenTheCompletionMessageWasShown) {
 // Without --yes and without a terminal the question is answered No; nothing goes to the printer
 // but the query, and the report names the font that was offered.
 TEST_F(FontCommand, ExitsOneWhenTheOperatorSaysNo) {
-  sim::PrinterSim& printer = Printer("127.0.0.237");
-  ChildProcess run({kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.237", "--json", "font"},
+  sim::PrinterSim& printer = Printer("127.0.0.197");
+  ChildProcess run({kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.197", "--json", "font"},
                    Environment());
   EXPECT_EQ(run.Finish(30s), 1) << run.err();
   EXPECT_THAT(run.err(), HasSubstr("FONT: Do you want to download Korean font? [y/N] no"));
@@ -101,8 +101,8 @@ TEST_F(FontCommand, ExitsOneWhenTheOperatorSaysNo) {
 
 // Ctrl-C while the printer is being asked which font it takes ends the job before the font.
 TEST_F(FontCommand, InterruptBeforeTheFontSendsNothing) {
-  sim::PrinterSim& printer = Printer("127.0.0.238", 1500ms);
-  ChildProcess run({kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.238", "--yes", "font"},
+  sim::PrinterSim& printer = Printer("127.0.0.198", 1500ms);
+  ChildProcess run({kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.198", "--yes", "font"},
                    Environment());
   ASSERT_TRUE(printer.WaitForBytes(1, 10s)) << "the identify command";
   run.Signal(SIGINT);

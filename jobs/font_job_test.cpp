@@ -1,6 +1,6 @@
 // The Ext' Font job through the dialog, with the simulated printer on loopback TCP and on a
 // pseudo-terminal standing in for a parallel port whose print queue a CUPS daemon of the test's
-// own holds. Addresses: 127.0.0.220 - 127.0.0.229 and 127.0.0.235
+// own holds. Addresses: 127.0.0.180 - 127.0.0.189 and 127.0.0.195
 // (testing/loopback.h).
 #include <gtest/gtest.h>
 
@@ -112,7 +112,7 @@ TEST_F(FontJob, EachFamilyGoesOutAsOneFrameOfItsPayload) {
       {"_M31QZGB+KRV520", "GB23+Korean font?", 0x65, Gb2312, Korean, false},
       {"_P508HAN3", "Korean3 font?", 0x65, Korean3, {}, false},
   };
-  int address = 220;
+  int address = 180;
   for (const auto& c : cases) {
     host_.messages.clear();
     sim::PrinterSim& printer = OnTcp(address, c.token);
@@ -175,7 +175,7 @@ TEST_F(FontJob, RefusalsAndNoSendNoFrame) {
     host_.messages.clear();
     dlg_.m_bKorean = c.korean;
     ScopedEnv key{"VANTORN_FONT_SCRAMBLE_KEY", c.key};
-    sim::PrinterSim& printer = OnTcp(229, c.token);
+    sim::PrinterSim& printer = OnTcp(189, c.token);
     host_.yesNoAnswers = {MsgAnswer::No};
     const FontDownloadReport report = dlg_.DownloadExtFont();
     EXPECT_EQ(host_.ShownMessages(), c.shown) << c.name;
@@ -188,7 +188,7 @@ TEST_F(FontJob, RefusalsAndNoSendNoFrame) {
 
 // The transfer opens the port afresh; when that fails its own message comes first, then the job's.
 TEST_F(FontJob, PortThatDoesNotOpenForTheTransferIsACommunicationError) {
-  sim::PrinterSim& printer = OnTcp(235, "_P508HAN");
+  sim::PrinterSim& printer = OnTcp(195, "_P508HAN");
   host_.onMessage = [&printer](const std::string&) { printer.Stop(); };
   host_.yesNoAnswers = {MsgAnswer::Yes};
   const FontDownloadReport report = dlg_.DownloadExtFont();

@@ -1,5 +1,5 @@
 // The pattern print through the dialog, with the simulated printer on loopback TCP and on a
-// pseudo-terminal standing in for a serial port. Addresses: 127.0.0.230 - 127.0.0.234
+// pseudo-terminal standing in for a serial port. Addresses: 127.0.0.190 - 127.0.0.194
 // (testing/loopback.h).
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -73,7 +73,7 @@ TEST_F(PatternPrint, SendsThePatternAndTheClosingTheCheckBoxChooses) {
   for (bool serial : {false, true}) {
     for (bool self : {true, false}) {
       SCOPED_TRACE(std::string(serial ? "serial" : "tcp") + (self ? " self" : " cut"));
-      auto printer = serial ? OnCom3() : OnTcp(230);
+      auto printer = serial ? OnCom3() : OnTcp(190);
       dlg_.m_chkSelf.checked = self;
       EXPECT_TRUE(dlg_.PrintPattern());
       const Bytes expected = Expected(self);
@@ -106,8 +106,8 @@ TEST_F(PatternPrint, SerialLineIsOpenedWithoutFlowControl) {
 }
 
 TEST_F(PatternPrint, PortThatOpensAtTheSecondAttemptPrintsWithoutAMessage) {
-  testing_support::SecondAttemptListener printer(231);
-  SelectTcp(231);
+  testing_support::SecondAttemptListener printer(191);
+  SelectTcp(191);
   dlg_.m_chkSelf.checked = true;
   EXPECT_TRUE(dlg_.PrintPattern());
   EXPECT_EQ(printer.Received(), Expected(true));
@@ -118,7 +118,7 @@ TEST_F(PatternPrint, PortThatOpensAtTheSecondAttemptPrintsWithoutAMessage) {
 TEST_F(PatternPrint, PortThatNeverOpensShowsTheMessageAndSendsNothing) {
   sim::Faults refuse;
   refuse.refuse = true;
-  auto printer = OnTcp(232, refuse);
+  auto printer = OnTcp(192, refuse);
   for (bool korean : {false, true}) {
     dlg_.m_bKorean = korean ? 1 : 0;
     host_.calls.clear();

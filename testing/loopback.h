@@ -12,8 +12,11 @@
 //   bench/                   127.0.0.160 - 127.0.0.169
 //   jobs/firmware_job_test   127.0.0.170 - 127.0.0.179
 //   cli/ command tests        127.0.0.200 - 127.0.0.209
-//   jobs/pattern_print_test, cli/pattern  127.0.0.230 - 127.0.0.234
-//   the font job: jobs/font_job_test 127.0.0.220 - 127.0.0.229 and 127.0.0.235,
-//     cli/font_command_test 127.0.0.236 - 127.0.0.238, ui/qt/main_window_test 127.0.0.239
+//   jobs/pattern_print_test, cli/pattern  127.0.0.190 - 127.0.0.194
+//   the font job: jobs/font_job_test 127.0.0.180 - 127.0.0.189 and 127.0.0.195,
+//     cli/font_command_test 127.0.0.196 - 127.0.0.198, ui/qt/main_window_test 127.0.0.199
+//   the fault matrix          127.0.0.210 - 127.0.0.219
+//   fleet runs and --confirm  127.0.0.220 - 127.0.0.239 (bench/ may use them too)
+//   discover                  127.0.0.240/28, scanned whole, so nothing else listens there
 // Later subsystems take the next free block and add it here.
 #pragma once

@@ -1,5 +1,5 @@
 // The Qt window over the real dialog, drawn offscreen. Modal boxes are answered by a watcher that
-// records what each showed. Addresses: 127.0.0.70, 127.0.0.71 and 127.0.0.239
+// records what each showed. Addresses: 127.0.0.70, 127.0.0.71 and 127.0.0.199
 // (testing/loopback.h).
 #include "ui/qt/main_window.h"
 
@@ -395,7 +395,7 @@ TEST_F(MainWindowTest, FirmwareGoesFromTheChosenFileToATcpPrinter) {
 // job buttons stay disabled while the job asks and sends.
 TEST_F(MainWindowTest, ExtFontLoadsTheFontThePrinterTakes) {
   sim::Options options;
-  options.tcpAddress = "127.0.0.239";
+  options.tcpAddress = "127.0.0.199";
   options.profile.firstReply = {0x20};
   options.profile.modelReply = {'_', 'P', '5', '0', '8', 'H', 'A', 'N'};
   const std::unique_ptr<sim::PrinterSim> printer =
@@ -405,7 +405,7 @@ TEST_F(MainWindowTest, ExtFontLoadsTheFontThePrinterTakes) {
   window_.show();
   SelectPort(Item<QComboBox>(kIdPort)->findText("TCP/IP"));
   auto* ip = Item<QLineEdit>(kIdIpAddress);
-  ip->setText("127.0.0.239");
+  ip->setText("127.0.0.199");
   emit ip->textEdited(ip->text());
 
   ModalWatcher watcher;
