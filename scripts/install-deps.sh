@@ -7,6 +7,9 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format clang-tidy git
+  # The fuzz targets (scripts/fuzz.sh): clang, its libFuzzer and sanitizer runtimes (only
+  # recommended by clang, so named here), and lld, which links them.
+  clang libclang-rt-14-dev lld
   qt6-base-dev qt6-translations-l10n libudev-dev
   xvfb xauth locales fonts-nanum fonts-wine
   cups cups-client cups-filters libcups2-dev
