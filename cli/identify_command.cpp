@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "printer/model_rules.h"
 #include "printer/model_token.h"
+#include "util/printable_text.h"
 
 ExitStatus RunIdentify(CommandContext& context) {
   if (!context.options.arguments.empty()) {
@@ -35,7 +36,8 @@ ExitStatus RunIdentify(CommandContext& context) {
     context.report.emplace_back("version", version ? JsonValue(*version) : JsonValue());
     context.report.emplace_back("font_family", fontFamily);
   } else {
-    context.out << "token               " << token << "\n"
+    // The token is the printer's bytes, which may hold anything; the JSON escapes them its own way.
+    context.out << "token               " << PrintableText(token) << "\n"
                 << "printer model       " << dlg.m_nPrinterModel << "\n"
                 << "font printer model  " << fontModel << "\n"
                 << "boot                " << boot << (boot == 1 ? " (recovery mode)" : "") << "\n"

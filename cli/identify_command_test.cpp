@@ -1,13 +1,18 @@
 // `vantorn identify` run as a process against vantorn-printer-sim processes, whose command line
-// chooses the printer. Addresses: 127.0.0.115 - 127.0.0.119 (testing/loopback.h).
+// chooses the printer. Addresses: 127.0.0.115 - 127.0.0.119 and 127.0.0.9 (testing/loopback.h).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "testing/child_process.h"
 #include "testing/programs.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -65,6 +70,57 @@ TEST(IdentifyCommand, ARefusedFirstReplyShowsTheMessageAndFails) {
                                                 R"({"caption":"Port Error","text":"[3]Comm)"));
   EXPECT_THAT(json.err(),
               HasSubstr("Port Error: [3]Communication error. Unavailable to download."));
+}
+
+std::string Repeated(const std::string& text, size_t times) {
+  std::string all;
+  for (size_t i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+// A reply of any bytes: the tool reads the model reply's first 18 bytes and takes the token from
+// them up to a blank or zero byte. The report stays JSON (bytes that are not UTF-8 as the code
+// points of their values), and the text and the trace stay lines a terminal shows as they are.
+TEST(IdentifyCommand, RepliesOfAnyBytesKeepTheReportJsonAndTheLinesLines) {
+  const struct {
+    std::string replyHex;
+    std::string jsonToken;  // the token as the JSON report's string decodes
+    std::string textToken;  // ... and as the text shows it
+  } cases[] = {
+      // Quotes, a backslash, a control byte, an escape sequence, DEL, stray bytes and one
+      // well-formed UTF-8 character; a zero byte ends the token, and kilobytes of 0xFF follow.
+      {"5f225c011b5b324a7f80c328ed959cfeff"
+       "00" +
+           std::string(4096, 'f'),
+       "_\"\\\x01\x1b[2J\x7f\u0080\u00c3(\ud55c\u00fe\u00ff",
+       R"(_\"\\\x01\x1b[2J\x7f\x80\xc3(\xed\x95\x9c\xfe\xff)"},
+      {std::string(4096, 'f'), Repeated("\u00ff", 18), Repeated("\\xff", 18)},
+      {"00225c", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.replyHex.substr(0, 40));
+    SimProcess printer("127.0.0.9", {"--first-reply", "20", "--reply", "1d4944=" + c.replyHex});
+    ChildProcess json({kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.9", "--json", "identify"});
+    ASSERT_EQ(json.Finish(15s), 0) << json.err();
+    ASSERT_TRUE(nlohmann::json::accept(json.out())) << json.out();
+    EXPECT_EQ(nlohmann::json::parse(json.out())["token"], c.jsonToken);
+
+    testing_support::TempDir dir;
+    ChildProcess text({kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.9", "--trace",
+                       dir / "trace.txt", "identify"});
+    ASSERT_EQ(text.Finish(15s), 0) << text.err();
+    EXPECT_THAT(text.out(), HasSubstr("token               " + c.textToken + "\n"));
+    std::ostringstream trace;
+    trace << std::ifstream(dir / "trace.txt").rdbuf();
+    EXPECT_THAT(trace.str(), HasSubstr("< "));
+    // Printable ASCII and line ends only.
+    for (const std::string& lines : {text.out(), text.err(), trace.str()}) {
+      EXPECT_EQ(std::find_if(lines.begin(), lines.end(),
+                             [](char ch) { return ch != '\n' && (ch < ' ' || ch > '~'); }),
+                lines.end())
+          << lines;
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // `vantorn inspect` run as a process on files the test writes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -66,12 +67,22 @@ TEST_F(InspectCommand, ReportsKindModelTagsAndTheStretchSent) {
   EXPECT_THAT(text.out(), HasSubstr("image       327680 bytes from offset 0\nmode base   100\n"));
 }
 
-TEST_F(InspectCommand, AFolderOrAMissingFileFailsWithAReason) {
-  for (const std::string& path : {dir_.path(), std::string(dir_ / "missing.fmw")}) {
-    ChildProcess run({kVantornBin, "inspect", path});
+TEST_F(InspectCommand, WhatItCannotTakeFailsWithAReason) {
+  const std::string loop = dir_ / "loop.fmw";
+  ASSERT_EQ(symlink("loop.fmw", loop.c_str()), 0);
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {dir_.path(), "it is a folder"},
+      {dir_ / "missing.fmw", "No such file or directory"},
+      {loop, "its symbolic links go round in a loop"},
+  };
+  for (const auto& c : cases) {
+    ChildProcess run({kVantornBin, "inspect", c.path});
     EXPECT_EQ(run.Finish(15s), 1);
     EXPECT_THAT(run.err(), HasSubstr("File Open Failed."));
-    EXPECT_THAT(run.err(), HasSubstr(path + ": "));
+    EXPECT_THAT(run.err(), HasSubstr(c.path + ": " + c.reason + "\n"));
   }
   ChildProcess usage({kVantornBin, "inspect"});
   EXPECT_EQ(usage.Finish(15s), 2);

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The tests check that the JSON reports parse, with a parser of its own.
+  nlohmann-json3-dev
   clang-format clang-tidy git
   # The fuzz targets (scripts/fuzz.sh): clang, its libFuzzer and sanitizer runtimes (only
   # recommended by clang, so named here), and lld, which links them.

@@ -24,27 +24,54 @@ int ModuleModelOfFilterEntry(int entry) {
   }
 }
 
+namespace {
+
+// The system's reason, in words an operator can act on where the system's own are cryptic.
+std::string OpenFailure(int error) {
+  if (error == ELOOP) return "its symbolic links go round in a loop";
+  return std::strerror(error);
+}
+
+bool SameMoment(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+}  // namespace
+
 FirmwareFileRead ReadFirmwareFile(const std::string& path, size_t limit) {
   FirmwareFileRead result;
-  // Without O_NONBLOCK opening a FIFO waits for a writer; the checks below refuse it anyway.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    result.error = std::strerror(errno);
+  // A device is refused before it is opened: opening one can already act (a serial line raises
+  // its control lines), and a FIFO without a writer would be waited on.
+  struct stat named {};
+  if (stat(path.c_str(), &named) != 0) {
+    result.error = OpenFailure(errno);
     return result;
   }
-  struct stat info {};
-  if (fstat(fd, &info) != 0) {
-    result.error = std::strerror(errno);
-  } else if (S_ISDIR(info.st_mode)) {
+  if (S_ISDIR(named.st_mode)) {
     result.error = "it is a folder";
-  } else if (!S_ISREG(info.st_mode)) {
+    return result;
+  }
+  if (!S_ISREG(named.st_mode)) {
     result.error = "it is not a regular file";
-  } else if (static_cast<uint64_t>(info.st_size) > limit) {
+    return result;
+  }
+  // O_NONBLOCK in case the path was swapped for a FIFO meanwhile: the checks below refuse it.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    result.error = OpenFailure(errno);
+    return result;
+  }
+  struct stat before {};
+  if (fstat(fd, &before) != 0) {
+    result.error = std::strerror(errno);
+  } else if (!S_ISREG(before.st_mode)) {
+    result.error = "it is not a regular file";
+  } else if (static_cast<uint64_t>(before.st_size) > limit) {
     result.tooLarge = true;
     result.error = "it is longer than " + std::to_string(limit) + " bytes";
   } else {
-    // A file that grows while it is read is taken as long as it was when its size was checked.
-    result.bytes.resize(static_cast<size_t>(info.st_size));
+    // One more byte than the size, so that a file longer than its size said is seen.
+    result.bytes.resize(static_cast<size_t>(before.st_size) + 1);
     size_t done = 0;
     while (done < result.bytes.size()) {
       const ssize_t n = read(fd, result.bytes.data() + done, result.bytes.size() - done);
@@ -52,6 +79,14 @@ FirmwareFileRead ReadFirmwareFile(const std::string& path, size_t limit) {
       if (n < 0) result.error = std::strerror(errno);
       if (n <= 0) break;
       done += static_cast<size_t>(n);
+    }
+    // A file being written while it is read would go out half old, half new: it must have ended
+    // where its size said, and have the same size and time of change after the read as before.
+    struct stat after {};
+    if (result.error.empty() &&
+        (done != static_cast<size_t>(before.st_size) || fstat(fd, &after) != 0 ||
+         after.st_size != before.st_size || !SameMoment(after.st_mtim, before.st_mtim))) {
+      result.error = "the file changed while it was read";
     }
     result.bytes.resize(done);
   }

@@ -21,8 +21,9 @@ struct FirmwareFileRead {
   bool tooLarge = false;       // the error is that the file is longer than the limit
 };
 
-// Checks the size before reading: a directory, a FIFO or device (never waited on), a file that
-// cannot be opened or read, or one longer than limit gives an error and no bytes.
+// Checks the size before reading: a directory, a FIFO or device (never opened), a symbolic link
+// loop, a file that cannot be opened or read, one longer than limit, or one that changes while it
+// is read (grows, shrinks, is written) gives an error and no bytes.
 FirmwareFileRead ReadFirmwareFile(const std::string& path, size_t limit = kLargestFirmwareFile);
 
 // The filter of the open-file dialog: the system's four entries, under which a file is printer

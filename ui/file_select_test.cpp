@@ -141,6 +141,49 @@ TEST_F(FileOpen, CancelAndUnreadableFilesChangeNothing) {
   }
 }
 
+// What is not a file whose bytes stay put is refused with the reason, without waiting on it. The
+// kernel's own files stand in for files written while they are read, as both kinds are there for
+// certain: /proc's say they hold 0 bytes and give more, sysfs's say 4096 and give fewer.
+TEST(ReadFirmwareFile, RefusesWhatIsNotAFileThatStaysPut) {
+  testing_support::TempDir dir;
+  const std::string loop = dir / "loop.fmw";
+  ASSERT_EQ(symlink("loop2.fmw", loop.c_str()), 0);
+  ASSERT_EQ(symlink("loop.fmw", (dir / "loop2.fmw").c_str()), 0);
+  const std::string fifo = dir / "fifo.fmw";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string linkToDevice = dir / "null.fmw";
+  ASSERT_EQ(symlink("/dev/null", linkToDevice.c_str()), 0);
+
+  const struct {
+    std::string path;
+    std::string error;
+  } cases[] = {
+      {loop, "its symbolic links go round in a loop"},
+      {dir.path(), "it is a folder"},
+      {fifo, "it is not a regular file"},
+      {"/dev/null", "it is not a regular file"},
+      {linkToDevice, "it is not a regular file"},
+      {"/proc/self/status", "the file changed while it was read"},
+      {"/sys/devices/system/cpu/online", "the file changed while it was read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const FirmwareFileRead read = ReadFirmwareFile(c.path);
+    EXPECT_EQ(read.error, c.error);
+    EXPECT_THAT(read.bytes, IsEmpty());
+    EXPECT_FALSE(read.tooLarge);
+  }
+
+  // A file that stays put is taken whole, however small.
+  for (const std::string& bytes : {std::string(), std::string("Qox\0\xff", 5)}) {
+    const std::string path = dir / "plain.fmw";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    const FirmwareFileRead read = ReadFirmwareFile(path);
+    EXPECT_EQ(read.error, "");
+    EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), bytes);
+  }
+}
+
 // Under a module's entry the operator says what the file is: no tag is looked for, the job that
 // sends it becomes usable instead of the printer firmware's, and the window can say which module.
 TEST_F(FileOpen, ModuleEntriesTakeTheFileAsTheModulesFirmware) {

@@ -5,11 +5,13 @@
 #include "printer/model_rules.h"
 #include "ui/dialog.h"
 #include "ui/model_tag_scan.h"
+#include "util/printable_text.h"
 
 namespace {
 
+// The printer's own bytes, which may hold anything: escaped, so that the line stays one line.
 std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
+  return "\"" + PrintableText(text) + "\"";
 }
 
 }  // namespace
