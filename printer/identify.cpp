@@ -26,9 +26,10 @@ int32_t ReadOnceMore(Buffer& buffer, int32_t capacity) {
   return count != 0 ? count : PortRead(buffer.data(), capacity);
 }
 
-// The length of a regular file, or nullopt when it cannot be opened.
+// The length of a regular file, or nullopt when it cannot be opened. The path may name a FIFO by
+// now (it was read as a file before the port opened): opening it must not wait for a writer.
 std::optional<int64_t> FileLength(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return std::nullopt;
   struct stat info {};
   const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
