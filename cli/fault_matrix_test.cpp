@@ -333,7 +333,9 @@ class FaultMatrix : public ::testing::TestWithParam<std::tuple<Fault, Port>> {
 
     if (port_ == Port::Tcp) {
       EXPECT_EQ(EstablishedTo(address_), 0) << "a connection to the printer is left open";
-    } else {
+    } else if (fault_ != Fault::Vanish) {
+      // A vanished printer's pseudo-terminal is gone, and its number may already be another
+      // test's; a live one is still the printer's.
       EXPECT_THAT(Holders(pty), ::testing::IsEmpty()) << "the port is left open";
     }
     for (const auto& [name, uri] : queues_) {
