@@ -89,7 +89,7 @@ struct Options {
   // length, checksum_ok, wireless_module (true) for a wireless module's firmware, and saved or
   // save_error), font (after the frame of a font download: family, image, scrambled, slots,
   // differing_slots, glyphs_match; family 0 and no image when no payload of the font catalogue
-  // has its size), xoff, xon. Bytes are lower-case hex digits.
+  // has its size), xoff, xon, vanish. Bytes are lower-case hex digits.
   std::string eventsPath;
   std::string recordPath;  // every received byte, raw, if not empty
   std::string payloadDir;  // each decoded payload as frame-N.bin, if not empty
