@@ -411,14 +411,16 @@ void PrinterSim::Impl::HangUp() {
 void PrinterSim::Impl::Vanish() {
   vanished = true;
   if (tcp()) {
-    HangUp();
+    // The listener first, so that once the peer sees the hang-up no connection gets in.
     listener.Reset();
+    HangUp();
   } else {
+    // The node first, as with the listener: once the line is seen hung up, it is gone.
+    if (!options.ptyLink.empty()) RemoveSymlinkTo(pty.path, options.ptyLink);
     replies.clear();
     xonDue.reset();
     pty.master.Reset();
     pty.slave.Reset();
-    if (!options.ptyLink.empty()) RemoveSymlinkTo(pty.path, options.ptyLink);
   }
   events.Write(Event(events.Now(), "vanish"));
 }
