@@ -38,6 +38,11 @@ const char kUsage[] =
     "  --drop                   close every TCP connection at once\n"
     "  --stall                  stop reading\n"
     "  --disconnect-after N     hang up once N bytes have arrived (pseudo-terminal: stop reading)\n"
+    "  --stall-after N          stop reading once N bytes have arrived\n"
+    "  --vanish-after N         go away once N bytes have arrived: TCP hangs up and stops\n"
+    "                           listening; a pseudo-terminal closes and its --link goes\n"
+    "  --garble                 send every reply with the top bit of each byte flipped\n"
+    "  --oversize N             pad every reply to N bytes\n"
     "  --xoff-after N           send XOFF once N bytes have arrived ...\n"
     "  --xoff-hold MS           ... and XON this long afterwards (default 0)\n"
     "  --help                   show this text\n";
@@ -179,10 +184,18 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       o.faults.drop = true;
     } else if (arg == "--stall") {
       o.faults.stall = true;
-    } else if (arg == "--disconnect-after" || arg == "--xoff-after") {
+    } else if (arg == "--garble") {
+      o.faults.garbleReplies = true;
+    } else if (arg == "--disconnect-after" || arg == "--xoff-after" || arg == "--stall-after" ||
+               arg == "--vanish-after" || arg == "--oversize") {
       size_t count = 0;
       ok = number(size_t{0}, std::numeric_limits<size_t>::max(), &count);
-      (arg == "--xoff-after" ? o.faults.xoffAfter : o.faults.disconnectAfter) = count;
+      auto& threshold = arg == "--xoff-after"     ? o.faults.xoffAfter
+                        : arg == "--stall-after"  ? o.faults.stallAfter
+                        : arg == "--vanish-after" ? o.faults.vanishAfter
+                        : arg == "--oversize"     ? o.faults.oversizeReplies
+                                                  : o.faults.disconnectAfter;
+      threshold = count;
     } else if (arg == "--xoff-hold") {
       int64_t ms = 0;
       ok = number(int64_t{0}, std::numeric_limits<int64_t>::max() / 1000, &ms);

@@ -65,6 +65,22 @@ TEST(CommandLineTest, TakesEveryOption) {
   EXPECT_EQ(pty->options.ptyLink, "/tmp/p");
 }
 
+TEST(CommandLineTest, TakesTheFaultsThatStrikeMidwayAndTheBadReplies) {
+  std::string error;
+  const std::optional<CommandLine> parsed =
+      ParseCommandLine({"--pty", "--stall-after", "5000", "--vanish-after", "7000", "--garble",
+                        "--oversize", "65536"},
+                       &error);
+  ASSERT_TRUE(parsed) << error;
+  const Faults& f = parsed->options.faults;
+  EXPECT_EQ(f.stallAfter, 5000u);
+  EXPECT_EQ(f.vanishAfter, 7000u);
+  EXPECT_TRUE(f.garbleReplies);
+  EXPECT_EQ(f.oversizeReplies, 65536u);
+  EXPECT_FALSE(f.disconnectAfter);
+  EXPECT_FALSE(ParseCommandLine({"--pty", "--oversize", "big"}, &error));
+}
+
 TEST(CommandLineTest, RejectsUsageErrors) {
   const std::vector<std::vector<std::string>> cases = {
       {},

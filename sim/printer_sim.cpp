@@ -37,6 +37,8 @@ constexpr size_t kPacedChunk = 512;
 // A stalled printer should make the sender back up after a few kilobytes; once it reads again it
 // has a printer's buffer again.
 constexpr int kStalledReceiveBuffer = 4096;
+// What pads an oversized reply: alternating bits, and never a flow-control character.
+constexpr uint8_t kReplyFiller = 0x55;
 
 struct PendingReply {
   Clock::time_point due;
@@ -72,6 +74,7 @@ struct PrinterSim::Impl {
   void Accept(const Faults& f);
   void Read(const Faults& f);
   void HangUp();
+  void Vanish();
   void Publish(const uint8_t* data, size_t size);
   void OnFrame(DecodedFrame frame);
   void OnOtherBytes(const uint8_t* data, size_t size);
@@ -100,7 +103,8 @@ struct PrinterSim::Impl {
   UniqueFd connection;
   bool connectionShrunk = false;  // its receive buffer is the stalled size
   Pty pty;
-  bool hungUp = false;  // pseudo-terminal: the disconnect fault has stopped all reading
+  bool hungUp = false;    // pseudo-terminal: the disconnect fault has stopped all reading
+  bool vanished = false;  // the vanish fault has struck: nothing is served any more
   uint64_t listenFailedVersion = UINT64_MAX;  // the faults under which listening last failed
   EventLog events;
   std::FILE* record = nullptr;
@@ -280,7 +284,7 @@ void PrinterSim::Impl::KeepListenerInStep(const Faults& f, uint64_t version) {
   if (f.refuse && listener.valid()) {
     listener.Reset();
     events.Write(Event(events.Now(), "refusing"));
-  } else if (!f.refuse && !listener.valid() && listenFailedVersion != version) {
+  } else if (!f.refuse && !listener.valid() && !vanished && listenFailedVersion != version) {
     std::string error;
     listener =
         Listen(options.tcpAddress, options.tcpPort, PrinterReceiveBuffer(options.baud), &error);
@@ -297,10 +301,11 @@ void PrinterSim::Impl::KeepListenerInStep(const Faults& f, uint64_t version) {
 }
 
 void PrinterSim::Impl::KeepReceiveBufferInStep(const Faults& f) {
-  if (!connection.valid() || connectionShrunk == f.stall) return;
-  const int size = f.stall ? kStalledReceiveBuffer : PrinterReceiveBuffer(options.baud);
+  const bool stalled = f.stall || (f.stallAfter && total >= *f.stallAfter);
+  if (!connection.valid() || connectionShrunk == stalled) return;
+  const int size = stalled ? kStalledReceiveBuffer : PrinterReceiveBuffer(options.baud);
   setsockopt(connection.get(), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-  connectionShrunk = f.stall;
+  connectionShrunk = stalled;
 }
 
 void PrinterSim::Impl::ApplyThresholds(const Faults& f) {
@@ -320,6 +325,7 @@ void PrinterSim::Impl::ApplyThresholds(const Faults& f) {
       events.Write(Event(events.Now(), "disconnect"));
     }
   }
+  if (f.vanishAfter && total >= *f.vanishAfter && !vanished) Vanish();
 }
 
 void PrinterSim::Impl::SendDue(Clock::time_point now, const Faults& f) {
@@ -329,16 +335,25 @@ void PrinterSim::Impl::SendDue(Clock::time_point now, const Faults& f) {
     events.Write(Event(events.Now(), "xon"));
   }
   while (!replies.empty() && replies.front().due <= now) {
-    const std::vector<uint8_t> bytes = std::move(replies.front().bytes);
+    std::vector<uint8_t> bytes = std::move(replies.front().bytes);
     replies.pop_front();
     if (f.silent) continue;
+    if (f.garbleReplies) {
+      for (uint8_t& byte : bytes) byte ^= 0x80;
+    }
+    if (f.oversizeReplies && bytes.size() < *f.oversizeReplies) {
+      bytes.resize(*f.oversizeReplies, kReplyFiller);
+    }
     WriteToPeer(bytes.data(), bytes.size());
     events.Write(Event(events.Now(), "reply").Text("hex", Hex(bytes.data(), bytes.size())));
   }
 }
 
 bool PrinterSim::Impl::WantsToRead(const Faults& f) const {
-  return !f.stall && !(f.disconnectAfter && total >= *f.disconnectAfter);
+  for (const std::optional<size_t>& threshold : {f.disconnectAfter, f.stallAfter}) {
+    if (threshold && total >= *threshold) return false;
+  }
+  return !f.stall;
 }
 
 void PrinterSim::Impl::Accept(const Faults& f) {
@@ -368,7 +383,8 @@ void PrinterSim::Impl::Read(const Faults& f) {
                      ? std::min(std::max(kPacedChunk, pacer.batch()), pacer.Allowance(Clock::now()))
                      : kReadChunk;
   // Stop exactly at a threshold, so that the fault strikes after precisely that many bytes.
-  for (const std::optional<size_t>& threshold : {f.xoffAfter, f.disconnectAfter}) {
+  for (const std::optional<size_t>& threshold :
+       {f.xoffAfter, f.disconnectAfter, f.stallAfter, f.vanishAfter}) {
     if (threshold && total < *threshold) limit = std::min(limit, *threshold - total);
   }
   uint8_t buffer[kReadChunk];
@@ -390,6 +406,23 @@ void PrinterSim::Impl::HangUp() {
   replies.clear();
   xonDue.reset();
   events.Write(Event(events.Now(), "disconnect"));
+}
+
+void PrinterSim::Impl::Vanish() {
+  vanished = true;
+  if (tcp()) {
+    // The listener first, so that once the peer sees the hang-up no connection gets in.
+    listener.Reset();
+    HangUp();
+  } else {
+    // The node first, as with the listener: once the line is seen hung up, it is gone.
+    if (!options.ptyLink.empty()) RemoveSymlinkTo(pty.path, options.ptyLink);
+    replies.clear();
+    xonDue.reset();
+    pty.master.Reset();
+    pty.slave.Reset();
+  }
+  events.Write(Event(events.Now(), "vanish"));
 }
 
 void PrinterSim::Impl::Publish(const uint8_t* data, size_t size) {

@@ -61,6 +61,15 @@ struct Faults {
   std::optional<size_t> disconnectAfter;  // hang up once this many bytes have arrived
   std::optional<size_t> xoffAfter;        // send XOFF once this many bytes have arrived ...
   std::chrono::milliseconds xoffHold{0};  // ... and XON this long afterwards
+  // Stop reading for good once this many bytes have arrived: the printer has answered who it is
+  // and then wedges in the middle of a download.
+  std::optional<size_t> stallAfter;
+  // Go away for good once this many bytes have arrived, as a printer unplugged or switched off:
+  // TCP hangs up and listens no more; a pseudo-terminal closes both its ends (the other side's
+  // holder sees it hang up) and removes ptyLink, as the device node of a USB printer vanishes.
+  std::optional<size_t> vanishAfter;
+  bool garbleReplies = false;  // every reply goes out with the top bit of each byte flipped
+  std::optional<size_t> oversizeReplies;  // every reply padded with filler to this many bytes
 };
 
 struct Options {
@@ -80,7 +89,7 @@ struct Options {
   // length, checksum_ok, wireless_module (true) for a wireless module's firmware, and saved or
   // save_error), font (after the frame of a font download: family, image, scrambled, slots,
   // differing_slots, glyphs_match; family 0 and no image when no payload of the font catalogue
-  // has its size), xoff, xon. Bytes are lower-case hex digits.
+  // has its size), xoff, xon, vanish. Bytes are lower-case hex digits.
   std::string eventsPath;
   std::string recordPath;  // every received byte, raw, if not empty
   std::string payloadDir;  // each decoded payload as frame-N.bin, if not empty

@@ -259,6 +259,72 @@ TEST(PrinterSimTcpTest, StallBacksTheSenderUpUntilLifted) {
   EXPECT_TRUE(printer.WaitForBytes(sent, 5s));
 }
 
+// The printer answers who it is and then wedges, or goes away, in the middle of what follows.
+TEST(PrinterSimTcpTest, StallAfterAndVanishAfterStrikeAtExactlyThatManyBytes) {
+  Options options = TcpOptions("127.0.0.35");
+  options.faults.stallAfter = 100;
+  PrinterSim printer(options);
+  StartOrFail(printer);
+  UniqueFd client = Connect("127.0.0.35");
+  ASSERT_TRUE(client.valid()) << std::strerror(errno);
+  WriteAll(client.get(), Concat({kModelQuery, Pattern(1000)}));
+  EXPECT_EQ(ReadUpTo(client.get(), kModelReply.size(), 3s), kModelReply);
+  EXPECT_FALSE(SeesHangUp(client.get(), 300ms));
+  EXPECT_EQ(printer.Received().size(), 100u);
+
+  Options gone = TcpOptions("127.0.0.36");
+  gone.faults.vanishAfter = 100;
+  PrinterSim vanishing(gone);
+  StartOrFail(vanishing);
+  client = Connect("127.0.0.36");
+  ASSERT_TRUE(client.valid()) << std::strerror(errno);
+  WriteAll(client.get(), Pattern(1000));
+  EXPECT_TRUE(SeesHangUp(client.get(), 3s));
+  EXPECT_EQ(vanishing.Received().size(), 100u);
+  // Unlike a printer that merely hangs up, it takes no connection any more.
+  EXPECT_FALSE(Connect("127.0.0.36").valid());
+  EXPECT_EQ(errno, ECONNREFUSED);
+}
+
+TEST(PrinterSimPtyTest, VanishAfterHangsTheLineUpAndRemovesItsLink) {
+  testing_support::TempDir dir;
+  Options options = PtyOptions();
+  options.ptyLink = dir / "lp0";
+  options.faults.vanishAfter = 10;
+  PrinterSim printer(options);
+  StartOrFail(printer);
+  UniqueFd slave = OpenSlave(options.ptyLink);
+  ASSERT_TRUE(slave.valid()) << std::strerror(errno);
+  WriteAll(slave.get(), Pattern(20));
+  pollfd p = {slave.get(), POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 3000), 1);
+  EXPECT_NE(p.revents & POLLHUP, 0);
+  EXPECT_LT(write(slave.get(), "x", 1), 0);
+  EXPECT_EQ(printer.Received().size(), 10u);
+  struct stat gone {};
+  EXPECT_NE(lstat(options.ptyLink.c_str(), &gone), 0);
+}
+
+TEST(PrinterSimPtyTest, GarbledAndOversizedRepliesKeepNoneOfTheReplyIntact) {
+  for (const bool garble : {true, false}) {
+    Options options = PtyOptions();
+    options.faults.garbleReplies = garble;
+    if (!garble) options.faults.oversizeReplies = 1000;
+    PrinterSim printer(options);
+    StartOrFail(printer);
+    UniqueFd slave = OpenSlave(printer.PtyPath());
+    ASSERT_TRUE(slave.valid()) << std::strerror(errno);
+    WriteAll(slave.get(), kModelQuery);
+    Bytes expected = kModelReply;
+    if (garble) {
+      for (uint8_t& byte : expected) byte ^= 0x80;
+    } else {
+      expected.resize(1000, 0x55);
+    }
+    EXPECT_EQ(ReadUpTo(slave.get(), expected.size(), 3s), expected) << garble;
+  }
+}
+
 TEST(PrinterSimPtyTest, ReceivesWhatTheSlaveSendsAcrossReopens) {
   testing_support::TempDir dir;
   Options options = PtyOptions();
