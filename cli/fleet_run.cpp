@@ -66,7 +66,7 @@ struct TargetRun {
 // The options the parent answers for itself; each child gets its own port, address, --yes,
 // --json, --progress json and trace file instead. Everything else goes to every child unchanged.
 constexpr std::array<std::string_view, 9> kParentOptions{
-    "--port", "--ip",   "--targets", "--from-discover", "--parallel",
+    "--port", "--ip",  "--targets",  "--from-discover", "--parallel",
     "--json", "--yes", "--progress", "--trace"};
 
 std::string Trim(std::string_view text) {
@@ -166,7 +166,8 @@ void TakeLastMessage(TargetRun& run, int waitStatus) {
     if (const JsonValue* text = last.Find("text"); text != nullptr && text->AsString()) {
       run.message = OneLine(*text->AsString());
     }
-    if (const JsonValue* details = last.Find("details"); details != nullptr && details->AsString()) {
+    if (const JsonValue* details = last.Find("details");
+        details != nullptr && details->AsString()) {
       run.details = *details->AsString();
     }
   } else if (WIFSIGNALED(waitStatus)) {
@@ -199,8 +200,7 @@ class FleetDisplay {
   void StageChanged(const TargetRun& run) {
     if (mode_ == Mode::Lines) {
       std::string line = "vantorn: " + run.target.Name() + ": " + run.stage;
-      if (run.outcome != Outcome::Waiting && run.outcome != Outcome::Done &&
-          !run.message.empty()) {
+      if (run.outcome != Outcome::Waiting && run.outcome != Outcome::Done && !run.message.empty()) {
         line += ": " + run.message;
       }
       err_ << line << '\n' << std::flush;
@@ -493,8 +493,8 @@ void WriteSummary(const std::vector<TargetRun>& runs, std::ostream& out) {
   std::array<int, 5> counts{};
   for (const TargetRun& run : runs) {
     ++counts[static_cast<size_t>(run.outcome)];
-    rows.push_back({run.target.Name(), run.target.port, OutcomeName(run.outcome),
-                    SummaryMessage(run)});
+    rows.push_back(
+        {run.target.Name(), run.target.port, OutcomeName(run.outcome), SummaryMessage(run)});
   }
   out << TextTable(rows);
   out << counts[static_cast<size_t>(Outcome::Done)] << " done, "
@@ -626,11 +626,10 @@ ExitStatus RunFleet(const Command& command, const ParsedCommandLine& parsed,
     ConsoleHost host(streams.err, streams.terminal, false);
     go = host.MessageBox("Run " + std::string(command.name) + " on these " +
                              std::to_string(runs.size()) + " printers?",
-                         "vantorn", {MsgIcon::Question, MsgButtons::YesNo},
-                         "") == MsgAnswer::Yes;
+                         "vantorn", {MsgIcon::Question, MsgButtons::YesNo}, "") == MsgAnswer::Yes;
   }
   if (go) {
-    const FleetDisplay::Mode mode = options.progressJson ? FleetDisplay::Mode::Json
+    const FleetDisplay::Mode mode = options.progressJson    ? FleetDisplay::Mode::Json
                                     : streams.errIsTerminal ? FleetDisplay::Mode::Terminal
                                                             : FleetDisplay::Mode::Lines;
     FleetDisplay display(streams.err, mode, nameWidth);
@@ -646,8 +645,8 @@ ExitStatus RunFleet(const Command& command, const ParsedCommandLine& parsed,
     streams.err << "vantorn: " << line << '\n';
   }
 
-  const bool ok = std::ranges::all_of(
-      runs, [](const TargetRun& run) { return run.outcome == Outcome::Done; });
+  const bool ok =
+      std::ranges::all_of(runs, [](const TargetRun& run) { return run.outcome == Outcome::Done; });
   if (options.json) {
     WriteJson(runs, ok, streams.out);
   } else {

@@ -200,9 +200,9 @@ TEST_F(FleetRun, AsksOnceForTheWholeRun) {
     ASSERT_EQ(unlockpt(master), 0);
     ASSERT_EQ(write(master, c.answer.data(), c.answer.size()),
               static_cast<ssize_t>(c.answer.size()));
-    ChildProcess run({kVantornBin, "--json", "--ip", "127.0.0.234", "--ip", "127.0.0.235",
-                      "firmware", image},
-                     {}, ptsname(master));
+    ChildProcess run(
+        {kVantornBin, "--json", "--ip", "127.0.0.234", "--ip", "127.0.0.235", "firmware", image},
+        {}, ptsname(master));
     EXPECT_EQ(run.Finish(60s), c.status) << run.err();
     close(master);
     EXPECT_THAT(run.err(), HasSubstr("printers:\n  127.0.0.234 (TCP/IP)\n  127.0.0.235 (TCP/IP)\n"
@@ -253,7 +253,10 @@ TEST(FleetTargets, ListsNameAddressesAndPorts) {
     std::string error;
   };
   const std::vector<Case> cases{
-      {false, "# shop\n10.0.0.7\n\n  com2 # till\nusb\r\nLPT1", {"10.0.0.7", "COM2", "USB", "LPT1"}, ""},
+      {false,
+       "# shop\n10.0.0.7\n\n  com2 # till\nusb\r\nLPT1",
+       {"10.0.0.7", "COM2", "USB", "LPT1"},
+       ""},
       {false, "10.0.0.7\nTCP/IP\n", {"10.0.0.7"}, "f:2: \"TCP/IP\" is neither an address"},
       {false, "10.0.0.300\n", {}, "f:1: \"10.0.0.300\" is neither"},
       {true,
