@@ -138,9 +138,9 @@ std::vector<std::string> ChildArguments(const ParsedCommandLine& parsed,
   return args;
 }
 
-// The outcome of a child that has ended. A printer that named itself and took nothing refused
-// the job (a file of another model, a font it cannot take); a child stopped by an interrupt
-// before it sent anything was stopped; anything else that did not complete failed.
+// The outcome of a child that has ended. A child interrupted before it sent anything was
+// stopped; a printer that named itself and took nothing refused the job (a file of another
+// model, a font it cannot take); anything else that did not complete failed.
 Outcome OutcomeOf(const TargetRun& run, bool interrupted) {
   if (run.exitStatus == 0) return Outcome::Done;
   int64_t sent = 0;
@@ -451,7 +451,8 @@ class FleetRunner {
       }
       return;
     }
-    if (!Trim(line).empty()) run.lastLine = Trim(line);
+    // A usage error's last line only points at the help; the line before it says what is wrong.
+    if (!Trim(line).empty() && !line.starts_with("Try 'vantorn --help'")) run.lastLine = Trim(line);
     display_.Message(run.target.Name() + ": " + line);
   }
 
@@ -465,7 +466,8 @@ class FleetRunner {
     const size_t start = child.out.find('{');
     if (start != std::string::npos) run.report = JsonValue::Parse(child.out.substr(start));
     TakeLastMessage(run, status);
-    Finish(run, OutcomeOf(run, InterruptGuard::Caught() != 0));
+    // A terminal's Ctrl-C reaches the child before this process may have passed it on.
+    Finish(run, OutcomeOf(run, child.signalled || InterruptGuard::Caught() != 0));
   }
 
   void Finish(TargetRun& run, Outcome outcome) {

@@ -130,7 +130,7 @@ TEST_F(FleetRun, FirmwareRunReportsEachPrinter) {
   }
   EXPECT_EQ(rows.at("127.0.0.227").message, "Firmware and Model do not match.");
   EXPECT_THAT(run.err(), HasSubstr("vantorn: 127.0.0.224: sending"));
-  EXPECT_THAT(run.err(), HasSubstr("127.0.0.227: Firmware: Firmware and Model do not match."));
+  EXPECT_THAT(run.err(), HasSubstr("127.0.0.227: FIRMWARE: Firmware and Model do not match."));
 }
 
 // A serial printer from a --targets file (with comments) beside a TCP one: the print queue on the
