@@ -211,11 +211,16 @@ class FleetDisplay {
     dirty_ = true;
   }
 
+  // A progress step to show at the next redraw.
+  void Changed() { dirty_ = true; }
+
   void Draw(const std::vector<const TargetRun*>& running) {
-    if (mode_ != Mode::Terminal) return;
+    if (mode_ != Mode::Terminal || !dirty_) return;
+    // Lines taken off by a message come back at once; progress alone is redrawn at a pace a slow
+    // terminal keeps up with.
     constexpr std::chrono::milliseconds kRedrawInterval{100};
     const auto now = Clock::now();
-    if (!dirty_ && now - drawn_ < kRedrawInterval) return;
+    if (lines_ > 0 && now - drawn_ < kRedrawInterval) return;
     Erase();
     for (const TargetRun* run : running) err_ << Row(*run) << '\n';
     err_ << std::flush;
@@ -445,6 +450,7 @@ class FleetRunner {
     if (std::optional<ProgressStep> step = ParseProgressJsonLine(line)) {
       run.progress = std::move(step);
       display_.JsonStep(line);
+      display_.Changed();
       if (run.stage != run.progress->stage) {
         run.stage = run.progress->stage;
         display_.StageChanged(run);
