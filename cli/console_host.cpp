@@ -6,8 +6,7 @@
 #include <optional>
 
 #include "cli/interrupt_guard.h"
-
-namespace {
+#include "cli/progress_json.h"
 
 // Message texts carry the line breaks of a window's box; a console line reads better with blanks.
 std::string OneLine(const std::string& text) {
@@ -22,8 +21,6 @@ std::string OneLine(const std::string& text) {
   while (!line.empty() && line.back() == ' ') line.pop_back();
   return line;
 }
-
-}  // namespace
 
 const char* IconName(MsgIcon icon) {
   switch (icon) {
@@ -114,11 +111,18 @@ void ConsoleHost::ProgressBytes(int64_t sent, int64_t total) {
         (pace ? " (" + MinutesSeconds(pace->secondsLeft) + " left)" : std::string()) +
         ", then the port closed and any moved print queues given back");
   }
-  if (!progressOnTerminal_) return;
-  // A redraw per block would flood a slow terminal at TCP's block pace.
+  const bool json = !progressJsonTarget_.empty();
+  if (!progressOnTerminal_ && !json) return;
+  // A redraw per block would flood a slow terminal at TCP's block pace, and a reader of the JSON
+  // lines as much.
   constexpr std::chrono::milliseconds kRedrawInterval{100};
   if (sent < total && now - progressDrawn_ < kRedrawInterval) return;
   progressDrawn_ = now;
+  if (json) {
+    err_ << ProgressJsonLine(SendingStep(progressJsonTarget_, sent, total, elapsed)) << '\n'
+         << std::flush;
+    return;
+  }
   err_ << '\r' << ProgressLine(sent, total, elapsed) << "\x1b[K" << std::flush;
   progressShown_ = true;
 }

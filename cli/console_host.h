@@ -30,6 +30,9 @@ class ConsoleHost : public WindowHost {
 
   // Whether err is a terminal that a progress line may be drawn on; off until set.
   void SetProgressOnTerminal(bool on) { progressOnTerminal_ = on; }
+  // --progress json: each progress step as a JSON line on err naming target, instead of the
+  // terminal's line.
+  void SetProgressJson(std::string target) { progressJsonTarget_ = std::move(target); }
 
   const std::vector<Shown>& shown() const { return shown_; }
 
@@ -64,6 +67,7 @@ class ConsoleHost : public WindowHost {
   bool assumeYes_;
   std::vector<Shown> shown_;
   bool progressOnTerminal_ = false;
+  std::string progressJsonTarget_;  // empty: no JSON lines
   std::chrono::steady_clock::time_point progressStart_;
   std::chrono::steady_clock::time_point progressDrawn_;
   bool progressShown_ = false;
@@ -72,6 +76,9 @@ class ConsoleHost : public WindowHost {
 
 // The console's progress line: "  42%  123456/293000 bytes  11.5 KiB/s  0:12 left".
 std::string ProgressLine(int64_t sent, int64_t total, std::chrono::milliseconds elapsed);
+
+// A message text's line breaks as single blanks, for a line of the console.
+std::string OneLine(const std::string& text);
 
 // "none", "exclamation", "stop", "information" or "question".
 const char* IconName(MsgIcon icon);

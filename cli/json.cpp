@@ -1,5 +1,7 @@
 #include "cli/json.h"
 
+#include <charconv>
+
 #include "util/json_quote.h"
 
 std::string JsonValue::Dump() const {
@@ -35,4 +37,235 @@ void JsonValue::DumpTo(std::string& out) const {
     }
     out += '}';
   }
+}
+
+namespace {
+
+// Deep enough for any report the programs write; a hostile file cannot exhaust the stack.
+constexpr int kMaxDepth = 32;
+
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : text_(text) {}
+
+  std::optional<JsonValue> Document() {
+    std::optional<JsonValue> value = Value(0);
+    SkipSpace();
+    if (!value || pos_ != text_.size()) return std::nullopt;
+    return value;
+  }
+
+ private:
+  void SkipSpace() {
+    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' ||
+                                   text_[pos_] == '\n' || text_[pos_] == '\r')) {
+      ++pos_;
+    }
+  }
+
+  bool Take(char c) {
+    if (pos_ < text_.size() && text_[pos_] == c) {
+      ++pos_;
+      return true;
+    }
+    return false;
+  }
+
+  bool TakeWord(std::string_view word) {
+    if (text_.substr(pos_, word.size()) != word) return false;
+    pos_ += word.size();
+    return true;
+  }
+
+  std::optional<JsonValue> Value(int depth) {
+    SkipSpace();
+    if (pos_ >= text_.size() || depth > kMaxDepth) return std::nullopt;
+    const char c = text_[pos_];
+    if (c == '{') return ObjectValue(depth);
+    if (c == '[') return ArrayValue(depth);
+    if (c == '"') {
+      std::optional<std::string> s = String();
+      if (!s) return std::nullopt;
+      return JsonValue(std::move(*s));
+    }
+    if (TakeWord("true")) return JsonValue(true);
+    if (TakeWord("false")) return JsonValue(false);
+    if (TakeWord("null")) return JsonValue();
+    return Number();
+  }
+
+  std::optional<JsonValue> ObjectValue(int depth) {
+    ++pos_;  // {
+    JsonValue::Object object;
+    SkipSpace();
+    if (Take('}')) return JsonValue(std::move(object));
+    while (true) {
+      SkipSpace();
+      std::optional<std::string> key = String();
+      SkipSpace();
+      if (!key || !Take(':')) return std::nullopt;
+      std::optional<JsonValue> value = Value(depth + 1);
+      if (!value) return std::nullopt;
+      object.emplace_back(std::move(*key), std::move(*value));
+      SkipSpace();
+      if (Take('}')) return JsonValue(std::move(object));
+      if (!Take(',')) return std::nullopt;
+    }
+  }
+
+  std::optional<JsonValue> ArrayValue(int depth) {
+    ++pos_;  // [
+    JsonValue::Array array;
+    SkipSpace();
+    if (Take(']')) return JsonValue(std::move(array));
+    while (true) {
+      std::optional<JsonValue> value = Value(depth + 1);
+      if (!value) return std::nullopt;
+      array.push_back(std::move(*value));
+      SkipSpace();
+      if (Take(']')) return JsonValue(std::move(array));
+      if (!Take(',')) return std::nullopt;
+    }
+  }
+
+  std::optional<unsigned> Hex4() {
+    if (text_.size() - pos_ < 4) return std::nullopt;
+    unsigned value = 0;
+    for (int i = 0; i < 4; ++i) {
+      const char c = text_[pos_++];
+      value <<= 4;
+      if (c >= '0' && c <= '9') {
+        value |= static_cast<unsigned>(c - '0');
+      } else if (c >= 'a' && c <= 'f') {
+        value |= static_cast<unsigned>(c - 'a' + 10);
+      } else if (c >= 'A' && c <= 'F') {
+        value |= static_cast<unsigned>(c - 'A' + 10);
+      } else {
+        return std::nullopt;
+      }
+    }
+    return value;
+  }
+
+  static void AppendUtf8(std::string& out, unsigned code) {
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else if (code < 0x800) {
+      out += static_cast<char>(0xC0 | (code >> 6));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      out += static_cast<char>(0xE0 | (code >> 12));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (code >> 18));
+      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+
+  std::optional<std::string> String() {
+    if (!Take('"')) return std::nullopt;
+    std::string out;
+    while (pos_ < text_.size()) {
+      const char c = text_[pos_++];
+      if (c == '"') return out;
+      if (static_cast<unsigned char>(c) < 0x20) return std::nullopt;
+      if (c != '\\') {
+        out += c;
+        continue;
+      }
+      if (pos_ >= text_.size()) return std::nullopt;
+      const char e = text_[pos_++];
+      switch (e) {
+        case '"':
+        case '\\':
+        case '/':
+          out += e;
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case 'u': {
+          std::optional<unsigned> code = Hex4();
+          if (!code) return std::nullopt;
+          // A surrogate pair names one code point; a lone half becomes U+FFFD.
+          if (*code >= 0xD800 && *code < 0xDC00 && TakeWord("\\u")) {
+            const std::optional<unsigned> low = Hex4();
+            if (!low) return std::nullopt;
+            code = *low >= 0xDC00 && *low < 0xE000
+                       ? 0x10000 + ((*code - 0xD800) << 10) + (*low - 0xDC00)
+                       : 0xFFFD;
+          } else if (*code >= 0xD800 && *code < 0xE000) {
+            code = 0xFFFD;
+          }
+          AppendUtf8(out, *code);
+          break;
+        }
+        default:
+          return std::nullopt;
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::optional<JsonValue> Number() {
+    const size_t start = pos_;
+    (void)Take('-');
+    const size_t digits = pos_;
+    while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') ++pos_;
+    if (pos_ == digits) return std::nullopt;
+    const std::string_view whole = text_.substr(start, pos_ - start);
+    if (Take('.')) {
+      const size_t fraction = pos_;
+      while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') ++pos_;
+      if (pos_ == fraction) return std::nullopt;
+    }
+    if (Take('e') || Take('E')) {
+      if (!Take('+')) (void)Take('-');
+      const size_t exponent = pos_;
+      while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') ++pos_;
+      if (pos_ == exponent) return std::nullopt;
+    }
+    int64_t value = 0;
+    const auto [stop, failed] = std::from_chars(whole.data(), whole.data() + whole.size(), value);
+    if (failed != std::errc() || stop != whole.data() + whole.size()) return std::nullopt;
+    return JsonValue(value);
+  }
+
+  std::string_view text_;
+  size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::optional<JsonValue> JsonValue::Parse(std::string_view text) {
+  return Reader(text).Document();
+}
+
+const JsonValue* JsonValue::Find(std::string_view key) const {
+  const Object* object = std::get_if<Object>(&value_);
+  if (object == nullptr) return nullptr;
+  for (const auto& [name, value] : *object) {
+    if (name == key) return &value;
+  }
+  return nullptr;
+}
+
+std::optional<int64_t> JsonValue::AsInt() const {
+  if (const int64_t* n = std::get_if<int64_t>(&value_)) return *n;
+  return std::nullopt;
 }

@@ -1,7 +1,10 @@
-// The little JSON the `vantorn` command prints: built as a tree, written compact on one line.
+// The little JSON the `vantorn` command prints: built as a tree, written compact on one line. It
+// also reads JSON back: a run of several printers reads its children's reports and progress lines,
+// and the list `vantorn discover --json` wrote.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,6 +27,18 @@ class JsonValue {
   JsonValue(Object value) : value_(std::move(value)) {}
 
   std::string Dump() const;
+
+  // The value text holds, whitespace around it allowed; nullopt when it is not JSON. A number with
+  // a fraction or an exponent keeps its integer part: the values read are counts.
+  static std::optional<JsonValue> Parse(std::string_view text);
+
+  // The member key of an object (the first of that name); nullptr when this is no object or has
+  // no such member.
+  const JsonValue* Find(std::string_view key) const;
+  const std::string* AsString() const { return std::get_if<std::string>(&value_); }
+  const Array* AsArray() const { return std::get_if<Array>(&value_); }
+  std::optional<int64_t> AsInt() const;
+  bool IsNull() const { return std::holds_alternative<std::nullptr_t>(value_); }
 
  private:
   void DumpTo(std::string& out) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 
 #include "ui/controls.h"
 #include "ui/dialog.h"
@@ -32,12 +33,9 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   });
 }
 
-// A technician types com1 as often as COM1; the dialog's list holds the one spelling it knows.
 std::string ApplyPort(GlobalOptions& options, std::string_view value) {
-  const auto& items = CVANTORNDlg::kPortItems;
-  const auto entry = std::ranges::find_if(
-      items, [value](std::string_view item) { return SameIgnoringCase(item, value); });
-  if (entry == items.end()) return NotInList("--port", value, items);
+  const std::optional<std::string_view> entry = PortItemNamed(value);
+  if (!entry) return NotInList("--port", value, CVANTORNDlg::kPortItems);
   options.port = *entry;
   return "";
 }
@@ -46,6 +44,7 @@ std::string ApplyIp(GlobalOptions& options, std::string_view value) {
   options.ip = ParseIpAddress(value);
   if (!options.ip)
     return "--ip: \"" + std::string(value) + "\" is not an address like 192.168.0.10";
+  options.ips.push_back(*options.ip);
   return "";
 }
 
@@ -109,6 +108,36 @@ std::string ApplyExport(GlobalOptions& options, std::string_view value) {
   return "";
 }
 
+std::string ApplyTargets(GlobalOptions& options, std::string_view value) {
+  if (value.empty()) return "--targets: name a file";
+  options.targetsPath = value;
+  return "";
+}
+
+std::string ApplyFromDiscover(GlobalOptions& options, std::string_view value) {
+  if (value.empty()) return "--from-discover: name a file";
+  options.discoverPath = value;
+  return "";
+}
+
+std::string ApplyParallel(GlobalOptions& options, std::string_view value) {
+  constexpr int kMost = 64;
+  int n = 0;
+  const auto [stop, failed] = std::from_chars(value.data(), value.data() + value.size(), n);
+  if (failed != std::errc() || stop != value.data() + value.size() || n < 1 || n > kMost) {
+    return "--parallel: \"" + std::string(value) + "\" is not a number from 1 to " +
+           std::to_string(kMost);
+  }
+  options.parallel = n;
+  return "";
+}
+
+std::string ApplyProgress(GlobalOptions& options, std::string_view value) {
+  if (value != "json") return "--progress: the one form is json";
+  options.progressJson = true;
+  return "";
+}
+
 std::string ApplyHelp(GlobalOptions& options, std::string_view) {
   options.help = true;
   return "";
@@ -123,7 +152,8 @@ constexpr std::array kOptions{
     OptionRow{"--port", "NAME",
               "the port: COM1..COM9, LPT1..LPT3, USB or TCP/IP, in any case (default USB)",
               ApplyPort},
-    OptionRow{"--ip", "A.B.C.D", "the printer's address, needed with --port TCP/IP", ApplyIp},
+    OptionRow{"--ip", "A.B.C.D",
+              "the printer's address, needed with --port TCP/IP; again: one more printer", ApplyIp},
     OptionRow{"--baud", "N", "serial baud rate: 9600, 19200, 38400, 57600, 115200 (default)",
               ApplyBaud},
     OptionRow{"--lang", "ko|en", "the language of the messages (default: from the locale)",
@@ -141,6 +171,14 @@ constexpr std::array kOptions{
               ApplyShow},
     OptionRow{"--export", "DIR",
               "fonts: write each font image and a PNG sheet of its glyphs to DIR", ApplyExport},
+    OptionRow{"--targets", "FILE", "run on each printer FILE names, an address or port a line",
+              ApplyTargets},
+    OptionRow{"--from-discover", "FILE",
+              "run on each printer of a list `vantorn discover --json` wrote", ApplyFromDiscover},
+    OptionRow{"--parallel", "N", "with several printers: at most N at once (default 8)",
+              ApplyParallel},
+    OptionRow{"--progress", "json", "write each progress step as a JSON line to standard error",
+              ApplyProgress},
     OptionRow{"--help", "", "show this help; after a command, that command's help", ApplyHelp,
               "-h"},
     OptionRow{"--version", "", "show the version", ApplyVersion},
@@ -155,6 +193,15 @@ const OptionRow* FindOption(std::string_view name) {
 
 }  // namespace
 
+// A technician types com1 as often as COM1; the dialog's list holds the one spelling it knows.
+std::optional<std::string_view> PortItemNamed(std::string_view name) {
+  const auto& items = CVANTORNDlg::kPortItems;
+  const auto entry = std::ranges::find_if(
+      items, [name](std::string_view item) { return SameIgnoringCase(item, name); });
+  if (entry == items.end()) return std::nullopt;
+  return *entry;
+}
+
 std::span<const OptionRow> OptionTable() {
   return kOptions;
 }
@@ -167,6 +214,7 @@ std::string OptionName(const OptionRow& option) {
 ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {
   ParsedCommandLine parsed;
   GlobalOptions& options = parsed.options;
+  parsed.wordOptions.resize(arguments.size());
   bool optionsEnded = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& word = arguments[i];
@@ -189,6 +237,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {
       parsed.error = "unknown option " + std::string(name);
       return parsed;
     }
+    parsed.wordOptions[i] = row->name;
     std::string_view value;
     if (row->argument.empty()) {
       if (equals != std::string::npos) {
@@ -199,6 +248,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {
       value = std::string_view(word).substr(equals + 1);
     } else if (i + 1 < arguments.size()) {
       value = arguments[++i];
+      parsed.wordOptions[i] = row->name;
     } else {
       parsed.error = std::string(name) + " needs " + std::string(row->argument);
       return parsed;

@@ -22,6 +22,13 @@ struct GlobalOptions {
   std::string tracePath;
   std::optional<int> showFamily;  // fonts --show: the font family whose glyphs are drawn
   std::string exportDir;          // fonts --export
+  // Several printers in one run: every --ip in order (ip is the last), --targets FILE,
+  // --from-discover FILE.json, --parallel N; and --progress json, the progress as JSON lines.
+  std::vector<uint32_t> ips;
+  std::string targetsPath;
+  std::string discoverPath;
+  int parallel = 8;
+  bool progressJson = false;
   bool help = false;
   bool version = false;
   std::string command;                 // empty when none was given
@@ -39,12 +46,18 @@ struct OptionRow {
 
 std::span<const OptionRow> OptionTable();
 
+// The entry of the dialog's port list that name spells, in any case ("com1" is "COM1").
+std::optional<std::string_view> PortItemNamed(std::string_view name);
+
 // How help names the option: "--port", or with its short spelling "-h, --help".
 std::string OptionName(const OptionRow& option);
 
 struct ParsedCommandLine {
   GlobalOptions options;
   std::string error;  // a usage error, "" when the line is good
+  // For each word of the line, the option it belongs to (the row's name, "--port" for
+  // "--port=USB" as for "--port" and "USB"); empty for the command, its arguments and "--".
+  std::vector<std::string_view> wordOptions;
 };
 
 // Options may come before or after the command, as "--name value" or "--name=value"; any other

@@ -9,10 +9,12 @@
 
 #include "cli/commands.h"
 #include "cli/console_host.h"
+#include "cli/fleet_run.h"
 #include "cli/json.h"
 #include "cli/options.h"
 #include "cli/port_device.h"
 #include "cli/trace.h"
+#include "link/port_config.h"
 #include "spooler/queue_journal.h"
 #include "ui/dialog.h"
 #include "util/run_lock.h"
@@ -57,8 +59,9 @@ JsonValue MessagesReport(const ConsoleHost& host) {
   return messages;
 }
 
-ExitStatus Run(const GlobalOptions& options, std::istream* terminal, std::ostream& out,
-               std::ostream& err) {
+ExitStatus Run(const ParsedCommandLine& parsed, std::span<const std::string> arguments,
+               std::istream* terminal, std::ostream& out, std::ostream& err) {
+  const GlobalOptions& options = parsed.options;
   const Command* command = FindCommand(options.command);
   if (!options.command.empty() && command == nullptr) {
     return UsageError(err, "unknown command " + options.command);
@@ -72,12 +75,23 @@ ExitStatus Run(const GlobalOptions& options, std::istream* terminal, std::ostrea
     return ExitStatus::Success;
   }
   if (command == nullptr) return UsageError(err, "no command given");
+  const bool errIsTerminal = &err == &std::cerr && isatty(STDERR_FILENO) == 1;
+  if (IsFleetRun(options)) {
+    std::string usageError;
+    const ExitStatus status =
+        RunFleet(*command, parsed, arguments, {terminal, out, err, errIsTerminal}, &usageError);
+    return status == ExitStatus::Usage ? UsageError(err, usageError) : status;
+  }
 
   ConsoleHost host(err, terminal, options.yes);
-  host.SetProgressOnTerminal(&err == &std::cerr && isatty(STDERR_FILENO) == 1);
+  host.SetProgressOnTerminal(errIsTerminal && !options.progressJson);
   CVANTORNDlg dlg(host);
   dlg.OnInitDialog();
   ApplyToDialog(options, dlg);
+  if (options.progressJson) {
+    const bool tcp = PortKindOf(dlg.m_cbPort.GetText()) == PortKind::Tcp;
+    host.SetProgressJson(tcp ? FormatIpAddress(dlg.m_ipAddr.address) : dlg.m_cbPort.GetText());
+  }
   // The window's address field starts at 0.0.0.0, which would reach this machine, not a printer.
   if (command->opensPort && PortKindOf(dlg.m_cbPort.GetText()) == PortKind::Tcp && !options.ip) {
     return UsageError(err, "--port TCP/IP needs --ip A.B.C.D, the printer's address");
@@ -174,5 +188,5 @@ int RunVantorn(std::span<const std::string> arguments, std::istream* terminal, s
   }
   const ParsedCommandLine parsed = ParseCommandLine(arguments);
   if (!parsed.error.empty()) return static_cast<int>(UsageError(err, parsed.error));
-  return static_cast<int>(Run(parsed.options, terminal, out, err));
+  return static_cast<int>(Run(parsed, arguments, terminal, out, err));
 }

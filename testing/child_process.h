@@ -12,9 +12,11 @@ namespace testing_support {
 class ChildProcess {
  public:
   // Starts argv[0] with this process's environment plus extraEnvironment ("NAME=value", taking
-  // precedence), standard input from /dev/null, standard output and error into pipes.
+  // precedence), standard input from stdinPath (a pseudo-terminal's slave for a test that answers
+  // a question), standard output and error into pipes.
   explicit ChildProcess(const std::vector<std::string>& argv,
-                        const std::vector<std::string>& extraEnvironment = {});
+                        const std::vector<std::string>& extraEnvironment = {},
+                        const std::string& stdinPath = "/dev/null");
   ~ChildProcess();  // a child still running is killed and reaped
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

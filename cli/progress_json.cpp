@@ -1,0 +1,41 @@
+#include "cli/progress_json.h"
+
+#include <cmath>
+
+#include "cli/json.h"
+#include "ui/progress_text.h"
+
+std::string ProgressJsonLine(const ProgressStep& step) {
+  return JsonValue(JsonValue::Object{{"target", step.target},
+                                     {"stage", step.stage},
+                                     {"done", step.done},
+                                     {"total", step.total},
+                                     {"rate", step.rate ? JsonValue(*step.rate) : JsonValue()}})
+      .Dump();
+}
+
+std::optional<ProgressStep> ParseProgressJsonLine(std::string_view line) {
+  if (line.empty() || line.front() != '{') return std::nullopt;
+  const std::optional<JsonValue> value = JsonValue::Parse(line);
+  if (!value) return std::nullopt;
+  const JsonValue* target = value->Find("target");
+  const JsonValue* stage = value->Find("stage");
+  const JsonValue* done = value->Find("done");
+  const JsonValue* total = value->Find("total");
+  if (target == nullptr || stage == nullptr || done == nullptr || total == nullptr ||
+      !target->AsString() || !stage->AsString() || !done->AsInt() || !total->AsInt()) {
+    return std::nullopt;
+  }
+  ProgressStep step{*target->AsString(), *stage->AsString(), *done->AsInt(), *total->AsInt(), {}};
+  if (const JsonValue* rate = value->Find("rate")) step.rate = rate->AsInt();
+  return step;
+}
+
+ProgressStep SendingStep(std::string target, int64_t done, int64_t total,
+                         std::chrono::milliseconds elapsed) {
+  ProgressStep step{std::move(target), "sending", done, total, {}};
+  if (const std::optional<TransferPace> pace = PaceOf(done, total, elapsed)) {
+    step.rate = std::llround(pace->bytesPerSecond);
+  }
+  return step;
+}

@@ -1,0 +1,27 @@
+// `--progress json`: one JSON line per progress step on standard error, for whatever runs the
+// command (the parent of a run of several printers, or any wrapper), beside the human lines.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct ProgressStep {
+  std::string target;  // the printer's address for TCP/IP, else the port name
+  std::string stage;   // "sending" while the payload goes out
+  int64_t done = 0;    // bytes the printer has taken
+  int64_t total = 0;
+  std::optional<int64_t> rate;  // bytes a second so far; unknown at the start
+};
+
+// {"target":"127.0.0.5","stage":"sending","done":1024,"total":327687,"rate":51200}, no newline.
+std::string ProgressJsonLine(const ProgressStep& step);
+
+// A line as ProgressJsonLine writes it; nullopt for any other line (a message, say).
+std::optional<ProgressStep> ParseProgressJsonLine(std::string_view line);
+
+// The step of a transfer that has taken done of total bytes in elapsed.
+ProgressStep SendingStep(std::string target, int64_t done, int64_t total,
+                         std::chrono::milliseconds elapsed);
