@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the .deb as a packager would: a plain Release configure (warnings are not errors there),
+# the programs without tests or benchmarks, CPack, then lintian. Prints the package's path.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+build=build/package
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTORN_BUILD_TESTS=OFF \
+  -DVANTORN_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build"
+(cd "$build" && cpack >/dev/null)
+deb=$(find "$build" -maxdepth 1 -name 'vantorn_*.deb' -newer "$build/CPackConfig.cmake" | head -n1)
+# Errors fail the package; warnings and notes are shown.
+lintian --fail-on error --suppress-tags running-with-root-privileges "$deb" >&2
+echo "$deb"
