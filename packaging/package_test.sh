@@ -2,7 +2,8 @@
 # The installed tree and the .deb, with nothing installed into this machine and no root:
 # package_test.sh BUILD_DIR VERSION QT(ON|OFF). `cmake --install` lays the tree under a temporary
 # DESTDIR, the programs and manual pages run from there, and CPack makes the .deb into a temporary
-# folder, whose control fields and file list are read with dpkg-deb.
+# folder, whose control fields and file list are read with dpkg-deb. lintian, a minute on a busy
+# machine, runs in scripts/package.sh.
 set -euo pipefail
 build=$1 version=$2 qt=$3
 work=$(mktemp -d)
@@ -88,8 +89,4 @@ depends=$(dpkg-deb -f "$deb" Depends)
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort >"$work/deb.list"
 (cd "$root" && find . ! -type d | sed 's|^\./||' | sort) >"$work/install.list"
 diff "$work/install.list" "$work/deb.list" >&2 || fail "the .deb's files differ from the install"
-if command -v lintian >/dev/null; then
-  lintian --fail-on error --suppress-tags running-with-root-privileges "$deb" >&2 ||
-    fail "lintian reports errors"
-fi
 exit "$failed"
