@@ -12,5 +12,5 @@ cmake --build "$build"
 (cd "$build" && cpack >/dev/null)
 deb=$(find "$build" -maxdepth 1 -name 'vantorn_*.deb' -newer "$build/CPackConfig.cmake" | head -n1)
 # Errors fail the package; warnings and notes are shown.
-lintian --fail-on error --suppress-tags running-with-root-privileges "$deb" >&2
+lintian --fail-on error "$deb" >&2
 echo "$deb"
