@@ -22,6 +22,9 @@ struct GlobalOptions {
   std::string tracePath;
   std::optional<int> showFamily;  // fonts --show: the font family whose glyphs are drawn
   std::string exportDir;          // fonts --export
+  bool serial = false;            // discover: also the serial ports
+  bool confirm = false;           // after a download, wait for the printer and identify it again
+  std::optional<int> confirmTimeoutSeconds;  // unset: the job's own default
   bool help = false;
   bool version = false;
   std::string command;                 // empty when none was given

@@ -94,7 +94,9 @@ ExitStatus Run(const GlobalOptions& options, std::istream* terminal, std::ostrea
   const ExitStatus status = command->run(context);
   if (status == ExitStatus::Usage) return UsageError(err, context.usageError);
 
-  if (options.json) {
+  if (options.json && context.wholeReport) {
+    out << context.wholeReport->Dump() << '\n';
+  } else if (options.json) {
     JsonValue::Object report{{"ok", status == ExitStatus::Success},
                              {"result", context.result},
                              {"messages", MessagesReport(host)}};
