@@ -120,8 +120,9 @@ std::optional<std::string> Identify(CommandContext& context, const std::string& 
   const CVANTORNDlg& dlg = context.dlg;
   const int32_t baud = std::atoi(dlg.m_cbBaud.GetText().c_str());
   const Clock::time_point start = Clock::now();
-  const Result<std::string> token =
-      QueryModelToken(dlg.PortConfigFor(port, baud, dlg.m_cbFlow.GetCurSel()));
+  // The port's own name chooses its kind here, not the port list's current entry.
+  const Result<std::string> token = QueryModelToken(
+      FillPortConfig(port, port, dlg.m_ipAddr.address, baud, dlg.m_cbFlow.GetCurSel()));
   if (!token) {
     context.dlg.m_host.Diagnostic(port + ": " + token.failure().reason);
     return std::nullopt;

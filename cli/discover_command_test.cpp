@@ -34,15 +34,18 @@ std::unique_ptr<sim::PrinterSim> TcpPrinter(const std::string& address, sim::Pri
   return StartedPrinter(std::move(options));
 }
 
-// No USB printer and no serial port of this machine takes part unless a test puts one there.
+// No USB printer and no serial port of this machine takes part unless a test puts one there:
+// those given (usb: the fake tree's roots; serial: the device of COMn at [n - 1]) and no other.
 std::vector<std::string> Isolated(const testing_support::TempDir& dir,
-                                  std::vector<std::string> more = {}) {
-  std::vector<std::string> env{"VANTORN_SYSFS_ROOT=" + (dir / "sys"),
-                               "VANTORN_DEV_ROOT=" + (dir / "dev")};
-  for (int n = 1; n <= 9; ++n) {
-    env.push_back("VANTORN_COM" + std::to_string(n) + "=" + (dir / "no-such-tty"));
+                                  const UsbRoots* usb = nullptr,
+                                  const std::vector<std::string>& serial = {}) {
+  std::vector<std::string> env{"VANTORN_SYSFS_ROOT=" + (usb ? usb->sysfs : dir / "sys"),
+                               "VANTORN_DEV_ROOT=" + (usb ? usb->dev : dir / "dev")};
+  for (size_t n = 1; n <= 9; ++n) {
+    const std::string device =
+        n <= serial.size() && !serial[n - 1].empty() ? serial[n - 1] : dir / "no-such-tty";
+    env.push_back("VANTORN_COM" + std::to_string(n) + "=" + device);
   }
-  env.insert(env.end(), more.begin(), more.end());
   return env;
 }
 
@@ -114,10 +117,8 @@ TEST(DiscoverCommand, ListsTheUsbPrinterAndWithSerialTheSerialPorts) {
   const auto quiet = StartedPrinter(quietOptions);
   const UsbRoots roots = testing_support::AddFakeUsbPrinter(
       dir / "usb", {"lp0", "f00d", "0001", "MFG:Test;MDL:P508;", usb->PtyPath()});
-  std::vector<std::string> env =
-      Isolated(dir, {"VANTORN_COM2=" + serial->PtyPath(), "VANTORN_COM5=" + quiet->PtyPath()});
-  env[0] = "VANTORN_SYSFS_ROOT=" + roots.sysfs;
-  env[1] = "VANTORN_DEV_ROOT=" + roots.dev;
+  const std::vector<std::string> env =
+      Isolated(dir, &roots, {"", serial->PtyPath(), "", "", quiet->PtyPath()});
 
   ChildProcess run({kVantornBin, "--json", "--serial", "discover", "127.0.0.255"}, env);
   ASSERT_EQ(run.Finish(30s), 0) << run.err();

@@ -285,8 +285,9 @@ void PrinterSim::Impl::KeepRebootInStep(Clock::time_point now) {
   if (rebootDue) {
     rebootDue = false;
     away = true;
-    if (connection.valid()) HangUp();
+    // The listener first: whoever sees the hang-up must find the printer gone.
     listener.Reset();
+    if (connection.valid()) HangUp();
     replies.clear();
     xonDue.reset();
     Event event(events.Now(), "reboot");
