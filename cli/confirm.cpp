@@ -8,6 +8,7 @@
 
 #include "printer/identify.h"
 #include "printer/model_rules.h"
+#include "ui/scoped_queue_move.h"
 
 namespace {
 
@@ -16,6 +17,9 @@ using std::chrono::milliseconds;
 
 // Between identification attempts: often enough to see a printer that restarts in seconds.
 constexpr milliseconds kAttemptPause{500};
+// Before the first: closing a device link does not wait for the line to drain, so the image's
+// last bytes may still be on their way, and opening the port again would purge them.
+constexpr milliseconds kFirstPause{1000};
 
 enum class Outcome { Back, Recovery, NotBack, NotRestarted, Stopped };
 
@@ -55,6 +59,16 @@ ExitStatus ConfirmAfterDownload(CommandContext& context, ExitStatus status,
   const PortConfig config =
       dlg.PortConfigFor(port, std::atoi(dlg.m_cbBaud.GetText().c_str()), dlg.m_cbFlow.GetCurSel());
 
+  // As during the download, the print system must not take a device printer while it restarts,
+  // nor when it comes back before it has been identified.
+  std::optional<ScopedQueueMove> queues;
+  const std::optional<PortKind> kind = PortKindOf(port);
+  if (kind == PortKind::Serial || kind == PortKind::Parallel) {
+    queues.emplace(dlg, port + ":");
+  } else if (kind == PortKind::Usb) {
+    queues.emplace(dlg, "USB:");
+  }
+
   // The printer has restarted once an identification failed (it went away) and a later one
   // answers; an answer before it went away is the old firmware, still finishing.
   const Clock::time_point start = Clock::now();
@@ -63,6 +77,7 @@ ExitStatus ConfirmAfterDownload(CommandContext& context, ExitStatus status,
   std::optional<std::string> lastAnswer;
   Outcome outcome = Outcome::NotBack;
   std::string after;
+  std::this_thread::sleep_for(std::min<Clock::duration>(kFirstPause, timeout));
   for (;;) {
     if (dlg.m_host.StopRequested()) {
       outcome = Outcome::Stopped;
