@@ -166,8 +166,7 @@ constexpr std::array kOptions{
     OptionRow{"--serial", "", "discover: also look for printers on the serial ports at --baud",
               ApplySerial},
     OptionRow{"--confirm", "",
-              "firmware, font, wireless: after the download, wait for the printer to come back "
-              "and identify it again",
+              "firmware, font, wireless: wait for the printer's restart, identify it again",
               ApplyConfirm},
     OptionRow{"--confirm-timeout", "SECONDS",
               "--confirm: how long to wait (default 120, 180 for WiFi module firmware)",
