@@ -7,7 +7,6 @@
 #include <netinet/in.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cstdlib>
