@@ -6,6 +6,21 @@ namespace {
 
 constexpr std::array kCommands{
     Command{
+        "discover", "[CIDR|ADDRESS...]",
+        "find the printers on the network, the USB printer and (--serial) the serial ones",
+        "Tries TCP port 9100 of every address in the networks named (192.168.0.0/24, at most a\n"
+        "/16 each) or single addresses; without any, the networks of this machine's interfaces,\n"
+        "at most the /22 around each interface's address, named on standard error. 64\n"
+        "addresses are tried at once, each given 1 s to accept the connection. A printer gets\n"
+        "the identification exchange and nothing more. One row for each printer that answers:\n"
+        "port, address, model token, model code, firmware version, recovery flag, font family\n"
+        "and the time it took to answer; an address that took the connection without answering\n"
+        "is named on standard error only. The USB printer the USB port reaches is listed with\n"
+        "its IEEE-1284 id, answering or not; --serial also tries COM1 to COM9 at --baud.\n"
+        "--json prints one array of the rows.\n"
+        "Exit status: 0 the search ran (whatever it found), 2 usage error.\n",
+        false, RunDiscover},
+    Command{
         "firmware", "FILE",
         "load FILE into the printer as FILE OPEN and the Printer F/W button would",
         "Checks FILE as FILE OPEN does, asks the printer who it is, asks before sending (--yes\n"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -23,6 +24,8 @@ struct CommandContext {
   JsonValue::Object report;  // the command's own fields of the --json report
   int32_t result = 0;        // the operation's result, "result" of the --json report
   std::string usageError;    // why, when the handler returns ExitStatus::Usage
+  // --json: printed in place of the usual report object (discover prints one array).
+  std::optional<JsonValue> wholeReport = std::nullopt;
 };
 
 struct Command {
@@ -38,6 +41,7 @@ std::span<const Command> Commands();
 const Command* FindCommand(std::string_view name);
 
 // The handlers, each in a file named for its command.
+ExitStatus RunDiscover(CommandContext& context);
 ExitStatus RunFirmware(CommandContext& context);
 ExitStatus RunFonts(CommandContext& context);
 ExitStatus RunFont(CommandContext& context);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/confirm.h"
 #include "cli/download_report.h"
 #include "cli/interrupt_guard.h"
 
@@ -26,5 +27,5 @@ ExitStatus RunFirmware(CommandContext& context) {
     ReportDownload(context, path, file, done, std::chrono::steady_clock::now() - started);
     context.report.emplace_back("dry_run", dlg.m_bDryRun);
   }
-  return done ? ExitStatus::Success : ExitStatus::Failed;
+  return ConfirmAfterDownload(context, done ? ExitStatus::Success : ExitStatus::Failed);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/confirm.h"
 #include "cli/download_report.h"
 #include "cli/interrupt_guard.h"
 #include "cli/json.h"
@@ -40,5 +41,5 @@ ExitStatus RunFont(CommandContext& context) {
     ReportDownload(context, font.completed, {{"font", FontReport(font)}},
                    std::chrono::steady_clock::now() - started);
   }
-  return font.completed ? ExitStatus::Success : ExitStatus::Failed;
+  return ConfirmAfterDownload(context, font.completed ? ExitStatus::Success : ExitStatus::Failed);
 }

@@ -138,6 +138,27 @@ std::string ApplyProgress(GlobalOptions& options, std::string_view value) {
   return "";
 }
 
+std::string ApplySerial(GlobalOptions& options, std::string_view) {
+  options.serial = true;
+  return "";
+}
+
+std::string ApplyConfirm(GlobalOptions& options, std::string_view) {
+  options.confirm = true;
+  return "";
+}
+
+std::string ApplyConfirmTimeout(GlobalOptions& options, std::string_view value) {
+  int seconds = 0;
+  const auto [stop, failed] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+  if (failed != std::errc() || stop != value.data() + value.size() || seconds < 1 ||
+      seconds > 3600) {
+    return "--confirm-timeout: \"" + std::string(value) + "\" is not a number of seconds 1 to 3600";
+  }
+  options.confirmTimeoutSeconds = seconds;
+  return "";
+}
+
 std::string ApplyHelp(GlobalOptions& options, std::string_view) {
   options.help = true;
   return "";
@@ -179,6 +200,14 @@ constexpr std::array kOptions{
               ApplyParallel},
     OptionRow{"--progress", "json", "write each progress step as a JSON line to standard error",
               ApplyProgress},
+    OptionRow{"--serial", "", "discover: also look for printers on the serial ports at --baud",
+              ApplySerial},
+    OptionRow{"--confirm", "",
+              "firmware, font, wireless: wait for the printer's restart, identify it again",
+              ApplyConfirm},
+    OptionRow{"--confirm-timeout", "SECONDS",
+              "--confirm: how long to wait (default 120, 180 for WiFi module firmware)",
+              ApplyConfirmTimeout},
     OptionRow{"--help", "", "show this help; after a command, that command's help", ApplyHelp,
               "-h"},
     OptionRow{"--version", "", "show the version", ApplyVersion},

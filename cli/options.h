@@ -29,6 +29,9 @@ struct GlobalOptions {
   std::string discoverPath;
   int parallel = 8;
   bool progressJson = false;
+  bool serial = false;   // discover: also the serial ports
+  bool confirm = false;  // after a download, wait for the printer and identify it again
+  std::optional<int> confirmTimeoutSeconds;  // unset: the job's own default
   bool help = false;
   bool version = false;
   std::string command;                 // empty when none was given

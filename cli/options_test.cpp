@@ -73,6 +73,10 @@ TEST(RunVantorn, UsageErrorsExitWithTwoAndPointToHelp) {
       {},
       {"launch"},
       {"ports", "extra"},
+      {"--confirm-timeout", "0", "ports"},
+      {"--confirm-timeout", "3601", "ports"},
+      {"--confirm-timeout", "2m", "ports"},
+      {"--confirm=1", "ports"},
   };
   for (const auto& line : lines) {
     const Ran ran = RunCommandLine(line);
@@ -81,6 +85,16 @@ TEST(RunVantorn, UsageErrorsExitWithTwoAndPointToHelp) {
     EXPECT_THAT(ran.err, HasSubstr("Try 'vantorn --help'.")) << shown;
     EXPECT_EQ(ran.out, "") << shown;
   }
+}
+
+TEST(ParseCommandLine, ConfirmAndSerialOptions) {
+  const ParsedCommandLine parsed =
+      ParseCommandLine(std::vector<std::string>{"--confirm", "--confirm-timeout=3600", "--serial"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_TRUE(parsed.options.confirm);
+  EXPECT_EQ(parsed.options.confirmTimeoutSeconds, 3600);
+  EXPECT_TRUE(parsed.options.serial);
+  EXPECT_FALSE(ParseCommandLine(std::vector<std::string>{}).options.confirmTimeoutSeconds);
 }
 
 TEST(ParseCommandLine, PortNamesInAnyCaseBecomeTheListsOwn) {

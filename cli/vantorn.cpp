@@ -108,7 +108,9 @@ ExitStatus Run(const ParsedCommandLine& parsed, std::span<const std::string> arg
   const ExitStatus status = command->run(context);
   if (status == ExitStatus::Usage) return UsageError(err, context.usageError);
 
-  if (options.json) {
+  if (options.json && context.wholeReport) {
+    out << context.wholeReport->Dump() << '\n';
+  } else if (options.json) {
     JsonValue::Object report{{"ok", status == ExitStatus::Success},
                              {"result", context.result},
                              {"messages", MessagesReport(host)}};

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/confirm.h"
 #include "cli/download_report.h"
 #include "cli/interrupt_guard.h"
 #include "printer/model_rules.h"
@@ -35,5 +36,7 @@ ExitStatus RunWireless(CommandContext& context) {
     ReportDownload(context, path, file, done, std::chrono::steady_clock::now() - started);
     context.report.emplace_back("module", options.module);
   }
-  return done ? ExitStatus::Success : ExitStatus::Failed;
+  const ExitStatus status = done ? ExitStatus::Success : ExitStatus::Failed;
+  return ConfirmAfterDownload(context, status,
+                              module == kWifiModule ? kWifiConfirmTimeout : kConfirmTimeout);
 }

@@ -31,10 +31,12 @@ struct Link {
   PortEnding ending = PortEnding::Closed;  // only told to the close trace
 };
 
-Link g_link;
-std::optional<PortOpenFailure> g_lastFailure;
-PortTrace g_trace;
-PortCloseTrace g_closeTrace;
+// Each thread has a link of its own, so that a scan can identify many printers at once; the taps
+// belong to the thread that set them.
+thread_local Link g_link;
+thread_local std::optional<PortOpenFailure> g_lastFailure;
+thread_local PortTrace g_trace;
+thread_local PortCloseTrace g_closeTrace;
 
 void Trace(PortDirection direction, const uint8_t* data, size_t length) {
   if (g_trace && length > 0) g_trace(direction, data, length);
@@ -48,7 +50,7 @@ void NoteTrouble(IoStatus status, PortDirection direction) {
   }
 }
 
-OpenOutcome OpenChannel(const PortConfig& config) {
+OpenOutcome OpenChannel(const PortConfig& config, milliseconds connectWait) {
   const std::string name(config.name, strnlen(config.name, sizeof config.name));
   switch (config.kind) {
     case PortKind::Serial:
@@ -69,7 +71,7 @@ OpenOutcome OpenChannel(const PortConfig& config) {
       return OpenUsbChannel(path);
     }
     case PortKind::Tcp:
-      return ConnectTcpChannel(name, config.baudOrPort, kConnectWait);
+      return ConnectTcpChannel(name, config.baudOrPort, connectWait);
     default: {
       OpenOutcome out;
       out.why = {name, "unknown port kind " + std::to_string(static_cast<int32_t>(config.kind)),
@@ -153,22 +155,45 @@ milliseconds SerialWriteTimeout(int32_t baud, size_t pieceLength) {
   return kWriteConstant + milliseconds(static_cast<int64_t>(pieceLength) * multiplier);
 }
 
-int32_t PortOpen(PortConfig config) {
+namespace {
+
+enum class LockFirst { Yes, No };
+
+int32_t Open(const PortConfig& config, milliseconds connectWait, LockFirst lockFirst) {
   PortClose();
-  if (std::optional<PortOpenFailure> busy = HeldByAnotherRun(config)) {
-    g_lastFailure = std::move(busy);
-    return 1;
+  if (lockFirst == LockFirst::Yes) {
+    if (std::optional<PortOpenFailure> busy = HeldByAnotherRun(config)) {
+      g_lastFailure = std::move(busy);
+      return 1;
+    }
   }
-  OpenOutcome out = OpenChannel(config);
+  OpenOutcome out = OpenChannel(config, connectWait);
   if (!out.channel) {
     g_lastFailure = std::move(out.why);
     return out.failure;
+  }
+  if (lockFirst == LockFirst::No) {
+    // Closing the accepted connection at once sends the printer nothing.
+    if (std::optional<PortOpenFailure> busy = HeldByAnotherRun(config)) {
+      g_lastFailure = std::move(busy);
+      return 1;
+    }
   }
   g_lastFailure.reset();
   g_link.kind = config.kind;
   g_link.baud = config.baudOrPort;
   g_link.channel = std::move(out.channel);
   return 0;
+}
+
+}  // namespace
+
+int32_t PortOpen(PortConfig config) {
+  return Open(config, kConnectWait, LockFirst::Yes);
+}
+
+int32_t PortOpenForScan(PortConfig config, milliseconds connectWait) {
+  return Open(config, connectWait, LockFirst::No);
 }
 
 int32_t PortWrite(const void* data, int32_t length) {

@@ -1,8 +1,8 @@
 // The one process-wide connection to the printer.
 //
 // Every user fills a PortConfig, opens, exchanges a few bytes or a payload, and closes. At most one
-// link is open at a time; opening closes whatever was still open. All four operations block the
-// calling thread and are not safe to call from two threads at once.
+// link is open at a time on each thread (each thread has its own, with its own taps and last open
+// failure); opening closes whatever was still open. All four operations block the calling thread.
 #pragma once
 
 #include <chrono>
@@ -39,6 +39,12 @@ struct PortConfig {
 //  -1  TCP: the printer did not accept the connection within 3 s, or refused it.
 // A failure always leaves the link closed; PortLastOpenFailure() then says why.
 int32_t PortOpen(PortConfig config);
+
+// PortOpen for a scan of many addresses: a TCP connection waits at most connectWait to be accepted,
+// and the port's lock is taken only once the connection is (nothing has been sent when a lock held
+// by another run closes it again), so that the addresses where nothing listens leave no lock
+// files behind. Results as PortOpen's.
+int32_t PortOpenForScan(PortConfig config, std::chrono::milliseconds connectWait);
 
 // Writes length bytes. Returns:
 //   serial, parallel: the sum written by pieces of at most 1024 bytes; each piece may take at most

@@ -51,6 +51,10 @@ Failure NotOpened() {
 
 Result<std::string> QueryModelToken(const PortConfig& config) {
   if (!PortOpenWithOneRetry(config)) return NotOpened();
+  return ModelTokenOnOpenLink();
+}
+
+Result<std::string> ModelTokenOnOpenLink() {
   if (Write(printer_wire::kIdentify) <= 0) {
     PortClose();
     return Failure{kCommandNotWritten, "the identify command was not written"};

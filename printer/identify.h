@@ -17,6 +17,10 @@
 // kNoModelReply.
 Result<std::string> QueryModelToken(const PortConfig& config);
 
+// The same exchange on a link the caller has opened, from the identify command on; closes the link.
+// Fails as QueryModelToken does once the link is open.
+Result<std::string> ModelTokenOnOpenLink();
+
 // A wireless module probe: open with one retry, the probe, one read of up to replySize bytes,
 // afterReply (if any) once the reply is in, close. A silent module is a reply of count 0. Fails
 // with kPortNotOpened or kCommandNotWritten.

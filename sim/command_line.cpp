@@ -45,6 +45,10 @@ const char kUsage[] =
     "  --oversize N             pad every reply to N bytes\n"
     "  --xoff-after N           send XOFF once N bytes have arrived ...\n"
     "  --xoff-hold MS           ... and XON this long afterwards (default 0)\n"
+    "  --reboot-after-download MS[:TEXT]\n"
+    "                           after a download frame with a good checksum, hang up, stop\n"
+    "                           listening for MS milliseconds (\"never\": for good), then come\n"
+    "                           back answering the model query with TEXT when given\n"
     "  --help                   show this text\n";
 
 namespace {
@@ -174,6 +178,24 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         std::copy(bytes.begin(), bytes.end(), key.begin());
         o.scrambleKey = key;
       }
+    } else if (arg == "--reboot-after-download") {
+      std::string text;
+      ok = value(&text);
+      const size_t colon = text.find(':');
+      const std::string away = text.substr(0, colon);
+      Reboot reboot;
+      int64_t ms = 0;
+      if (ok && away != "never" &&
+          !ParseNumber(away, int64_t{0}, std::numeric_limits<int64_t>::max() / 1000, &ms)) {
+        *error = "--reboot-after-download takes MS[:TEXT], MS a number or never, not " + text;
+        ok = false;
+      }
+      if (away != "never") reboot.away = std::chrono::milliseconds(ms);
+      if (colon != std::string::npos) {
+        const std::string token = text.substr(colon + 1);
+        reboot.token = std::vector<uint8_t>(token.begin(), token.end());
+      }
+      o.reboot = std::move(reboot);
     } else if (arg == "--token-late") {
       o.profile.modelReplyTiming = ModelReplyTiming::Late;
     } else if (arg == "--silent") {

@@ -116,5 +116,31 @@ TEST(CommandLineTest, HelpNeedsNothingElse) {
   EXPECT_TRUE(parsed->help);
 }
 
+TEST(CommandLineTest, RebootAfterDownloadTakesATimeOrNeverAndAToken) {
+  struct Case {
+    const char* value;
+    std::optional<std::chrono::milliseconds> away;
+    std::optional<std::string> token;
+  };
+  for (const Case& c : {Case{"1500", std::chrono::milliseconds(1500), std::nullopt},
+                        Case{"0:VX90 V2.00", std::chrono::milliseconds(0), "VX90 V2.00"},
+                        Case{"never", std::nullopt, std::nullopt}}) {
+    std::string error;
+    const std::optional<CommandLine> parsed =
+        ParseCommandLine({"--tcp", "127.0.0.40", "--reboot-after-download", c.value}, &error);
+    ASSERT_TRUE(parsed && parsed->options.reboot) << c.value << ": " << error;
+    EXPECT_EQ(parsed->options.reboot->away, c.away) << c.value;
+    const auto& token = parsed->options.reboot->token;
+    EXPECT_EQ(token ? std::optional<std::string>(std::string(token->begin(), token->end()))
+                    : std::nullopt,
+              c.token)
+        << c.value;
+  }
+  std::string error;
+  EXPECT_FALSE(
+      ParseCommandLine({"--tcp", "127.0.0.40", "--reboot-after-download", "soon"}, &error));
+  EXPECT_NE(error.find("MS[:TEXT]"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace sim

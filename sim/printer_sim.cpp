@@ -66,6 +66,7 @@ struct PrinterSim::Impl {
   void CloseAll();
 
   void Serve();
+  void KeepRebootInStep(Clock::time_point now);
   void KeepListenerInStep(const Faults& f, uint64_t version);
   void KeepReceiveBufferInStep(const Faults& f);
   void ApplyThresholds(const Faults& f);
@@ -117,6 +118,9 @@ struct PrinterSim::Impl {
   std::deque<PendingReply> replies;
   std::optional<size_t> xoffSentFor;  // the xoffAfter value whose XOFF has gone out
   std::optional<Clock::time_point> xonDue;
+  bool rebootDue = false;  // a download has arrived that the printer restarts to take
+  bool away = false;       // restarting: no listener, and a pseudo-terminal drops what it reads
+  std::optional<Clock::time_point> backAt;  // while away; none when it never comes back
 };
 
 bool PrinterSim::Impl::Start(std::string* error) {
@@ -220,10 +224,11 @@ void PrinterSim::Impl::Serve() {
       f = faults;
       version = faultsVersion;
     }
+    Clock::time_point now = Clock::now();
+    KeepRebootInStep(now);
     KeepListenerInStep(f, version);
     KeepReceiveBufferInStep(f);
     ApplyThresholds(f);
-    Clock::time_point now = Clock::now();
     SendDue(now, f);
 
     pollfd fds[3] = {};
@@ -251,6 +256,7 @@ void PrinterSim::Impl::Serve() {
     }
     if (!replies.empty() && (!until || replies.front().due < *until)) until = replies.front().due;
     if (xonDue && (!until || *xonDue < *until)) until = *xonDue;
+    if (backAt && (!until || *backAt < *until)) until = *backAt;
 
     timespec timeout{};
     if (until) {
@@ -279,8 +285,40 @@ void PrinterSim::Impl::Serve() {
   }
 }
 
+void PrinterSim::Impl::KeepRebootInStep(Clock::time_point now) {
+  if (rebootDue) {
+    rebootDue = false;
+    away = true;
+    // The listener first: whoever sees the hang-up must find the printer gone.
+    listener.Reset();
+    if (connection.valid()) HangUp();
+    replies.clear();
+    xonDue.reset();
+    Event event(events.Now(), "reboot");
+    if (options.reboot->away) {
+      backAt = now + *options.reboot->away;
+      event.Number("away_ms", static_cast<uint64_t>(options.reboot->away->count()));
+    }
+    events.Write(event);
+  }
+  if (away && backAt && now >= *backAt) {
+    away = false;
+    backAt.reset();
+    if (options.reboot->token) {
+      // The new firmware names itself in the model query's reply.
+      PrinterProfile profile = options.profile;
+      profile.modelReply = *options.reboot->token;
+      matcher = CommandMatcher(ProfileExchanges(profile));
+    }
+    decoder.Reset();
+    matcher.Reset();
+    // A TCP printer listens again in KeepListenerInStep, which writes the event.
+    if (!tcp()) events.Write(Event(events.Now(), "listening").Text("pty", ptyPath));
+  }
+}
+
 void PrinterSim::Impl::KeepListenerInStep(const Faults& f, uint64_t version) {
-  if (!tcp()) return;
+  if (!tcp() || away) return;
   if (f.refuse && listener.valid()) {
     listener.Reset();
     events.Write(Event(events.Now(), "refusing"));
@@ -389,6 +427,7 @@ void PrinterSim::Impl::Read(const Faults& f) {
   }
   uint8_t buffer[kReadChunk];
   const ssize_t n = read(PeerFd(), buffer, limit);
+  if (n > 0 && away) return;  // a restarting printer hears nothing
   if (n > 0) {
     pacer.Take(static_cast<size_t>(n));
     Publish(buffer, static_cast<size_t>(n));
@@ -474,6 +513,7 @@ void PrinterSim::Impl::OnFrame(DecodedFrame frame) {
         .Flag("glyphs_match", font.family != 0 && font.differingSlots == 0);
     events.Write(arrival);
   }
+  if (options.reboot && frame.checksumOk) rebootDue = true;
   newFrames.push_back(std::move(frame));
 }
 

@@ -72,6 +72,15 @@ struct Faults {
   std::optional<size_t> oversizeReplies;  // every reply padded with filler to this many bytes
 };
 
+// A printer that restarts to take what it was sent: after a download frame with a good checksum it
+// hangs up, stops listening (a pseudo-terminal: stops reading and drops what arrives) for `away`,
+// and comes back answering the model query with `token` when one is given. Without `away` it
+// never comes back.
+struct Reboot {
+  std::optional<std::chrono::milliseconds> away;
+  std::optional<std::vector<uint8_t>> token;
+};
+
 struct Options {
   // Exactly one transport: a TCP listener on tcpAddress:tcpPort, or a pseudo-terminal.
   std::string tcpAddress;  // e.g. "127.0.0.2"; empty for a pseudo-terminal
@@ -83,13 +92,15 @@ struct Options {
   // The font printer's scramble key, if it has one: a scrambled font payload is recognised as
   // one only with it.
   std::optional<FontScrambleKey> scrambleKey;
+  std::optional<Reboot> reboot;  // none: the printer never restarts
   // One JSON object a line, if not empty: {"t":<ms since Start>,"event":<name>,...}. The names,
   // with their fields: listening (address and port, or pty), refusing, error (message),
   // connection (number), disconnect, bytes (count), command (hex), reply (hex), frame (mode,
   // length, checksum_ok, wireless_module (true) for a wireless module's firmware, and saved or
   // save_error), font (after the frame of a font download: family, image, scrambled, slots,
   // differing_slots, glyphs_match; family 0 and no image when no payload of the font catalogue
-  // has its size), xoff, xon, vanish. Bytes are lower-case hex digits.
+  // has its size), xoff, xon, vanish, reboot (away_ms, absent when it never comes back). Bytes are
+  // lower-case hex digits.
   std::string eventsPath;
   std::string recordPath;  // every received byte, raw, if not empty
   std::string payloadDir;  // each decoded payload as frame-N.bin, if not empty

@@ -325,6 +325,50 @@ TEST(PrinterSimPtyTest, GarbledAndOversizedRepliesKeepNoneOfTheReplyIntact) {
   }
 }
 
+// A printer that restarts after a download: the download's connection ends, nothing is taken while
+// it is away, and it comes back as the new firmware names itself; one that never comes back stays
+// away. A frame with a bad checksum restarts nothing.
+TEST(PrinterSimTcpTest, RebootAfterDownloadGoesAwayAndComesBackWithItsNewToken) {
+  const Bytes newToken = {'V', 'X', '9', '0', ' ', 'V', '2', '.', '0', '0'};
+  struct Case {
+    const char* address;
+    std::optional<std::chrono::milliseconds> away;
+  };
+  for (const Case& c : {Case{"127.0.0.37", 400ms}, Case{"127.0.0.38", std::nullopt}}) {
+    SCOPED_TRACE(c.address);
+    Options options;
+    options.tcpAddress = c.address;
+    options.profile.modelReply = kModelReply;
+    options.reboot = Reboot{c.away, newToken};
+    PrinterSim printer(options);
+    StartOrFail(printer);
+
+    UniqueFd client = Connect(c.address);
+    ASSERT_TRUE(client.valid()) << std::strerror(errno);
+    WriteAll(client.get(), Concat({Frame(0x64, {1, 2}, false), kModelQuery}));
+    EXPECT_EQ(ReadUpTo(client.get(), kModelReply.size(), 3s), kModelReply);
+    WriteAll(client.get(), Frame(0x64, Pattern(1000)));
+    EXPECT_TRUE(SeesHangUp(client.get(), 3s));
+    const auto wentAway = Clock::now();
+    EXPECT_FALSE(Connect(c.address).valid());
+    EXPECT_EQ(errno, ECONNREFUSED);
+
+    UniqueFd back;
+    while (!back.valid() && Clock::now() - wentAway < 2s) {
+      std::this_thread::sleep_for(20ms);
+      back = Connect(c.address);
+    }
+    if (!c.away) {
+      EXPECT_FALSE(back.valid());
+      continue;
+    }
+    ASSERT_TRUE(back.valid());
+    EXPECT_GE(Clock::now() - wentAway, 300ms);
+    WriteAll(back.get(), kModelQuery);
+    EXPECT_EQ(ReadUpTo(back.get(), newToken.size(), 3s), newToken);
+  }
+}
+
 TEST(PrinterSimPtyTest, ReceivesWhatTheSlaveSendsAcrossReopens) {
   testing_support::TempDir dir;
   Options options = PtyOptions();

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <utility>
 
 #include "util/settings.h"
@@ -52,6 +53,9 @@ std::map<std::string, LockedFile, std::less<>>& HeldPorts() {
   static std::map<std::string, LockedFile, std::less<>> held;
   return held;
 }
+
+// Threads of one process may take port locks at once (a scan identifies many printers together).
+std::mutex g_heldPortsMutex;
 
 // The port's lock taken now, its owner written in it; on kLockHeld the reason names the holder.
 Result<LockedFile> TakePortLock(std::string_view port) {
@@ -196,6 +200,7 @@ Status LockedFile::Write(std::string_view text, bool durable) {
 }
 
 Status HoldPortLock(std::string_view port) {
+  const std::lock_guard<std::mutex> guard(g_heldPortsMutex);
   auto& held = HeldPorts();
   if (held.find(port) != held.end()) return {};
   Result<LockedFile> lock = TakePortLock(port);
@@ -205,6 +210,7 @@ Status HoldPortLock(std::string_view port) {
 }
 
 Result<std::optional<LockedFile>> BorrowPortLock(std::string_view port) {
+  const std::lock_guard<std::mutex> guard(g_heldPortsMutex);
   if (HeldPorts().find(port) != HeldPorts().end()) return std::optional<LockedFile>{};
   Result<LockedFile> lock = TakePortLock(port);
   if (!lock) return lock.failure();

@@ -1,0 +1,138 @@
+#include "cli/confirm.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "printer/identify.h"
+#include "printer/model_rules.h"
+#include "ui/scoped_queue_move.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Between identification attempts: often enough to see a printer that restarts in seconds.
+constexpr milliseconds kAttemptPause{500};
+// Before the first: closing a device link does not wait for the line to drain, so the image's
+// last bytes may still be on their way, and opening the port again would purge them.
+constexpr milliseconds kFirstPause{1000};
+
+enum class Outcome { Back, Recovery, NotBack, NotRestarted, Stopped };
+
+const char* OutcomeName(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Back:
+      return "back";
+    case Outcome::Recovery:
+      return "recovery";
+    case Outcome::NotBack:
+      return "not_back";
+    case Outcome::NotRestarted:
+      return "not_restarted";
+    case Outcome::Stopped:
+      return "stopped";
+  }
+  return "";
+}
+
+std::string Seconds(milliseconds waited) {
+  const auto tenths = waited.count() / 100;
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
+}
+
+}  // namespace
+
+ExitStatus ConfirmAfterDownload(CommandContext& context, ExitStatus status,
+                                std::chrono::seconds defaultTimeout) {
+  CVANTORNDlg& dlg = context.dlg;
+  if (!context.options.confirm || status != ExitStatus::Success || dlg.m_bDryRun) return status;
+  const std::chrono::seconds timeout =
+      context.options.confirmTimeoutSeconds
+          ? std::chrono::seconds(*context.options.confirmTimeoutSeconds)
+          : defaultTimeout;
+  const std::string before = dlg.m_strPrinterToken;
+  const std::string port = dlg.m_cbPort.GetText();
+  const PortConfig config =
+      dlg.PortConfigFor(port, std::atoi(dlg.m_cbBaud.GetText().c_str()), dlg.m_cbFlow.GetCurSel());
+
+  // As during the download, the print system must not take a device printer while it restarts,
+  // nor when it comes back before it has been identified.
+  std::optional<ScopedQueueMove> queues;
+  const std::optional<PortKind> kind = PortKindOf(port);
+  if (kind == PortKind::Serial || kind == PortKind::Parallel) {
+    queues.emplace(dlg, port + ":");
+  } else if (kind == PortKind::Usb) {
+    queues.emplace(dlg, "USB:");
+  }
+
+  // The printer has restarted once an identification failed (it went away) and a later one
+  // answers; an answer before it went away is the old firmware, still finishing.
+  const Clock::time_point start = Clock::now();
+  const Clock::time_point deadline = start + timeout;
+  bool wentAway = false;
+  std::optional<std::string> lastAnswer;
+  Outcome outcome = Outcome::NotBack;
+  std::string after;
+  std::this_thread::sleep_for(std::min<Clock::duration>(kFirstPause, timeout));
+  for (;;) {
+    if (dlg.m_host.StopRequested()) {
+      outcome = Outcome::Stopped;
+      break;
+    }
+    const Result<std::string> token = QueryModelToken(config);
+    if (!token) {
+      wentAway = true;
+    } else if (wentAway) {
+      after = token.value();
+      outcome = IsRecoveryToken(after) ? Outcome::Recovery : Outcome::Back;
+      break;
+    } else {
+      lastAnswer = token.value();
+    }
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) {
+      outcome = wentAway ? Outcome::NotBack : Outcome::NotRestarted;
+      break;
+    }
+    std::this_thread::sleep_for(std::min<Clock::duration>(kAttemptPause, deadline - now));
+  }
+  const auto waited = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
+
+  const std::string limit = std::to_string(timeout.count()) + " s";
+  std::string problem;
+  switch (outcome) {
+    case Outcome::Back:
+      break;
+    case Outcome::Recovery:
+      problem = "the printer came back in recovery mode (model token " + after +
+                "): the download did not take";
+      break;
+    case Outcome::NotBack:
+      problem = "the printer did not come back within " + limit;
+      break;
+    case Outcome::NotRestarted:
+      problem = "the printer did not restart within " + limit + ": it answered as " +
+                lastAnswer.value_or(before) + " all along";
+      break;
+    case Outcome::Stopped:
+      problem = "stopped waiting for the printer to come back";
+      break;
+  }
+  if (!problem.empty()) dlg.m_host.Diagnostic(problem);
+
+  if (context.options.json) {
+    JsonValue::Object report{{"outcome", OutcomeName(outcome)},
+                             {"token_before", before},
+                             {"token_after", after.empty() ? JsonValue() : JsonValue(after)},
+                             {"waited_ms", static_cast<int64_t>(waited.count())}};
+    context.report.emplace_back("confirm", std::move(report));
+  } else if (outcome == Outcome::Back || outcome == Outcome::Recovery) {
+    context.out << "model token " << before << " → " << after << " (back after " << Seconds(waited)
+                << ")\n";
+  }
+  return outcome == Outcome::Back ? status : ExitStatus::Failed;
+}

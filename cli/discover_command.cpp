@@ -1,0 +1,217 @@
+// `vantorn discover`: the printers a technician can reach from this machine, each given the
+// identification exchange and nothing more: network printers on TCP port 9100 in the ranges named
+// (or the networks of this machine's interfaces), the USB printer, and with --serial the serial
+// ports.
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sys/stat.h>
+
+#include <bit>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/text_table.h"
+#include "link/port_config.h"
+#include "link/port_devices.h"
+#include "link/usb_printers.h"
+#include "printer/identify.h"
+#include "printer/model_rules.h"
+#include "printer/model_token.h"
+#include "printer/scan.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Found {
+  std::string port;                  // as --port takes it
+  std::string address;               // TCP/IP only
+  std::optional<std::string> token;  // none: a USB printer that did not answer
+  std::chrono::milliseconds answer{0};
+  std::string ieee1284;  // USB only
+};
+
+std::vector<InterfaceAddress> InterfaceAddresses() {
+  std::vector<InterfaceAddress> found;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return found;
+  for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
+    if (entry->ifa_addr == nullptr || entry->ifa_netmask == nullptr ||
+        entry->ifa_addr->sa_family != AF_INET || (entry->ifa_flags & IFF_UP) == 0) {
+      continue;
+    }
+    const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+    const auto* mask = reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask);
+    found.push_back({entry->ifa_name, ntohl(address->sin_addr.s_addr),
+                     std::popcount(ntohl(mask->sin_addr.s_addr))});
+  }
+  freeifaddrs(list);
+  return found;
+}
+
+std::string NetworkText(const Network& network) {
+  return FormatIpAddress(network.base) + "/" + std::to_string(network.prefix);
+}
+
+// The addresses to try, each once, in the order named; false after a usage error.
+bool AddressesToScan(CommandContext& context, std::vector<uint32_t>& addresses) {
+  std::vector<Network> networks;
+  for (const std::string& target : context.options.arguments) {
+    std::string error;
+    const std::optional<Network> network = ParseScanTarget(target, &error);
+    if (!network) {
+      context.usageError = "discover: " + error;
+      return false;
+    }
+    networks.push_back(*network);
+  }
+  if (context.options.arguments.empty()) {
+    const std::vector<InterfaceAddress> interfaces = InterfaceAddresses();
+    for (const InterfaceNetwork& chosen : NetworksOfInterfaces(interfaces)) {
+      context.dlg.m_host.Diagnostic(
+          "scanning " + NetworkText(chosen.network) + " of " + chosen.name +
+          (chosen.narrowed ? " (its network is wider; only the /" +
+                                 std::to_string(kWidestInterfaceScan) + " around its address)"
+                           : ""));
+      networks.push_back(chosen.network);
+    }
+    if (networks.empty()) context.dlg.m_host.Diagnostic("no network of this machine to scan");
+  }
+  std::set<uint32_t> seen;
+  for (const Network& network : networks) {
+    for (const uint32_t host : HostsOf(network)) {
+      if (seen.insert(host).second) addresses.push_back(host);
+    }
+  }
+  return true;
+}
+
+void ScanNetwork(CommandContext& context, const std::vector<uint32_t>& addresses,
+                 std::vector<Found>& found) {
+  for (const ScanOutcome& outcome : ScanTcpPrinters(addresses)) {
+    const std::string address = FormatIpAddress(outcome.address);
+    switch (outcome.kind) {
+      case ScanOutcome::Kind::NoPrinter:
+        break;
+      case ScanOutcome::Kind::InUse:
+        context.dlg.m_host.Diagnostic(address + ": not asked, " + outcome.reason);
+        break;
+      case ScanOutcome::Kind::NoAnswer:
+        context.dlg.m_host.Diagnostic(address + ": took the connection, but " + outcome.reason);
+        break;
+      case ScanOutcome::Kind::Answered:
+        found.push_back({"TCP/IP", address, outcome.token, outcome.answer, ""});
+        break;
+    }
+  }
+}
+
+// The identification over a device port, as `identify` runs it: the port's lock is taken and no
+// print queue is moved.
+std::optional<std::string> Identify(CommandContext& context, const std::string& port,
+                                    std::chrono::milliseconds& answer) {
+  const CVANTORNDlg& dlg = context.dlg;
+  const int32_t baud = std::atoi(dlg.m_cbBaud.GetText().c_str());
+  const Clock::time_point start = Clock::now();
+  // The port's own name chooses its kind here, not the port list's current entry.
+  const Result<std::string> token = QueryModelToken(
+      FillPortConfig(port, port, dlg.m_ipAddr.address, baud, dlg.m_cbFlow.GetCurSel()));
+  if (!token) {
+    context.dlg.m_host.Diagnostic(port + ": " + token.failure().reason);
+    return std::nullopt;
+  }
+  answer = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+  return token.value();
+}
+
+// The USB printer the link reaches is listed whether or not it answers: its device id already
+// says it is a printer.
+void FindUsbPrinterRow(CommandContext& context, std::vector<Found>& found) {
+  const std::optional<UsbPrinter> printer = FindUsbPrinter();
+  if (!printer) return;
+  Found row{"USB", "", std::nullopt, {}, printer->ieee1284Id};
+  row.token = Identify(context, "USB", row.answer);
+  found.push_back(std::move(row));
+}
+
+// Serial ports whose device is there and where a printer answers at the chosen baud rate.
+void FindSerialPrinters(CommandContext& context, std::vector<Found>& found) {
+  for (const std::string& port : context.dlg.m_cbPort.items) {
+    if (PortKindOf(port) != PortKind::Serial) continue;
+    struct stat info {};
+    const std::string device = PortDevicePath(port);
+    if (device.empty() || stat(device.c_str(), &info) != 0) continue;
+    Found row{port, "", std::nullopt, {}, ""};
+    row.token = Identify(context, port, row.answer);
+    if (row.token) found.push_back(std::move(row));
+  }
+}
+
+JsonValue Row(const Found& found) {
+  JsonValue::Object row{{"port", found.port}};
+  if (!found.address.empty()) row.emplace_back("address", found.address);
+  if (found.token) {
+    const std::string& token = *found.token;
+    const std::optional<int> version = VersionNumber(token);
+    row.emplace_back("token", token);
+    row.emplace_back("modelCode", PrinterModelFromToken(token));
+    row.emplace_back("version", version ? JsonValue(*version) : JsonValue());
+    row.emplace_back("recovery", IsRecoveryToken(token));
+    row.emplace_back("fontFamily", FontFamily(token, FontPrinterModelFromToken(token)));
+    row.emplace_back("answerMs", static_cast<int64_t>(found.answer.count()));
+  } else {
+    for (const char* field :
+         {"token", "modelCode", "version", "recovery", "fontFamily", "answerMs"}) {
+      row.emplace_back(field, JsonValue());
+    }
+  }
+  if (found.port == "USB") row.emplace_back("ieee1284", found.ieee1284);
+  return row;
+}
+
+std::vector<std::string> TextRow(const Found& found) {
+  if (!found.token) {
+    return {found.port, "-", "no answer", "-", "-", "-", "-", "-", found.ieee1284};
+  }
+  const std::string& token = *found.token;
+  const std::optional<int> version = VersionNumber(token);
+  return {found.port,
+          found.address.empty() ? "-" : found.address,
+          token,
+          std::to_string(PrinterModelFromToken(token)),
+          version ? std::to_string(*version) : "none",
+          IsRecoveryToken(token) ? "yes" : "no",
+          std::to_string(FontFamily(token, FontPrinterModelFromToken(token))),
+          std::to_string(found.answer.count()) + " ms",
+          found.ieee1284};
+}
+
+}  // namespace
+
+ExitStatus RunDiscover(CommandContext& context) {
+  std::vector<uint32_t> addresses;
+  if (!AddressesToScan(context, addresses)) return ExitStatus::Usage;
+
+  std::vector<Found> found;
+  ScanNetwork(context, addresses, found);
+  FindUsbPrinterRow(context, found);
+  if (context.options.serial) FindSerialPrinters(context, found);
+
+  if (context.options.json) {
+    JsonValue::Array rows;
+    for (const Found& printer : found) rows.push_back(Row(printer));
+    context.wholeReport = JsonValue(std::move(rows));
+  } else {
+    std::vector<std::vector<std::string>> rows{
+        {"PORT", "ADDRESS", "TOKEN", "CODE", "VERSION", "RECOVERY", "FONT", "ANSWER", "IEEE-1284"}};
+    for (const Found& printer : found) rows.push_back(TextRow(printer));
+    context.out << TextTable(rows);
+  }
+  return ExitStatus::Success;
+}

@@ -1,0 +1,144 @@
+// `vantorn discover` run as a process against simulated printers. Addresses: 127.0.0.240/28, which
+// the first test scans whole, so nothing else listens there (testing/loopback.h).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "sim/printer_sim.h"
+#include "testing/child_process.h"
+#include "testing/fake_usb.h"
+#include "testing/programs.h"
+#include "testing/started_printer.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using testing_support::ChildProcess;
+using testing_support::kVantornBin;
+using testing_support::StartedPrinter;
+using testing_support::TokenPrinter;
+
+std::unique_ptr<sim::PrinterSim> TcpPrinter(const std::string& address, sim::PrinterProfile profile,
+                                            sim::Faults faults = {}) {
+  sim::Options options;
+  options.tcpAddress = address;
+  options.profile = std::move(profile);
+  options.faults = faults;
+  return StartedPrinter(std::move(options));
+}
+
+// No USB printer and no serial port of this machine takes part unless a test puts one there:
+// those given (usb: the fake tree's roots; serial: the device of COMn at [n - 1]) and no other.
+std::vector<std::string> Isolated(const testing_support::TempDir& dir,
+                                  const UsbRoots* usb = nullptr,
+                                  const std::vector<std::string>& serial = {}) {
+  std::vector<std::string> env{"VANTORN_SYSFS_ROOT=" + (usb ? usb->sysfs : dir / "sys"),
+                               "VANTORN_DEV_ROOT=" + (usb ? usb->dev : dir / "dev")};
+  for (size_t n = 1; n <= 9; ++n) {
+    const std::string device =
+        n <= serial.size() && !serial[n - 1].empty() ? serial[n - 1] : dir / "no-such-tty";
+    env.push_back("VANTORN_COM" + std::to_string(n) + "=" + device);
+  }
+  return env;
+}
+
+std::string WithoutAnswerTimes(const std::string& text) {
+  return std::regex_replace(text, std::regex(R"("answerMs":[0-9]+)"), R"("answerMs":T)");
+}
+
+// Answering printers of two models are listed; a peer that takes the connection but says
+// nothing, one that takes it and hangs up, one that refuses and the addresses where nothing
+// listens are not. The silent peers are named on standard error.
+TEST(DiscoverCommand, ListsExactlyThePrintersThatAnswerInTheRange) {
+  testing_support::TempDir dir;
+  sim::PrinterProfile ready = TokenPrinter("_YICHANV104 B");
+  ready.firstReply = {0x3B, 0x31, 0x00, 0x20};
+  sim::Faults silent;
+  silent.silent = true;
+  sim::Faults refuse;
+  refuse.refuse = true;
+  sim::Faults drop;
+  drop.drop = true;
+  const auto printers = {
+      TcpPrinter("127.0.0.241", ready),
+      TcpPrinter("127.0.0.247", TokenPrinter("_NA72_JOSKEWV")),
+      TcpPrinter("127.0.0.243", TokenPrinter("_YICHANV104"), silent),
+      TcpPrinter("127.0.0.244", TokenPrinter("_YICHANV104"), refuse),
+      TcpPrinter("127.0.0.245", TokenPrinter("_YICHANV104"), drop),
+      TcpPrinter("127.0.0.254", TokenPrinter("_P508V504")),
+  };
+
+  ChildProcess json({kVantornBin, "--json", "discover", "127.0.0.240/28"}, Isolated(dir));
+  ASSERT_EQ(json.Finish(30s), 0) << json.err();
+  EXPECT_EQ(WithoutAnswerTimes(json.out()),
+            R"([{"port":"TCP/IP","address":"127.0.0.241","token":"_YICHANV104","modelCode":18,)"
+            R"("version":104,"recovery":false,"fontFamily":6,"answerMs":T},)"
+            R"({"port":"TCP/IP","address":"127.0.0.247","token":"_NA72_JOSKEWV","modelCode":24,)"
+            R"("version":0,"recovery":true,"fontFamily":0,"answerMs":T},)"
+            R"({"port":"TCP/IP","address":"127.0.0.254","token":"_P508V504","modelCode":1,)"
+            R"("version":504,"recovery":false,"fontFamily":0,"answerMs":T}])"
+            "\n");
+  EXPECT_THAT(json.err(), HasSubstr("127.0.0.243: took the connection, but"));
+  EXPECT_THAT(json.err(), HasSubstr("127.0.0.245: took the connection, but"));
+  EXPECT_THAT(json.err(), Not(HasSubstr("127.0.0.244")));
+  for (const auto& printer : printers) {
+    // Each got the identification exchange once at most: no second connection, no download.
+    EXPECT_LE(printer->Connections(), 1u);
+    EXPECT_TRUE(printer->Frames().empty());
+  }
+
+  ChildProcess text({kVantornBin, "discover", "127.0.0.241", "127.0.0.242"}, Isolated(dir));
+  ASSERT_EQ(text.Finish(30s), 0) << text.err();
+  EXPECT_THAT(text.out(), testing::StartsWith("PORT    ADDRESS      TOKEN        CODE  VERSION  "
+                                              "RECOVERY  FONT  ANSWER"));
+  EXPECT_THAT(text.out(), testing::ContainsRegex("\nTCP/IP  127\\.0\\.0\\.241  _YICHANV104  18    "
+                                                 "104      no        6     [0-9]+ ms\n$"));
+}
+
+// The USB printer the link reaches is listed with its device id; --serial adds the serial ports
+// where a printer answers, and leaves out those where none does.
+TEST(DiscoverCommand, ListsTheUsbPrinterAndWithSerialTheSerialPorts) {
+  testing_support::TempDir dir;
+  sim::Options usbOptions;
+  usbOptions.profile = TokenPrinter("_P508V504");
+  const auto usb = StartedPrinter(usbOptions);
+  sim::Options serialOptions;
+  serialOptions.profile = TokenPrinter("_YICHANV104");
+  const auto serial = StartedPrinter(serialOptions);
+  sim::Options quietOptions;
+  quietOptions.faults.silent = true;
+  const auto quiet = StartedPrinter(quietOptions);
+  const UsbRoots roots = testing_support::AddFakeUsbPrinter(
+      dir / "usb", {"lp0", "f00d", "0001", "MFG:Test;MDL:P508;", usb->PtyPath()});
+  const std::vector<std::string> env =
+      Isolated(dir, &roots, {"", serial->PtyPath(), "", "", quiet->PtyPath()});
+
+  ChildProcess run({kVantornBin, "--json", "--serial", "discover", "127.0.0.255"}, env);
+  ASSERT_EQ(run.Finish(30s), 0) << run.err();
+  EXPECT_EQ(WithoutAnswerTimes(run.out()),
+            R"([{"port":"USB","token":"_P508V504","modelCode":1,"version":504,"recovery":false,)"
+            R"("fontFamily":0,"answerMs":T,"ieee1284":"MFG:Test;MDL:P508;"},)"
+            R"({"port":"COM2","token":"_YICHANV104","modelCode":18,"version":104,)"
+            R"("recovery":false,"fontFamily":6,"answerMs":T}])"
+            "\n");
+  EXPECT_THAT(run.err(), HasSubstr("COM5: "));
+}
+
+TEST(DiscoverCommand, RefusesTextThatIsNoNetworkAndNetworksWiderThanASixteen) {
+  testing_support::TempDir dir;
+  for (const char* target : {"10.0.0.0/8", "printer.local", "127.0.0.1/33", "127.0.0.256"}) {
+    ChildProcess run({kVantornBin, "discover", target}, Isolated(dir));
+    EXPECT_EQ(run.Finish(10s), 2) << target;
+    EXPECT_THAT(run.err(), HasSubstr(target));
+    EXPECT_TRUE(run.out().empty()) << target;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// Finding the printers on a network: many addresses tried at once, each printer given the
+// identification exchange and nothing more.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// An IPv4 network: its first address and prefix length.
+struct Network {
+  uint32_t base = 0;
+  int prefix = 32;
+  bool operator==(const Network&) const = default;
+};
+
+// The addresses of network a scan tries: every one but, from /30 down, the network's own address
+// and its broadcast address, which no printer has.
+std::vector<uint32_t> HostsOf(const Network& network);
+
+// "192.168.0.0/24" (any address inside, "192.168.0.7/24", names the same network) or one address,
+// "192.168.0.7" (a /32). nullopt with *error for other text, or a network wider than /16.
+std::optional<Network> ParseScanTarget(std::string_view text, std::string* error);
+
+// An IPv4 address of one of this machine's interfaces.
+struct InterfaceAddress {
+  std::string name;  // "eth0"
+  uint32_t address = 0;
+  int prefix = 32;
+};
+
+// What a scan without ranges looks at for one interface: its network, or the /22 around the
+// interface's address when the network is wider (narrowed says so).
+struct InterfaceNetwork {
+  std::string name;
+  Network network;
+  bool narrowed = false;
+  bool operator==(const InterfaceNetwork&) const = default;
+};
+
+// The widest network an interface lends a scan without ranges: 1,022 addresses.
+inline constexpr int kWidestInterfaceScan = 22;
+
+// The networks of the interfaces, each once, in the order given; loopback addresses (127/8) and
+// interfaces without neighbours (/31, /32) are left out.
+std::vector<InterfaceNetwork> NetworksOfInterfaces(std::span<const InterfaceAddress> interfaces);
+
+struct ScanOutcome {
+  enum class Kind {
+    NoPrinter,  // nothing accepted a connection on the printer port: refused or no answer in time
+    InUse,      // another run of ours holds the address; it was not asked anything
+    NoAnswer,   // a connection was accepted but the identification got no model token
+    Answered,
+  };
+  uint32_t address = 0;
+  Kind kind = Kind::NoPrinter;
+  std::string token;                    // Answered: the model token
+  std::string reason;                   // InUse, NoAnswer: why, for the technician
+  std::chrono::milliseconds answer{0};  // Answered: from the connect's start to the token
+};
+
+struct ScanLimits {
+  size_t inFlight = 64;                         // addresses being tried at the same time
+  std::chrono::milliseconds connectWait{1000};  // a printer on the same network accepts sooner
+};
+
+// One outcome for each address, in the order given. Blocks until every address is done: about
+// connectWait for each inFlight addresses where nothing answers, up to the identification's read
+// windows (3.2 s and more) for a peer that accepts but stays silent.
+std::vector<ScanOutcome> ScanTcpPrinters(std::span<const uint32_t> addresses,
+                                         const ScanLimits& limits = {});
