@@ -1,5 +1,5 @@
 // `vantorn firmware --confirm` run as a process against simulated printers that restart after a
-// download. Addresses: 127.0.0.220 - 127.0.0.223 (testing/loopback.h).
+// download. Addresses: 127.0.0.218 - 127.0.0.223 (testing/loopback.h).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -81,11 +81,11 @@ TEST(ConfirmOption, SaysBeforeAndAfterOnAPlainLine) {
   ChildProcess make({kMakeImageBin, "_W66J", image});
   ASSERT_EQ(make.Finish(15s), 0) << make.err();
   sim::Options options;
-  options.tcpAddress = "127.0.0.220";
+  options.tcpAddress = "127.0.0.218";
   options.profile = testing_support::TokenPrinter("_W66J");
   options.reboot = sim::Reboot{2000ms, Bytes("_W66JV2")};
   const auto printer = testing_support::StartedPrinter(std::move(options));
-  ChildProcess run({kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.220", "--yes", "--confirm",
+  ChildProcess run({kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.218", "--yes", "--confirm",
                     "firmware", image});
   ASSERT_EQ(run.Finish(60s), 0) << run.err();
   EXPECT_THAT(run.out(), testing::MatchesRegex("model token _W66J → _W66JV2 \\(back after "

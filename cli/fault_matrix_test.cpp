@@ -1,7 +1,7 @@
 // The simulated printer's faults × the four port kinds × the jobs, each cell a `vantorn` run as a
 // user sees it: the tool's own message and exit status, never a completion, the port closed and
 // the print queues back, within the link's time-outs. The README's table of what the tool does on
-// each fault is this one. Addresses: 127.0.0.210 - 127.0.0.219 (testing/loopback.h).
+// each fault is this one. Addresses: 127.0.0.210 - 127.0.0.217 (testing/loopback.h).
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <unistd.h>

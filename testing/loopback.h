@@ -15,8 +15,8 @@
 //   jobs/pattern_print_test, cli/pattern  127.0.0.190 - 127.0.0.194
 //   the font job: jobs/font_job_test 127.0.0.180 - 127.0.0.189 and 127.0.0.195,
 //     cli/font_command_test 127.0.0.196 - 127.0.0.198, ui/qt/main_window_test 127.0.0.199
-//   the fault matrix          127.0.0.210 - 127.0.0.219
-//   --confirm                 127.0.0.220 - 127.0.0.223
+//   the fault matrix          127.0.0.210 - 127.0.0.217
+//   --confirm                 127.0.0.218 - 127.0.0.223
 //   fleet runs                127.0.0.224 - 127.0.0.239 (bench/ may use them too)
 //   discover                  127.0.0.240/28, scanned whole, so nothing else listens there
 //   replies of any bytes: cli/identify_command_test  127.0.0.9
