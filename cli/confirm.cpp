@@ -61,13 +61,7 @@ ExitStatus ConfirmAfterDownload(CommandContext& context, ExitStatus status,
 
   // As during the download, the print system must not take a device printer while it restarts,
   // nor when it comes back before it has been identified.
-  std::optional<ScopedQueueMove> queues;
-  const std::optional<PortKind> kind = PortKindOf(port);
-  if (kind == PortKind::Serial || kind == PortKind::Parallel) {
-    queues.emplace(dlg, port + ":");
-  } else if (kind == PortKind::Usb) {
-    queues.emplace(dlg, "USB:");
-  }
+  const std::optional<ScopedQueueMove> queues = HoldQueuesFor(dlg, port);
 
   // The printer has restarted once an identification failed (it went away) and a later one
   // answers; an answer before it went away is the old firmware, still finishing.

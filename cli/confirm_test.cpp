@@ -9,6 +9,7 @@
 
 #include "sim/printer_sim.h"
 #include "testing/child_process.h"
+#include "testing/made_image.h"
 #include "testing/programs.h"
 #include "testing/started_printer.h"
 #include "testing/temp_dir.h"
@@ -18,7 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
 using testing_support::ChildProcess;
-using testing_support::kMakeImageBin;
 using testing_support::kVantornBin;
 
 std::vector<uint8_t> Bytes(std::string_view text) {
@@ -41,8 +41,7 @@ struct Case {
 TEST(ConfirmOption, WaitsForTheRestartAndReportsTheTokenBeforeAndAfter) {
   testing_support::TempDir dir;
   const std::string image = dir / "image.bin";
-  ChildProcess make({kMakeImageBin, "_W66J", image});
-  ASSERT_EQ(make.Finish(15s), 0) << make.err();
+  ASSERT_TRUE(testing_support::MadeImage(image));
 
   const Case cases[] = {
       {"127.0.0.220", sim::Reboot{2500ms, Bytes("_W66JV2")}, "30", 0,
@@ -78,8 +77,7 @@ TEST(ConfirmOption, WaitsForTheRestartAndReportsTheTokenBeforeAndAfter) {
 TEST(ConfirmOption, SaysBeforeAndAfterOnAPlainLine) {
   testing_support::TempDir dir;
   const std::string image = dir / "image.bin";
-  ChildProcess make({kMakeImageBin, "_W66J", image});
-  ASSERT_EQ(make.Finish(15s), 0) << make.err();
+  ASSERT_TRUE(testing_support::MadeImage(image));
   sim::Options options;
   options.tcpAddress = "127.0.0.218";
   options.profile = testing_support::TokenPrinter("_W66J");
@@ -97,8 +95,7 @@ TEST(ConfirmOption, SaysBeforeAndAfterOnAPlainLine) {
 TEST(ConfirmOption, AsksASerialPrinterAgainUntilItAnswersAfterItsRestart) {
   testing_support::TempDir dir;
   const std::string image = dir / "image.bin";
-  ChildProcess make({kMakeImageBin, "_W66J", image});
-  ASSERT_EQ(make.Finish(15s), 0) << make.err();
+  ASSERT_TRUE(testing_support::MadeImage(image));
   sim::Options options;
   options.profile = testing_support::TokenPrinter("_W66J");
   options.reboot = sim::Reboot{2000ms, Bytes("_W66JV2")};

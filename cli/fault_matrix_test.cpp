@@ -23,6 +23,7 @@
 #include "sim/printer_sim.h"
 #include "testing/child_process.h"
 #include "testing/fake_usb.h"
+#include "testing/made_image.h"
 #include "testing/private_cupsd.h"
 #include "testing/programs.h"
 #include "testing/started_printer.h"
@@ -287,8 +288,7 @@ class FaultMatrix : public ::testing::TestWithParam<std::tuple<Fault, Port>> {
       case Job::Firmware: {
         const std::string image = dir_ / "image.bin";
         if (!std::filesystem::exists(image)) {
-          ChildProcess make({testing_support::kMakeImageBin, "_W66J", image});
-          EXPECT_EQ(make.Finish(15s), 0) << make.err();
+          EXPECT_TRUE(testing_support::MadeImage(image));
         }
         return {"--yes", "firmware", image};
       }

@@ -10,6 +10,7 @@
 
 #include "sim/printer_sim.h"
 #include "testing/child_process.h"
+#include "testing/made_image.h"
 #include "testing/programs.h"
 #include "testing/started_printer.h"
 #include "testing/temp_dir.h"
@@ -19,7 +20,6 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
 using testing_support::ChildProcess;
-using testing_support::kMakeImageBin;
 using testing_support::kVantornBin;
 
 class FirmwareCommand : public ::testing::Test {
@@ -27,8 +27,7 @@ class FirmwareCommand : public ::testing::Test {
   // An image of code 2, made by our own image tool as a technician trying the tool would.
   std::string Image() {
     std::string path = dir_ / "image.bin";
-    ChildProcess make({kMakeImageBin, "_W66J", path});
-    EXPECT_EQ(make.Finish(15s), 0) << make.err();
+    EXPECT_TRUE(testing_support::MadeImage(path));
     return path;
   }
 

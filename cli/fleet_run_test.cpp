@@ -19,6 +19,7 @@
 #include "cli/json.h"
 #include "sim/printer_sim.h"
 #include "testing/child_process.h"
+#include "testing/made_image.h"
 #include "testing/private_cupsd.h"
 #include "testing/programs.h"
 #include "testing/started_printer.h"
@@ -29,7 +30,6 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
 using testing_support::ChildProcess;
-using testing_support::kMakeImageBin;
 using testing_support::kVantornBin;
 
 struct Row {
@@ -61,8 +61,7 @@ class FleetRun : public ::testing::Test {
   // An image of code 2, made by our own image tool.
   std::string Image() {
     std::string path = dir_ / "image.bin";
-    ChildProcess make({kMakeImageBin, "_W66J", path});
-    EXPECT_EQ(make.Finish(15s), 0) << make.err();
+    EXPECT_TRUE(testing_support::MadeImage(path));
     return path;
   }
 

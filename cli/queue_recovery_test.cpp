@@ -16,6 +16,7 @@
 #include "sim/printer_sim.h"
 #include "spooler/queue_journal.h"
 #include "testing/child_process.h"
+#include "testing/made_image.h"
 #include "testing/private_cupsd.h"
 #include "testing/programs.h"
 #include "testing/scoped_env.h"
@@ -61,8 +62,7 @@ TEST(QueueRecovery, TheNextStartGivesBackTheQueuesOfAKilledRun) {
   const auto stateOf = [&cupsd](const std::string& name) { return cupsd.Queue(name)->state; };
 
   const std::string image = dir / "image.bin";
-  ChildProcess make({testing_support::kMakeImageBin, "_W66J", image});
-  ASSERT_EQ(make.Finish(15s), 0) << make.err();
+  ASSERT_TRUE(testing_support::MadeImage(image));
   const std::vector<std::string> com3{"VANTORN_COM3=" + printer->PtyPath()};
   const std::vector<std::string> firmware{kVantornBin, "--port",   "COM3",
                                           "--yes",     "firmware", image};

@@ -11,6 +11,7 @@
 #include "link/port_config.h"
 #include "sim/printer_sim.h"
 #include "testing/child_process.h"
+#include "testing/made_image.h"
 #include "testing/programs.h"
 #include "testing/scoped_env.h"
 #include "testing/started_printer.h"
@@ -99,8 +100,7 @@ TEST(PortTraceFile, ReportsAFileItCannotWrite) {
 TEST(PortTraceFile, FirmwareCommandTraceNamesToolPortAndFile) {
   testing_support::TempDir dir;
   const std::string image = dir / "image.bin";
-  testing_support::ChildProcess make({testing_support::kMakeImageBin, "_W66J", image});
-  ASSERT_EQ(make.Finish(15s), 0) << make.err();
+  ASSERT_TRUE(testing_support::MadeImage(image));
   const std::string bytes = Contents(image);
 
   sim::Options options;

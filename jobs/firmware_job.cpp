@@ -185,16 +185,7 @@ bool CVANTORNDlg::DownloadPrinterFirmware() {
   const Sending sending = [&]() -> Sending {
     const WaitCursor cursor(m_host);
     const int32_t baud = ReadPortChoice();
-    std::optional<ScopedQueueMove> queues;
-    const std::optional<PortKind> kind = PortKindOf(m_strPort);
-    // The USB printer's queues are held too: the print system's usb backend would take the
-    // printer from under the download for a receipt printed meanwhile.
-    if (kind == PortKind::Serial || kind == PortKind::Parallel) {
-      m_strWinPort = m_strPort + ":";
-      queues.emplace(*this, m_strWinPort);
-    } else if (kind == PortKind::Usb) {
-      queues.emplace(*this, "USB:");
-    }
+    const std::optional<ScopedQueueMove> queues = HoldQueuesFor(*this, m_strPort);
     return AskIdentifySend(*this, baud, *image);
   }();
   if (sending.wouldSend) return true;

@@ -102,23 +102,11 @@ FontDownloadReport CVANTORNDlg::DownloadExtFont() {
   const std::optional<int32_t> written = [&]() -> std::optional<int32_t> {
     const WaitCursor cursor(m_host);
     int32_t baud = ReadPortChoice();
-    std::optional<ScopedQueueMove> queues;
-    switch (PortKindOf(m_strPortItem).value_or(PortKind::Usb)) {
-      case PortKind::Tcp:
-        m_strPort = m_ipAddr.GetText();
-        baud = kPrinterTcpPort;
-        break;
-      case PortKind::Usb:
-        // The print system's usb backend would take the printer from under the download for a
-        // receipt printed meanwhile, so the printer's own queues hold their jobs until it is over.
-        queues.emplace(*this, "USB:");
-        break;
-      case PortKind::Serial:
-      case PortKind::Parallel:
-        m_strWinPort = m_strPortItem + ":";
-        queues.emplace(*this, m_strWinPort);
-        break;
+    if (PortKindOf(m_strPortItem) == PortKind::Tcp) {
+      m_strPort = m_ipAddr.GetText();
+      baud = kPrinterTcpPort;
     }
+    const std::optional<ScopedQueueMove> queues = HoldQueuesFor(*this, m_strPortItem);
     m_nDownloadMode = kFontJob;
     return QueryAskSend(*this, baud, report);
   }();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "ui/dialog.h"
@@ -24,3 +25,13 @@ class ScopedQueueMove {
   CVANTORNDlg& dlg_;
   std::string winPort_;
 };
+
+// The queues a download on the port portItem names holds for its scope: a serial or parallel
+// port's, and the USB printer's own, since the print system's usb backend would take the printer
+// from under the download for a receipt printed meanwhile. No local queue prints to TCP/IP.
+inline std::optional<ScopedQueueMove> HoldQueuesFor(CVANTORNDlg& dlg, const std::string& portItem) {
+  const std::optional<PortKind> kind = PortKindOf(portItem);
+  if (!kind || *kind == PortKind::Tcp) return std::nullopt;
+  dlg.m_strWinPort = portItem + ":";
+  return std::optional<ScopedQueueMove>(std::in_place, dlg, dlg.m_strWinPort);
+}
