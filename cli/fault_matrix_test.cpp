@@ -15,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -58,6 +59,13 @@ const char* Name(Port p) {
 const char* Name(Job j) {
   constexpr std::array names{"identify", "firmware", "font", "wireless", "pattern"};
   return names[static_cast<size_t>(j)];
+}
+// So that a failing cell and ctest's list name the fault and the port, not their bytes.
+void PrintTo(Fault f, std::ostream* os) {
+  *os << Name(f);
+}
+void PrintTo(Port p, std::ostream* os) {
+  *os << Name(p);
 }
 
 // What a user sees in one cell: the exit status and a message the run must show. A cell that does
