@@ -133,7 +133,7 @@ TEST(DiscoverCommand, ListsTheUsbPrinterAndWithSerialTheSerialPorts) {
 
 TEST(DiscoverCommand, RefusesTextThatIsNoNetworkAndNetworksWiderThanASixteen) {
   testing_support::TempDir dir;
-  for (const char* target : {"10.0.0.0/8", "printer.local", "127.0.0.1/33", "127.0.0.256"}) {
+  for (const char* target : {"127.0.0.0/8", "printer.local", "127.0.0.1/33", "127.0.0.256"}) {
     ChildProcess run({kVantornBin, "discover", target}, Isolated(dir));
     EXPECT_EQ(run.Finish(10s), 2) << target;
     EXPECT_THAT(run.err(), HasSubstr(target));

@@ -253,17 +253,17 @@ TEST(FleetTargets, ListsNameAddressesAndPorts) {
   };
   const std::vector<Case> cases{
       {false,
-       "# shop\n10.0.0.7\n\n  com2 # till\nusb\r\nLPT1",
-       {"10.0.0.7", "COM2", "USB", "LPT1"},
+       "# shop\n127.0.0.230\n\n  com2 # till\nusb\r\nLPT1",
+       {"127.0.0.230", "COM2", "USB", "LPT1"},
        ""},
-      {false, "10.0.0.7\nTCP/IP\n", {"10.0.0.7"}, "f:2: \"TCP/IP\" is neither an address"},
-      {false, "10.0.0.300\n", {}, "f:1: \"10.0.0.300\" is neither"},
+      {false, "127.0.0.230\nTCP/IP\n", {"127.0.0.230"}, "f:2: \"TCP/IP\" is neither an address"},
+      {false, "127.0.0.300\n", {}, "f:1: \"127.0.0.300\" is neither"},
       {true,
-       R"([{"port":"TCP/IP","address":"10.0.0.9","answerMs":3},{"port":"com3","token":"_M31"}])",
-       {"10.0.0.9", "COM3"},
+       R"([{"port":"TCP/IP","address":"127.0.0.231","answerMs":3},{"port":"com3","token":"_M31"}])",
+       {"127.0.0.231", "COM3"},
        ""},
       {true, R"([{"port":"TCP/IP"}])", {}, "f: printer 1 is on TCP/IP without an \"address\""},
-      {true, R"([{"address":"10.0.0.9"}])", {}, "f: printer 1 has no \"port\""},
+      {true, R"([{"address":"127.0.0.231"}])", {}, "f: printer 1 has no \"port\""},
       {true, R"({"port":"USB"})", {}, "f: not a JSON array"},
       {true, "[", {}, "f: not a JSON array"},
   };
@@ -286,10 +286,10 @@ TEST(FleetTargets, ListsNameAddressesAndPorts) {
 // Lines that cannot run: no process is started and the status is 2.
 TEST(FleetTargets, UsageErrors) {
   const std::vector<std::vector<std::string>> lines{
-      {"--ip", "10.0.0.1", "--ip", "10.0.0.2", "identify"},
-      {"--port", "COM1", "--ip", "10.0.0.1", "--ip", "10.0.0.2", "firmware", "x.bin"},
+      {"--ip", "127.0.0.238", "--ip", "127.0.0.239", "identify"},
+      {"--port", "COM1", "--ip", "127.0.0.238", "--ip", "127.0.0.239", "firmware", "x.bin"},
       {"--targets", "/nonexistent/targets", "font"},
-      {"--parallel", "0", "--ip", "10.0.0.1", "--ip", "10.0.0.2", "font"},
+      {"--parallel", "0", "--ip", "127.0.0.238", "--ip", "127.0.0.239", "font"},
   };
   for (const std::vector<std::string>& line : lines) {
     std::vector<std::string> argv{kVantornBin};

@@ -31,7 +31,7 @@ expect() {
 }
 
 expect "vantorn f" "firmware font fonts"
-expect "vantorn --ip 192.168.0.10 i" "identify inspect"
+expect "vantorn --ip 127.0.0.5 i" "identify inspect"
 expect "vantorn --ba" "--baud"
 expect "vantorn --yes firmware --dr" "--dry-run"
 expect "vantorn --port CO" "COM1 COM2 COM3 COM4 COM5 COM6 COM7 COM8 COM9"
