@@ -1,9 +1,7 @@
 #include "cli/fleet_run.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +24,7 @@
 #include "spooler/queue_journal.h"
 #include "ui/controls.h"
 #include "util/run_lock.h"
+#include "util/spawn.h"
 
 namespace {
 
@@ -279,50 +278,17 @@ void CloseFd(int& fd) {
 // Starts the child with standard input on /dev/null (only the parent asks), its outputs into
 // pipes, and no signal blocked (the parent blocks the interrupts while it starts children).
 std::optional<Child> Spawn(const std::vector<std::string>& argv, std::string* error) {
-  int out[2];
-  int err[2];
-  if (pipe2(out, O_CLOEXEC) != 0) {
-    *error = std::strerror(errno);
-    return std::nullopt;
-  }
-  if (pipe2(err, O_CLOEXEC) != 0) {
-    *error = std::strerror(errno);
-    close(out[0]);
-    close(out[1]);
-    return std::nullopt;
-  }
-  std::vector<std::string> words(argv);
-  std::vector<char*> args;
-  args.reserve(words.size() + 1);
-  for (std::string& word : words) args.push_back(word.data());
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-  Child child;
   // The same program as this one, whatever path it was started by.
-  const int failed =
-      posix_spawn(&child.pid, "/proc/self/exe", &actions, &attributes, args.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  close(err[1]);
-  if (failed != 0) {
-    *error = std::strerror(failed);
-    close(out[0]);
-    close(err[0]);
+  const Result<SpawnedProcess> spawned =
+      SpawnWithPipes("/proc/self/exe", argv, CurrentEnvironment(), "/dev/null");
+  if (!spawned) {
+    *error = spawned.failure().reason;
     return std::nullopt;
   }
-  child.outFd = out[0];
-  child.errFd = err[0];
+  Child child;
+  child.pid = spawned.value().pid;
+  child.outFd = spawned.value().outFd;
+  child.errFd = spawned.value().errFd;
   return child;
 }
 

@@ -1,11 +1,11 @@
 #include "testing/child_process.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "util/spawn.h"
 
 namespace testing_support {
 
@@ -29,39 +29,14 @@ void CloseFd(int& fd) {
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,
                            const std::vector<std::string>& extraEnvironment,
                            const std::string& stdinPath) {
-  int out[2];
-  int err[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return;
-  if (pipe2(err, O_CLOEXEC) != 0) {
-    close(out[0]);
-    close(out[1]);
-    return;
-  }
-  outFd_ = out[0];
-  errFd_ = err[0];
-
   // getenv takes the first entry of a name, so the extra entries go first.
   std::vector<std::string> environment(extraEnvironment);
-  for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
-  std::vector<char*> envp;
-  envp.reserve(environment.size() + 1);
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> words(argv);
-  std::vector<char*> args;
-  args.reserve(words.size() + 1);
-  for (std::string& word : words) args.push_back(word.data());
-  args.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, stdinPath.c_str(), O_RDWR, 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-  if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  close(err[1]);
+  for (std::string& entry : CurrentEnvironment()) environment.push_back(std::move(entry));
+  const Result<SpawnedProcess> spawned = SpawnWithPipes(argv[0], argv, environment, stdinPath);
+  if (!spawned) return;
+  pid_ = spawned.value().pid;
+  outFd_ = spawned.value().outFd;
+  errFd_ = spawned.value().errFd;
 }
 
 ChildProcess::~ChildProcess() {
