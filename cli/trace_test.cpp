@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -123,13 +124,15 @@ TEST(PortTraceFile, FirmwareCommandTraceNamesToolPortAndFile) {
                                            image + "\n# sha256: " + sha + "\n"));
   EXPECT_THAT(trace, ::testing::EndsWith(" # closed\n"));
   // Every data line holds at most 32 bytes: the image alone takes over ten thousand.
+  // Compiled once: a matcher compiling it again for each of the ten thousand lines takes minutes
+  // under the sanitizers.
+  const std::regex dataLine("[0-9]+\\.[0-9]{3} [<>]( [0-9A-F]{2}){1,32} *  .{1,32}");
   std::istringstream lines(trace);
   size_t dataLines = 0;
   for (std::string line; std::getline(lines, line);) {
     if (line.find(" > ") == std::string::npos && line.find(" < ") == std::string::npos) continue;
     ++dataLines;
-    EXPECT_THAT(line, MatchesRegex("[0-9]+\\.[0-9]{3} [<>]( [0-9A-F]{2}){1,32} *  .{1,32}"))
-        << line;
+    EXPECT_TRUE(std::regex_match(line, dataLine)) << line;
   }
   EXPECT_GT(dataLines, 327'680u / 32);
 }
