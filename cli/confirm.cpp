@@ -63,8 +63,10 @@ ExitStatus ConfirmAfterDownload(CommandContext& context, ExitStatus status,
   // nor when it comes back before it has been identified.
   const std::optional<ScopedQueueMove> queues = HoldQueuesFor(dlg, port);
 
-  // The printer has restarted once an identification failed (it went away) and a later one
-  // answers; an answer before it went away is the old firmware, still finishing.
+  // The printer has restarted once it answers with another token than before the download, or
+  // once an identification failed (it went away) and a later one answers. An answer with the old
+  // token before it went away is the old firmware, still finishing. A printer that restarts
+  // between two attempts is only seen by its token: its absence may fall between them.
   const Clock::time_point start = Clock::now();
   const Clock::time_point deadline = start + timeout;
   bool wentAway = false;
@@ -80,7 +82,7 @@ ExitStatus ConfirmAfterDownload(CommandContext& context, ExitStatus status,
     const Result<std::string> token = QueryModelToken(config);
     if (!token) {
       wentAway = true;
-    } else if (wentAway) {
+    } else if (wentAway || token.value() != before) {
       after = token.value();
       outcome = IsRecoveryToken(after) ? Outcome::Recovery : Outcome::Back;
       break;

@@ -26,9 +26,8 @@ std::vector<uint8_t> Bytes(std::string_view text) {
 }
 
 // A printer of code 2 on address that restarts after a download as reboot says (none: it keeps
-// running as it was), and the firmware command with --confirm against it. The printers stay away
-// longer than the command's first pause, as real ones do: one back before it is first asked has
-// not been seen to restart.
+// running as it was), and the firmware command with --confirm against it. The one on .219 is back
+// before the command first asks, so only its new token tells that it restarted.
 struct Case {
   const char* address;
   std::optional<sim::Reboot> reboot;
@@ -44,6 +43,8 @@ TEST(ConfirmOption, WaitsForTheRestartAndReportsTheTokenBeforeAndAfter) {
   ASSERT_TRUE(testing_support::MadeImage(image));
 
   const Case cases[] = {
+      {"127.0.0.219", sim::Reboot{100ms, Bytes("_W66JV2")}, "30", 0,
+       R"("confirm":{"outcome":"back","token_before":"_W66J","token_after":"_W66JV2",)", ""},
       {"127.0.0.220", sim::Reboot{2500ms, Bytes("_W66JV2")}, "30", 0,
        R"("confirm":{"outcome":"back","token_before":"_W66J","token_after":"_W66JV2",)", ""},
       {"127.0.0.221", sim::Reboot{std::nullopt, std::nullopt}, "3", 1,
