@@ -20,19 +20,19 @@ TEST(ScanTargets, ParseNetworksAndAddressesAndRefuseTheRest) {
     std::optional<Network> network;
   };
   for (const Case& c : {
-           Case{"192.168.0.0/24", Network{Ip(192, 168, 0, 0), 24}},
-           Case{"192.168.0.77/24", Network{Ip(192, 168, 0, 0), 24}},  // any address inside
-           Case{"10.1.2.3", Network{Ip(10, 1, 2, 3), 32}},
-           Case{"10.1.255.255/16", Network{Ip(10, 1, 0, 0), 16}},
-           Case{"10.1.2.3/32", Network{Ip(10, 1, 2, 3), 32}},
-           Case{"10.0.0.0/15", std::nullopt},  // wider than a /16
-           Case{"10.0.0.0/33", std::nullopt},
-           Case{"10.0.0.0/", std::nullopt},
-           Case{"10.0.0.0/2x", std::nullopt},
-           Case{"10.0.0", std::nullopt},
-           Case{"10.0.0.256", std::nullopt},
-           Case{"10.0.0.1.2", std::nullopt},
-           Case{"1000.0.0.1", std::nullopt},
+           Case{"127.0.0.0/24", Network{Ip(127, 0, 0, 0), 24}},
+           Case{"127.0.0.101/24", Network{Ip(127, 0, 0, 0), 24}},  // any address inside
+           Case{"127.0.0.102", Network{Ip(127, 0, 0, 102), 32}},
+           Case{"127.0.0.255/16", Network{Ip(127, 0, 0, 0), 16}},
+           Case{"127.0.0.103/32", Network{Ip(127, 0, 0, 103), 32}},
+           Case{"127.0.0.0/15", std::nullopt},  // wider than a /16
+           Case{"127.0.0.0/33", std::nullopt},
+           Case{"127.0.0.0/", std::nullopt},
+           Case{"127.0.0.0/2x", std::nullopt},
+           Case{"127.0.0", std::nullopt},
+           Case{"127.0.0.256", std::nullopt},
+           Case{"127.0.0.104.2", std::nullopt},
+           Case{"1127.0.0.104", std::nullopt},
            Case{"printer.local", std::nullopt},
            Case{"", std::nullopt},
        }) {
@@ -43,21 +43,22 @@ TEST(ScanTargets, ParseNetworksAndAddressesAndRefuseTheRest) {
 }
 
 TEST(ScanTargets, HostsLeaveOutTheNetworkAndBroadcastAddressesDownToASlashThirty) {
-  const std::vector<uint32_t> hosts24 = HostsOf({Ip(192, 168, 7, 0), 24});
+  const std::vector<uint32_t> hosts24 = HostsOf({Ip(127, 0, 0, 0), 24});
   ASSERT_EQ(hosts24.size(), 254u);
-  EXPECT_EQ(hosts24.front(), Ip(192, 168, 7, 1));
-  EXPECT_EQ(hosts24.back(), Ip(192, 168, 7, 254));
-  EXPECT_EQ(HostsOf({Ip(10, 0, 0, 4), 30}),
-            (std::vector<uint32_t>{Ip(10, 0, 0, 5), Ip(10, 0, 0, 6)}));
-  EXPECT_EQ(HostsOf({Ip(10, 0, 0, 4), 31}),
-            (std::vector<uint32_t>{Ip(10, 0, 0, 4), Ip(10, 0, 0, 5)}));
-  EXPECT_EQ(HostsOf({Ip(10, 0, 0, 9), 32}), std::vector<uint32_t>{Ip(10, 0, 0, 9)});
-  EXPECT_EQ(HostsOf({Ip(10, 7, 0, 0), 16}).size(), 65534u);
+  EXPECT_EQ(hosts24.front(), Ip(127, 0, 0, 1));
+  EXPECT_EQ(hosts24.back(), Ip(127, 0, 0, 254));
+  EXPECT_EQ(HostsOf({Ip(127, 0, 0, 104), 30}),
+            (std::vector<uint32_t>{Ip(127, 0, 0, 105), Ip(127, 0, 0, 106)}));
+  EXPECT_EQ(HostsOf({Ip(127, 0, 0, 104), 31}),
+            (std::vector<uint32_t>{Ip(127, 0, 0, 104), Ip(127, 0, 0, 105)}));
+  EXPECT_EQ(HostsOf({Ip(127, 0, 0, 109), 32}), std::vector<uint32_t>{Ip(127, 0, 0, 109)});
+  EXPECT_EQ(HostsOf({Ip(127, 0, 0, 0), 16}).size(), 65534u);
 }
 
 // Without ranges the scan takes each interface's network, at most the /22 around its address;
 // loopback, interfaces without neighbours and a second address on a network already taken add
-// nothing.
+// nothing. Loopback is what the choice leaves out, so the interfaces here stand on other networks:
+// they are a list as the machine would report it, and nothing is scanned or connected to.
 TEST(ScanTargets, InterfaceNetworksAreNarrowedToASlashTwentyTwoAndTakenOnce) {
   const std::vector<InterfaceAddress> interfaces{
       {"lo", Ip(127, 0, 0, 1), 8},       {"eth0", Ip(192, 168, 1, 23), 24},
