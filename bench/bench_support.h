@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <span>
 #include <string>
 #include <vector>
@@ -34,6 +35,17 @@ inline double Seconds(Clock::duration d) {
 inline double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
+}
+
+// A fresh folder holding image as image.bin, for the command to load.
+inline std::string ImageFolder(const std::vector<uint8_t>& image) {
+  char dirTemplate[] = "/tmp/vantorn-bench-XXXXXX";
+  if (mkdtemp(dirTemplate) == nullptr) Fail("cannot make a temporary directory");
+  std::string dir = dirTemplate;
+  std::ofstream(dir + "/image.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()),
+             static_cast<std::streamsize>(image.size()));
+  return dir;
 }
 
 inline void Start(sim::PrinterSim& printer) {

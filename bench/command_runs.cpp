@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,7 +35,7 @@ namespace {
 
 using bench::ChildRun;
 using bench::Clock;
-using bench::Fail;
+using bench::ImageFolder;
 using bench::Median;
 using bench::PeakOf;
 using bench::PeakResidentKib;
@@ -53,17 +52,6 @@ constexpr uint8_t kMode = 0x64;
 constexpr size_t kPayloadSize = 327'680;
 // The identification reads twice (first reply, model reply), and each read pauses this long.
 constexpr double kReadPauses = 2 * 0.200;
-
-// A fresh folder holding image as image.bin, for the command to load.
-std::string ImageFolder(const std::vector<uint8_t>& image) {
-  char dirTemplate[] = "/tmp/vantorn-bench-XXXXXX";
-  if (mkdtemp(dirTemplate) == nullptr) Fail("cannot make a temporary directory");
-  std::string dir = dirTemplate;
-  std::ofstream(dir + "/image.bin", std::ios::binary)
-      .write(reinterpret_cast<const char*>(image.data()),
-             static_cast<std::streamsize>(image.size()));
-  return dir;
-}
 
 // The median and least seconds of fork, exec and wait of argv; ok turns false when a run fails.
 std::pair<double, double> MedianAndLeastStart(const std::vector<std::string>& argv, int rounds,
@@ -100,8 +88,7 @@ void FirmwareJob(int rounds, int memoryRounds) {
 
   sim::Options options;
   options.tcpAddress = FormatIpAddress(kAddress);
-  options.profile.firstReply = {0x20};
-  options.profile.modelReply.assign(kTag.begin(), kTag.end());
+  options.profile = sim::TokenPrinter(kTag);
   sim::PrinterSim printer(options);
   bench::Start(printer);
 
@@ -168,8 +155,7 @@ void SlowPrinterWait() {
   sim::Options options;
   options.tcpAddress = FormatIpAddress(kAddress + 2);  // 127.0.0.162
   options.baud = 115200;
-  options.profile.firstReply = {0x20};
-  options.profile.modelReply.assign(kTag.begin(), kTag.end());
+  options.profile = sim::TokenPrinter(kTag);
   sim::PrinterSim printer(options);
   bench::Start(printer);
   const ChildRun run =

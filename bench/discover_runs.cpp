@@ -59,9 +59,7 @@ std::vector<std::string> PrinterPortListeners() {
 std::unique_ptr<sim::PrinterSim> Printer(const std::string& address, bool silent) {
   sim::Options options;
   options.tcpAddress = address;
-  options.profile.firstReply = {0x20};
-  const std::string token = "_W66J";
-  options.profile.modelReply.assign(token.begin(), token.end());
+  options.profile = sim::TokenPrinter("_W66J");
   options.faults.silent = silent;
   auto printer = std::make_unique<sim::PrinterSim>(std::move(options));
   bench::Start(*printer);

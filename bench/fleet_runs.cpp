@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,7 +22,7 @@
 namespace {
 
 using bench::Clock;
-using bench::Fail;
+using bench::ImageFolder;
 using bench::Median;
 using bench::Run;
 using bench::Seconds;
@@ -51,22 +50,15 @@ struct Fleet {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
-  char dirTemplate[] = "/tmp/vantorn-bench-XXXXXX";
-  if (mkdtemp(dirTemplate) == nullptr) Fail("cannot make a temporary directory");
-  const std::string dir = dirTemplate;
+  const std::string dir = ImageFolder(sim::ImageBytes(kTaggedImageSize, kTag));
   const std::string path = dir + "/image.bin";
-  const std::vector<uint8_t> image = sim::ImageBytes(kTaggedImageSize, kTag);
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(image.data()),
-             static_cast<std::streamsize>(image.size()));
 
   Fleet fleet;
   std::vector<std::string> addresses;
   for (size_t i = 0; i < kPrinters; ++i) {
     sim::Options options;
     options.tcpAddress = FormatIpAddress(kFirstAddress + static_cast<uint32_t>(i));
-    options.profile.firstReply = {0x20};
-    options.profile.modelReply.assign(kTag.begin(), kTag.end());
+    options.profile = sim::TokenPrinter(kTag);
     fleet.printers.push_back(std::make_unique<sim::PrinterSim>(options));
     bench::Start(*fleet.printers.back());
     addresses.push_back(options.tcpAddress);

@@ -45,8 +45,7 @@ constexpr double kReadPauses = 2 * 0.200;
 sim::Options PrinterAt(uint32_t address, std::string_view token) {
   sim::Options options;
   options.tcpAddress = FormatIpAddress(address);
-  options.profile.firstReply = {0x20};
-  options.profile.modelReply.assign(token.begin(), token.end());
+  options.profile = sim::TokenPrinter(token);
   return options;
 }
 

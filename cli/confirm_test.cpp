@@ -61,7 +61,7 @@ TEST(ConfirmOption, WaitsForTheRestartAndReportsTheTokenBeforeAndAfter) {
     SCOPED_TRACE(c.address);
     sim::Options options;
     options.tcpAddress = c.address;
-    options.profile = testing_support::TokenPrinter("_W66J");
+    options.profile = sim::TokenPrinter("_W66J");
     options.reboot = c.reboot;
     const auto printer = testing_support::StartedPrinter(std::move(options));
     ChildProcess run({kVantornBin, "--port", "TCP/IP", "--ip", c.address, "--yes", "--json",
@@ -81,7 +81,7 @@ TEST(ConfirmOption, SaysBeforeAndAfterOnAPlainLine) {
   ASSERT_TRUE(testing_support::MadeImage(image));
   sim::Options options;
   options.tcpAddress = "127.0.0.218";
-  options.profile = testing_support::TokenPrinter("_W66J");
+  options.profile = sim::TokenPrinter("_W66J");
   options.reboot = sim::Reboot{2000ms, Bytes("_W66JV2")};
   const auto printer = testing_support::StartedPrinter(std::move(options));
   ChildProcess run({kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.218", "--yes", "--confirm",
@@ -98,7 +98,7 @@ TEST(ConfirmOption, AsksASerialPrinterAgainUntilItAnswersAfterItsRestart) {
   const std::string image = dir / "image.bin";
   ASSERT_TRUE(testing_support::MadeImage(image));
   sim::Options options;
-  options.profile = testing_support::TokenPrinter("_W66J");
+  options.profile = sim::TokenPrinter("_W66J");
   options.reboot = sim::Reboot{2000ms, Bytes("_W66JV2")};
   const auto printer = testing_support::StartedPrinter(std::move(options));
   ChildProcess run({kVantornBin, "--port", "COM3", "--yes", "--confirm", "--confirm-timeout", "30",

@@ -18,12 +18,12 @@
 namespace {
 
 using namespace std::chrono_literals;
+using sim::TokenPrinter;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using testing_support::ChildProcess;
 using testing_support::kVantornBin;
 using testing_support::StartedPrinter;
-using testing_support::TokenPrinter;
 
 std::unique_ptr<sim::PrinterSim> TcpPrinter(const std::string& address, sim::PrinterProfile profile,
                                             sim::Faults faults = {}) {

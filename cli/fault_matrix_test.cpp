@@ -204,14 +204,14 @@ sim::Faults FaultsFor(Fault fault, Job job) {
 sim::PrinterProfile ProfileFor(Job job) {
   switch (job) {
     case Job::Font:
-      return testing_support::TokenPrinter("_P508HAN");
+      return sim::TokenPrinter("_P508HAN");
     case Job::Wireless: {
-      sim::PrinterProfile profile = testing_support::TokenPrinter("_P508V504");
+      sim::PrinterProfile profile = sim::TokenPrinter("_P508V504");
       profile.wifiReply = {'W', 'I', 'F', 'I', '_', 'I', 'N', 'C'};
       return profile;
     }
     default:
-      return testing_support::TokenPrinter("_W66J");
+      return sim::TokenPrinter("_W66J");
   }
 }
 

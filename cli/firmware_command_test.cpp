@@ -35,9 +35,8 @@ class FirmwareCommand : public ::testing::Test {
                            std::chrono::milliseconds replyDelay = {}) {
     sim::Options options;
     options.tcpAddress = address;
+    options.profile = sim::TokenPrinter(token);
     options.profile.replyDelay = replyDelay;
-    options.profile.firstReply = {0x20};
-    options.profile.modelReply.assign(token.begin(), token.end());
     printer_ = testing_support::StartedPrinter(std::move(options));
     return *printer_;
   }
@@ -126,8 +125,7 @@ TEST_F(FirmwareCommand, InterruptDuringTheTransferFinishesItAndSaysSo) {
   sim::Options options;
   options.tcpAddress = "127.0.0.200";
   options.baud = 1'000'000;
-  options.profile.firstReply = {0x20};
-  options.profile.modelReply = {'_', 'W', '6', '6', 'J'};
+  options.profile = sim::TokenPrinter("_W66J");
   printer_ = testing_support::StartedPrinter(std::move(options));
   ChildProcess run(
       {kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.200", "--yes", "firmware", image});

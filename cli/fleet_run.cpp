@@ -22,9 +22,9 @@
 #include "link/port_config.h"
 #include "link/port_link.h"
 #include "spooler/queue_journal.h"
-#include "ui/controls.h"
 #include "util/run_lock.h"
 #include "util/spawn.h"
+#include "util/text.h"
 
 namespace {
 
@@ -66,13 +66,6 @@ struct TargetRun {
 constexpr std::array<std::string_view, 9> kParentOptions{
     "--port", "--ip",  "--targets",  "--from-discover", "--parallel",
     "--json", "--yes", "--progress", "--trace"};
-
-std::string Trim(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return "";
-  const size_t last = text.find_last_not_of(" \t\r");
-  return std::string(text.substr(first, last - first + 1));
-}
 
 // A target named as a --targets line or a discover list's "port" names it.
 std::optional<FleetTarget> TargetNamed(std::string_view word) {
@@ -423,7 +416,8 @@ class FleetRunner {
       return;
     }
     // A usage error's last line only points at the help; the line before it says what is wrong.
-    if (!Trim(line).empty() && !line.starts_with("Try 'vantorn --help'")) run.lastLine = Trim(line);
+    if (!Trim(line).empty() && !line.starts_with("Try 'vantorn --help'"))
+      run.lastLine = std::string(Trim(line));
     display_.Message(run.target.Name() + ": " + line);
   }
 
@@ -510,7 +504,7 @@ std::string TargetsFromLines(std::string_view text, const std::string& file,
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     line = line.substr(0, line.find('#'));
-    const std::string word = Trim(line);
+    const std::string word(Trim(line));
     if (word.empty()) continue;
     const std::optional<FleetTarget> target = TargetNamed(word);
     if (!target) {

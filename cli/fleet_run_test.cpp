@@ -70,7 +70,7 @@ class FleetRun : public ::testing::Test {
     sim::Options options;
     options.tcpAddress = address;
     options.baud = baud;
-    options.profile = testing_support::TokenPrinter(token);
+    options.profile = sim::TokenPrinter(token);
     options.faults = faults;
     printers_[address] = testing_support::StartedPrinter(std::move(options));
     return *printers_[address];
@@ -140,7 +140,7 @@ TEST_F(FleetRun, TargetsFileWithASerialPortGivesItsQueueBack) {
   const std::string image = Image();
   Printer("127.0.0.231", "_W66J");
   sim::Options serial;
-  serial.profile = testing_support::TokenPrinter("_W66J");
+  serial.profile = sim::TokenPrinter("_W66J");
   const std::unique_ptr<sim::PrinterSim> com4 = testing_support::StartedPrinter(serial);
   const std::string uri = "serial:" + com4->PtyPath() + "?baud=115200";
   ASSERT_TRUE(cupsd.AddQueue("receipts", uri)) << cupsd.Log();

@@ -36,9 +36,8 @@ class FontCommand : public ::testing::Test {
   sim::PrinterSim& Printer(const std::string& address, std::chrono::milliseconds replyDelay = {}) {
     sim::Options options;
     options.tcpAddress = address;
+    options.profile = sim::TokenPrinter("_P508HAN");
     options.profile.replyDelay = replyDelay;
-    options.profile.firstReply = {0x20};
-    options.profile.modelReply = {'_', 'P', '5', '0', '8', 'H', 'A', 'N'};
     printer_ = testing_support::StartedPrinter(std::move(options));
     return *printer_;
   }

@@ -18,6 +18,7 @@
 #include "fonts/glyph_sheet.h"
 #include "util/result.h"
 #include "util/sha256.h"
+#include "util/text.h"
 
 namespace {
 
@@ -81,22 +82,6 @@ std::string CodePointName(char32_t c) {
   return "U+" + hex;
 }
 
-std::string Utf8Of(char32_t c) {
-  std::string text;
-  if (c < 0x80) {
-    text += static_cast<char>(c);
-  } else if (c < 0x800) {
-    text += {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
-  } else if (c < 0x10000) {
-    text += {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
-             static_cast<char>(0x80 | (c & 0x3F))};
-  } else {
-    text += {static_cast<char>(0xF0 | c >> 18), static_cast<char>(0x80 | (c >> 12 & 0x3F)),
-             static_cast<char>(0x80 | (c >> 6 & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
-  }
-  return text;
-}
-
 struct ShownGlyph {
   std::string label;  // what the glyph is and where it lies, at most 24 columns of ASCII
   std::span<const uint8_t, kGlyphSlotBytes> bytes;
@@ -157,7 +142,8 @@ ExitStatus Show(CommandContext& context, int family) {
   JsonValue::Array glyphsReport, missingReport;
   for (const char32_t c : *characters) {
     // A control character is named by its code point alone.
-    const std::string character = c < 0x20 || c == 0x7F ? "" : Utf8Of(c);
+    std::string character;
+    if (c >= 0x20 && c != 0x7F) AppendUtf8(character, c);
     const std::optional<PayloadGlyph> glyph = GlyphOfCharacter(entry, c);
     if (!glyph) {
       context.dlg.m_host.Diagnostic(CodePointName(c) +

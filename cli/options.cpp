@@ -5,7 +5,7 @@
 #include <cctype>
 #include <charconv>
 
-#include "ui/controls.h"
+#include "link/port_config.h"
 #include "ui/dialog.h"
 
 namespace {
@@ -33,6 +33,16 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   });
 }
 
+// value as a whole decimal number from least to most, or nullopt.
+std::optional<int> NumberFrom(std::string_view value, int least, int most) {
+  int n = 0;
+  const auto [stop, failed] = std::from_chars(value.data(), value.data() + value.size(), n);
+  if (failed != std::errc() || stop != value.data() + value.size() || n < least || n > most) {
+    return std::nullopt;
+  }
+  return n;
+}
+
 std::string ApplyPort(GlobalOptions& options, std::string_view value) {
   const std::optional<std::string_view> entry = PortItemNamed(value);
   if (!entry) return NotInList("--port", value, CVANTORNDlg::kPortItems);
@@ -41,10 +51,9 @@ std::string ApplyPort(GlobalOptions& options, std::string_view value) {
 }
 
 std::string ApplyIp(GlobalOptions& options, std::string_view value) {
-  options.ip = ParseIpAddress(value);
-  if (!options.ip)
-    return "--ip: \"" + std::string(value) + "\" is not an address like 192.168.0.10";
-  options.ips.push_back(*options.ip);
+  const std::optional<uint32_t> address = ParseIpAddress(value);
+  if (!address) return "--ip: \"" + std::string(value) + "\" is not an address like 192.168.0.10";
+  options.ips.push_back(*address);
   return "";
 }
 
@@ -122,13 +131,12 @@ std::string ApplyFromDiscover(GlobalOptions& options, std::string_view value) {
 
 std::string ApplyParallel(GlobalOptions& options, std::string_view value) {
   constexpr int kMost = 64;
-  int n = 0;
-  const auto [stop, failed] = std::from_chars(value.data(), value.data() + value.size(), n);
-  if (failed != std::errc() || stop != value.data() + value.size() || n < 1 || n > kMost) {
+  const std::optional<int> n = NumberFrom(value, 1, kMost);
+  if (!n) {
     return "--parallel: \"" + std::string(value) + "\" is not a number from 1 to " +
            std::to_string(kMost);
   }
-  options.parallel = n;
+  options.parallel = *n;
   return "";
 }
 
@@ -149,13 +157,10 @@ std::string ApplyConfirm(GlobalOptions& options, std::string_view) {
 }
 
 std::string ApplyConfirmTimeout(GlobalOptions& options, std::string_view value) {
-  int seconds = 0;
-  const auto [stop, failed] = std::from_chars(value.data(), value.data() + value.size(), seconds);
-  if (failed != std::errc() || stop != value.data() + value.size() || seconds < 1 ||
-      seconds > 3600) {
+  options.confirmTimeoutSeconds = NumberFrom(value, 1, 3600);
+  if (!options.confirmTimeoutSeconds) {
     return "--confirm-timeout: \"" + std::string(value) + "\" is not a number of seconds 1 to 3600";
   }
-  options.confirmTimeoutSeconds = seconds;
   return "";
 }
 

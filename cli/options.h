@@ -11,7 +11,6 @@
 
 struct GlobalOptions {
   std::optional<std::string> port;  // an entry of the port list; unset keeps the window's default
-  std::optional<uint32_t> ip;
   std::optional<std::string> baud;  // an entry of the baud list
   std::optional<int16_t> korean;    // --lang: overrides the locale's choice
   bool yes = false;
@@ -22,8 +21,9 @@ struct GlobalOptions {
   std::string tracePath;
   std::optional<int> showFamily;  // fonts --show: the font family whose glyphs are drawn
   std::string exportDir;          // fonts --export
-  // Several printers in one run: every --ip in order (ip is the last), --targets FILE,
-  // --from-discover FILE.json, --parallel N; and --progress json, the progress as JSON lines.
+  // Every --ip in order: one names the printer of a single run, more make a run of several, as
+  // do --targets FILE and --from-discover FILE.json, at most --parallel N at once. --progress
+  // json: the progress as JSON lines.
   std::vector<uint32_t> ips;
   std::string targetsPath;
   std::string discoverPath;
@@ -36,6 +36,11 @@ struct GlobalOptions {
   bool version = false;
   std::string command;                 // empty when none was given
   std::vector<std::string> arguments;  // the command's own arguments
+
+  // The printer's address for a run of one: the last --ip given.
+  std::optional<uint32_t> Ip() const {
+    return ips.empty() ? std::nullopt : std::optional<uint32_t>(ips.back());
+  }
 };
 
 struct OptionRow {

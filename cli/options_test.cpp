@@ -36,7 +36,7 @@ TEST(ParseCommandLine, ReadsOptionsAroundTheCommand) {
   ASSERT_EQ(parsed.error, "");
   const GlobalOptions& o = parsed.options;
   EXPECT_EQ(o.port, "TCP/IP");
-  EXPECT_EQ(o.ip, 0x7FA8000Au);
+  EXPECT_EQ(o.Ip(), 0x7FA8000Au);
   EXPECT_EQ(o.baud, "9600");
   EXPECT_EQ(o.korean, 1);
   EXPECT_TRUE(o.yes);
@@ -49,7 +49,7 @@ TEST(ParseCommandLine, ReadsOptionsAroundTheCommand) {
 TEST(ParseCommandLine, DefaultsLeaveTheWindowsChoices) {
   const std::vector<std::string> line{"ports"};
   const GlobalOptions o = ParseCommandLine(line).options;
-  EXPECT_FALSE(o.port || o.ip || o.baud || o.korean);
+  EXPECT_FALSE(o.port || o.Ip() || o.baud || o.korean);
   EXPECT_FALSE(o.yes || o.json || o.help || o.version);
 }
 

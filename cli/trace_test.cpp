@@ -106,8 +106,7 @@ TEST(PortTraceFile, FirmwareCommandTraceNamesToolPortAndFile) {
 
   sim::Options options;
   options.tcpAddress = "127.0.0.202";
-  options.profile.firstReply = {0x20};
-  options.profile.modelReply = {'_', 'W', '6', '6', 'J'};
+  options.profile = sim::TokenPrinter("_W66J");
   const auto printer = testing_support::StartedPrinter(std::move(options));
   testing_support::ChildProcess run({testing_support::kVantornBin, "--port", "tcp/ip", "--ip",
                                      "127.0.0.202", "--yes", "--trace", dir / "trace.txt",

@@ -29,7 +29,7 @@ ExitStatus UsageError(std::ostream& err, const std::string& error) {
 // Sets the controls as the operator would in the window before pressing a button.
 void ApplyToDialog(const GlobalOptions& options, CVANTORNDlg& dlg) {
   if (options.port) dlg.m_cbPort.SetCurSel(dlg.m_cbPort.FindStringExact(*options.port));
-  if (options.ip) dlg.m_ipAddr.address = *options.ip;
+  if (options.Ip()) dlg.m_ipAddr.address = *options.Ip();
   if (options.baud) dlg.m_cbBaud.SetCurSel(dlg.m_cbBaud.FindStringExact(*options.baud));
   if (options.korean) dlg.m_bKorean = *options.korean;
 }
@@ -93,7 +93,7 @@ ExitStatus Run(const ParsedCommandLine& parsed, std::span<const std::string> arg
     host.SetProgressJson(tcp ? FormatIpAddress(dlg.m_ipAddr.address) : dlg.m_cbPort.GetText());
   }
   // The window's address field starts at 0.0.0.0, which would reach this machine, not a printer.
-  if (command->opensPort && PortKindOf(dlg.m_cbPort.GetText()) == PortKind::Tcp && !options.ip) {
+  if (command->opensPort && PortKindOf(dlg.m_cbPort.GetText()) == PortKind::Tcp && !options.Ip()) {
     return UsageError(err, "--port TCP/IP needs --ip A.B.C.D, the printer's address");
   }
 

@@ -48,9 +48,8 @@ class WirelessCommand : public ::testing::Test {
   // A printer of code 1 with a WiFi module, in this process.
   sim::PrinterSim& WifiPrinter(std::chrono::milliseconds replyDelay = {}) {
     sim::Options options;
+    options.profile = sim::TokenPrinter("_P508V504");
     options.profile.replyDelay = replyDelay;
-    options.profile.firstReply = {0x20};
-    options.profile.modelReply = {'_', 'P', '5', '0', '8', 'V', '5', '0', '4'};
     options.profile.wifiReply = {'W', 'I', 'F', 'I', '_', 'I', 'N', 'C'};
     printer_ = testing_support::StartedPrinter(std::move(options));
     return *printer_;

@@ -1,18 +1,12 @@
 #include "fonts/scramble_key.h"
 
 #include "util/settings.h"
+#include "util/text.h"
 
 namespace {
 
 constexpr std::string_view kVariable = "VANTORN_FONT_SCRAMBLE_KEY";
 constexpr std::string_view kName = "font_scramble_key";
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 Result<std::optional<FontScrambleKey>> ParseFontScrambleKey(const SettingValue& setting) {
   FontScrambleKey key{};

@@ -14,6 +14,8 @@ namespace {
 struct Outcome {
   std::vector<sim::DecodedFrame> frames;
   std::vector<uint8_t> otherBytes;
+
+  bool operator==(const Outcome&) const = default;
 };
 
 template <typename NextChunk>
@@ -36,19 +38,6 @@ Outcome Decode(const uint8_t* data, size_t size, NextChunk nextChunk) {
   return out;
 }
 
-bool Same(const Outcome& a, const Outcome& b) {
-  if (a.otherBytes != b.otherBytes || a.frames.size() != b.frames.size()) return false;
-  for (size_t i = 0; i < a.frames.size(); ++i) {
-    const sim::DecodedFrame& x = a.frames[i];
-    const sim::DecodedFrame& y = b.frames[i];
-    if (x.mode != y.mode || x.length != y.length || x.checksumOk != y.checksumOk ||
-        x.payload != y.payload) {
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -60,6 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     state = state * 1103515245u + 12345u;
     return size_t{1} + (state >> 16) % 97;
   });
-  if (!Same(whole, pieces)) std::abort();
+  if (whole != pieces) std::abort();
   return 0;
 }

@@ -9,27 +9,6 @@
 
 #include "spooler/queue_journal.h"
 
-namespace {
-
-bool Same(const JournalRecord& a, const JournalRecord& b) {
-  if (a.owner.program != b.owner.program || a.owner.pid != b.owner.pid ||
-      a.owner.startTime != b.owner.startTime || a.winPort != b.winPort ||
-      a.queues.size() != b.queues.size()) {
-    return false;
-  }
-  for (size_t i = 0; i < a.queues.size(); ++i) {
-    const MovedQueue& x = a.queues[i];
-    const MovedQueue& y = b.queues[i];
-    if (x.name != y.name || x.deviceUri != y.deviceUri || x.wasStopped != y.wasStopped ||
-        x.held != y.held) {
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const std::optional<JournalRecord> record = DecodeJournal(text);
@@ -40,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string encoded = EncodeJournal(*record);
   const std::optional<JournalRecord> again = DecodeJournal(encoded);
-  if (!again || !Same(*record, *again) || EncodeJournal(*again) != encoded) std::abort();
+  if (!again || *again != *record || EncodeJournal(*again) != encoded) std::abort();
   // A journal cut anywhere short of its end is not a journal.
   if (DecodeJournal(std::string_view(encoded).substr(0, encoded.size() - 1))) std::abort();
   return 0;

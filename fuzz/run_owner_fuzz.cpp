@@ -18,10 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string line = owner->Encode();
   const std::optional<RunOwner> again = RunOwner::Decode(line);
-  if (!again || again->program != owner->program || again->pid != owner->pid ||
-      again->startTime != owner->startTime || again->Encode() != line) {
-    std::abort();
-  }
+  if (!again || *again != *owner || again->Encode() != line) std::abort();
   if (!owner->Name().starts_with(owner->program + " process ")) std::abort();
   return 0;
 }

@@ -69,7 +69,7 @@ class FirmwareJob : public ::testing::Test {
 
   // A printer answering with token on port 9100 of 127.0.0.last, selected in the window.
   sim::PrinterSim& OnTcp(int last, std::string_view token, sim::Faults faults = {}) {
-    return OnTcp(last, testing_support::TokenPrinter(token), faults);
+    return OnTcp(last, sim::TokenPrinter(token), faults);
   }
   sim::PrinterSim& OnTcp(int last, sim::PrinterProfile profile, sim::Faults faults = {}) {
     sim::Options options;
@@ -86,7 +86,7 @@ class FirmwareJob : public ::testing::Test {
   // window.
   sim::PrinterSim& OnCom3(std::string_view token) {
     sim::Options options;
-    options.profile = testing_support::TokenPrinter(token);
+    options.profile = sim::TokenPrinter(token);
     sim::PrinterSim& printer = Start(std::move(options));
     com3_.emplace("VANTORN_COM3", printer.PtyPath().c_str());
     dlg_.m_cbPort.SetCurSel(dlg_.m_cbPort.FindStringExact("COM3"));
@@ -97,7 +97,7 @@ class FirmwareJob : public ::testing::Test {
   // system's usb backend, selected in the window.
   sim::PrinterSim& OnUsb(std::string_view token) {
     sim::Options options;
-    options.profile = testing_support::TokenPrinter(token);
+    options.profile = sim::TokenPrinter(token);
     sim::PrinterSim& printer = Start(std::move(options));
     const UsbRoots roots = testing_support::AddFakeUsbPrinter(
         dir_.path(), {"lp0", "1a2b", "3c4d", "MFG:Vantorn;MDL:VT-80;SN:A1;", printer.PtyPath()});

@@ -71,7 +71,7 @@ class FontJob : public ::testing::Test {
   sim::PrinterSim& OnTcp(int last, std::string_view token) {
     sim::Options options;
     options.tcpAddress = "127.0.0." + std::to_string(last);
-    options.profile = testing_support::TokenPrinter(token);
+    options.profile = sim::TokenPrinter(token);
     printers_.push_back(testing_support::StartedPrinter(std::move(options)));
     dlg_.m_cbPort.SetCurSel(dlg_.m_cbPort.FindStringExact("TCP/IP"));
     dlg_.m_ipAddr.address = 0x7F000000u | static_cast<uint32_t>(last);
@@ -219,7 +219,7 @@ TEST_F(FontJob, ParallelPortIsTakenFromItsPrintQueuesForTheJobOnly) {
   const auto run = [&](std::string_view token, MsgAnswer answer) {
     sim::Options options;
     options.ptyLink = device;
-    options.profile = testing_support::TokenPrinter(token);
+    options.profile = sim::TokenPrinter(token);
     printers_.clear();
     printers_.push_back(testing_support::StartedPrinter(std::move(options)));
     host_.messages.clear();

@@ -65,7 +65,7 @@ Bytes Wire(const Commands&... commands) {
 }
 
 sim::PrinterProfile PrinterOf(std::string_view token) {
-  sim::PrinterProfile profile = testing_support::TokenPrinter(token);
+  sim::PrinterProfile profile = sim::TokenPrinter(token);
   profile.bluetoothReply = Text("\"on\"");
   profile.wifiReply = Text("WIFI_INC");
   return profile;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +11,25 @@ std::string FormatIpAddress(uint32_t address) {
   (void)std::snprintf(text, sizeof text, "%u.%u.%u.%u", (address >> 24) & 0xFFu,
                       (address >> 16) & 0xFFu, (address >> 8) & 0xFFu, address & 0xFFu);
   return text;
+}
+
+std::optional<uint32_t> ParseIpAddress(std::string_view text) {
+  uint32_t address = 0;
+  for (int field = 0; field < 4; ++field) {
+    if (field > 0) {
+      if (text.empty() || text.front() != '.') return std::nullopt;
+      text.remove_prefix(1);
+    }
+    const size_t digits = std::min(text.find_first_not_of("0123456789"), text.size());
+    if (digits == 0 || digits > 3 || (digits > 1 && text.front() == '0')) return std::nullopt;
+    unsigned value = 0;
+    std::from_chars(text.data(), text.data() + digits, value);
+    if (value > 255) return std::nullopt;
+    address = (address << 8) | value;
+    text.remove_prefix(digits);
+  }
+  if (!text.empty()) return std::nullopt;
+  return address;
 }
 
 namespace {

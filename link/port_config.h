@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,10 @@ inline constexpr int32_t kPrinterTcpPort = 9100;
 
 // "%d.%d.%d.%d" of a 32-bit address, most significant byte first.
 std::string FormatIpAddress(uint32_t address);
+
+// "A.B.C.D" with four decimal fields of 0 to 255, no blanks, signs or leading zeros, as the IP
+// address control accepts it; nullopt otherwise. The first field is the most significant byte.
+std::optional<uint32_t> ParseIpAddress(std::string_view text);
 
 // portName: the caller's port text (m_strPort); portListText: the current text of the port list,
 // whose kind (PortKindOf) chooses the rest: a serial port takes baud and flowControl, a network

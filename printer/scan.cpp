@@ -17,25 +17,6 @@ uint32_t Mask(int prefix) {
   return prefix == 0 ? 0 : ~uint32_t{0} << (32 - prefix);
 }
 
-std::optional<uint32_t> ParseAddress(std::string_view text) {
-  uint32_t address = 0;
-  const char* at = text.data();
-  const char* end = text.data() + text.size();
-  for (int part = 0; part < 4; ++part) {
-    if (part > 0) {
-      if (at == end || *at != '.') return std::nullopt;
-      ++at;
-    }
-    unsigned value = 0;
-    const auto [stop, failed] = std::from_chars(at, end, value);
-    if (failed != std::errc() || stop == at || stop - at > 3 || value > 255) return std::nullopt;
-    address = address << 8 | value;
-    at = stop;
-  }
-  if (at != end) return std::nullopt;
-  return address;
-}
-
 using Clock = std::chrono::steady_clock;
 
 // On the worker's own thread, and so on its own link.
@@ -81,7 +62,7 @@ std::vector<uint32_t> HostsOf(const Network& network) {
 
 std::optional<Network> ParseScanTarget(std::string_view text, std::string* error) {
   const size_t slash = text.find('/');
-  const std::optional<uint32_t> address = ParseAddress(text.substr(0, slash));
+  const std::optional<uint32_t> address = ParseIpAddress(text.substr(0, slash));
   int prefix = 32;
   bool good = address.has_value();
   if (good && slash != std::string_view::npos) {

@@ -1,6 +1,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "printer/printer_commands.h"
@@ -21,6 +22,13 @@ std::vector<uint8_t> Command(const std::array<uint8_t, N>& bytes) {
 }
 
 }  // namespace
+
+PrinterProfile TokenPrinter(std::string_view token) {
+  PrinterProfile profile;
+  profile.firstReply = {0x20};
+  profile.modelReply.assign(token.begin(), token.end());
+  return profile;
+}
 
 std::vector<Exchange> ProfileExchanges(const PrinterProfile& profile) {
   std::vector<Exchange> exchanges = profile.exchanges;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fonts/scramble.h"
@@ -48,6 +49,9 @@ struct PrinterProfile {
 
 // Every command the profile answers: its own exchanges, then the identification replies it has.
 std::vector<Exchange> ProfileExchanges(const PrinterProfile& profile);
+
+// A printer that answers the identify command with 20 and the model query with token.
+PrinterProfile TokenPrinter(std::string_view token);
 
 // The byte counts are totals since Start, over all connections. A printer that has hung up after
 // disconnectAfter bytes closes every later connection at once. On a pseudo-terminal, whose slave
@@ -111,6 +115,8 @@ struct DecodedFrame {
   uint32_t length = 0;      // as announced in the head
   bool checksumOk = false;  // the trailing byte is the XOR of the payload
   std::vector<uint8_t> payload;
+
+  bool operator==(const DecodedFrame&) const = default;
 };
 
 class PrinterSim {

@@ -20,6 +20,8 @@ struct MovedQueue {
   std::string deviceUri;    // its own device URI, options included
   bool wasStopped = false;  // it was stopped before it was moved, and stays so when given back
   bool held = false;        // only stopped, its device kept: a queue of the USB printer
+
+  bool operator==(const MovedQueue&) const = default;
 };
 
 // Receives one line at a time, in the order things happened.

@@ -26,6 +26,8 @@ struct JournalRecord {
   RunOwner owner;                  // the run that took the queues
   std::string winPort;             // "COM3:", "USB:"
   std::vector<MovedQueue> queues;  // as they were before the move
+
+  bool operator==(const JournalRecord&) const = default;
 };
 
 // The journal's text, and back; nullopt for a text that is not a whole journal.

@@ -5,19 +5,10 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "sim/printer_sim.h"
 
 namespace testing_support {
-
-// A printer that answers the identify command with 20 and the model query with token.
-inline sim::PrinterProfile TokenPrinter(std::string_view token) {
-  sim::PrinterProfile profile;
-  profile.firstReply = {0x20};
-  profile.modelReply.assign(token.begin(), token.end());
-  return profile;
-}
 
 inline std::unique_ptr<sim::PrinterSim> StartedPrinter(sim::Options options) {
   auto printer = std::make_unique<sim::PrinterSim>(std::move(options));

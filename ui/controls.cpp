@@ -1,7 +1,6 @@
 #include "ui/controls.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "link/port_config.h"
 
@@ -27,25 +26,6 @@ int ComboBox::FindStringExact(std::string_view text) const {
 
 std::string ComboBox::GetText() const {
   return selection < 0 ? std::string() : items[selection];
-}
-
-std::optional<uint32_t> ParseIpAddress(std::string_view text) {
-  uint32_t address = 0;
-  for (int field = 0; field < 4; ++field) {
-    if (field > 0) {
-      if (text.empty() || text.front() != '.') return std::nullopt;
-      text.remove_prefix(1);
-    }
-    const size_t digits = std::min(text.find_first_not_of("0123456789"), text.size());
-    if (digits == 0 || digits > 3 || (digits > 1 && text.front() == '0')) return std::nullopt;
-    unsigned value = 0;
-    std::from_chars(text.data(), text.data() + digits, value);
-    if (value > 255) return std::nullopt;
-    address = (address << 8) | value;
-    text.remove_prefix(digits);
-  }
-  if (!text.empty()) return std::nullopt;
-  return address;
 }
 
 std::string IpAddressCtrl::GetText() const {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "link/port_config.h"
+
 struct Control {
   bool enabled = true;
   bool visible = true;
@@ -30,10 +32,6 @@ struct ComboBox : Control {
   // What the closed list shows: the selected entry's text, "" without a selection.
   std::string GetText() const;
 };
-
-// "A.B.C.D" with four decimal fields of 0 to 255, no blanks, signs or leading zeros, as the IP
-// address control accepts it; nullopt otherwise. The first field is the most significant byte.
-std::optional<uint32_t> ParseIpAddress(std::string_view text);
 
 struct IpAddressCtrl : Control {
   uint32_t address = 0;  // most significant byte is the first field

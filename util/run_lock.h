@@ -32,6 +32,8 @@ struct RunOwner {
   // One line of words, read back by Decode; nullopt for text that is not one.
   std::string Encode() const;
   static std::optional<RunOwner> Decode(std::string_view text);
+
+  bool operator==(const RunOwner&) const = default;
 };
 
 // This process.

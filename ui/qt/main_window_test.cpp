@@ -337,8 +337,7 @@ TEST_F(MainWindowTest, FirmwareGoesFromTheChosenFileToATcpPrinter) {
   constexpr std::string_view kToken = "_W66J";
   sim::Options options;
   options.tcpAddress = "127.0.0.70";
-  options.profile.firstReply = {0x20};
-  options.profile.modelReply.assign(kToken.begin(), kToken.end());
+  options.profile = sim::TokenPrinter(kToken);
   const std::unique_ptr<sim::PrinterSim> started =
       testing_support::StartedPrinter(std::move(options));
   sim::PrinterSim& printer = *started;
@@ -396,8 +395,7 @@ TEST_F(MainWindowTest, FirmwareGoesFromTheChosenFileToATcpPrinter) {
 TEST_F(MainWindowTest, ExtFontLoadsTheFontThePrinterTakes) {
   sim::Options options;
   options.tcpAddress = "127.0.0.199";
-  options.profile.firstReply = {0x20};
-  options.profile.modelReply = {'_', 'P', '5', '0', '8', 'H', 'A', 'N'};
+  options.profile = sim::TokenPrinter("_P508HAN");
   const std::unique_ptr<sim::PrinterSim> printer =
       testing_support::StartedPrinter(std::move(options));
 
@@ -442,8 +440,7 @@ TEST_F(MainWindowTest, ExtFontLoadsTheFontThePrinterTakes) {
 // to the printer behind the USB port, the job buttons locked while it runs.
 TEST_F(MainWindowTest, WifiFirmwareGoesFromTheChosenFileToAUsbPrinter) {
   sim::Options options;
-  options.profile.firstReply = {0x20};
-  options.profile.modelReply = {'_', 'P', '5', '0', '8', 'V', '5', '0', '4'};
+  options.profile = sim::TokenPrinter("_P508V504");
   options.profile.wifiReply = {'W', 'I', 'F', 'I', '_', 'I', 'N', 'C'};
   const std::unique_ptr<sim::PrinterSim> printer =
       testing_support::StartedPrinter(std::move(options));
