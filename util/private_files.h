@@ -1,0 +1,33 @@
+// Files a run trusts or creates, kept out of the reach of other users of the machine: a run as
+// root must never act on a file another user planted, nor write through a link one left.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <string>
+
+#include "util/result.h"
+
+// Failure codes of ReadSmallFile.
+inline constexpr int kFileMissing = 1;  // nothing has the name (or a folder on the way is missing)
+inline constexpr int kFileRefused = 2;  // not a regular file, too long, or unreadable; reason says
+
+// Succeeds when what info describes is owned by the effective user and nobody else may write to it;
+// else a failure naming path, its owner or mode, and what to do.
+Status CheckPrivate(const struct stat& info, const std::string& path);
+// The same for path itself, a symbolic link not followed.
+Status CheckPrivatePath(const std::string& path);
+
+// The whole of path when it is a regular file of at most limit bytes. A FIFO or a device is
+// refused without being waited on; a file that grows past limit while it is read is refused.
+Result<std::string> ReadSmallFile(const std::string& path, size_t limit);
+
+// A new file at path, open for writing, private to the user (0600): fails when anything already
+// has the name, a symbolic link included, so that nothing is ever written through a planted link
+// or over a file that was there. The descriptor is the caller's to close.
+Result<int> CreateNewFile(const std::string& path);
+
+// Writes bytes to a new private file beside path and renames it to path, replacing whatever had
+// the name (a link is replaced, not followed). Nothing is left behind on a failure.
+Status ReplaceFile(const std::string& path, const void* bytes, size_t size);
