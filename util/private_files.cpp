@@ -79,7 +79,8 @@ Result<std::string> ReadSmallFile(const std::string& path, size_t limit) {
       if (got <= 0) break;
       done += static_cast<size_t>(got);
     }
-    if (refusal.empty() && done > limit) refusal = "longer than " + std::to_string(limit) + " bytes";
+    if (refusal.empty() && done > limit)
+      refusal = "longer than " + std::to_string(limit) + " bytes";
     content.resize(done);
   }
   close(fd);
