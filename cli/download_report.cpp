@@ -15,14 +15,10 @@ JsonValue OrNull(const std::string& text) {
 
 }  // namespace
 
-FirmwareFileRead NoteChosenFile(CommandContext& context, const std::string& path) {
-  FirmwareFileRead file;
-  if (context.trace.IsOpen() || context.options.json) file = ReadFirmwareFile(path);
-  if (context.trace.IsOpen()) {
-    context.trace.Note("file", path);
-    if (file.error.empty()) context.trace.Note("sha256", Sha256Hex(file.bytes));
-  }
-  return file;
+void NoteChosenFile(CommandContext& context, const std::string& path, bool read) {
+  if (!context.trace.IsOpen()) return;
+  context.trace.Note("file", path);
+  if (read) context.trace.Note("sha256", Sha256Hex(context.dlg.m_fileBytes));
 }
 
 void ReportDownload(CommandContext& context, bool done, JsonValue::Object sent,
@@ -49,15 +45,15 @@ void ReportDownload(CommandContext& context, bool done, JsonValue::Object sent,
       static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
 }
 
-void ReportDownload(CommandContext& context, const std::string& path, const FirmwareFileRead& file,
-                    bool done, std::chrono::steady_clock::duration took) {
+void ReportDownload(CommandContext& context, const std::string& path, bool read, bool done,
+                    std::chrono::steady_clock::duration took) {
   const CVANTORNDlg& dlg = context.dlg;
+  const std::vector<uint8_t>& bytes = dlg.m_fileBytes;
   JsonValue::Object fields{
-      {"file", JsonValue::Object{
-                   {"path", path},
-                   {"size", static_cast<int64_t>(file.bytes.size())},
-                   {"sha256", file.error.empty() ? JsonValue(Sha256Hex(file.bytes)) : JsonValue()},
-                   {"model_tag", OrNull(dlg.m_strFileTag)},
-                   {"model_code", dlg.m_nFileModel}}}};
+      {"file", JsonValue::Object{{"path", path},
+                                 {"size", read ? static_cast<int64_t>(bytes.size()) : 0},
+                                 {"sha256", read ? JsonValue(Sha256Hex(bytes)) : JsonValue()},
+                                 {"model_tag", OrNull(dlg.m_strFileTag)},
+                                 {"model_code", dlg.m_nFileModel}}}};
   ReportDownload(context, done, std::move(fields), took);
 }

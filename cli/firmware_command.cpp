@@ -21,10 +21,11 @@ ExitStatus RunFirmware(CommandContext& context) {
   // leaves the printer unusable.
   const InterruptGuard guard;
   const std::string& path = context.options.arguments[0];
-  const FirmwareFileRead file = NoteChosenFile(context, path);
-  const bool done = dlg.SelectFirmwareFile(path) && dlg.DownloadPrinterFirmware();
+  const bool read = dlg.SelectFirmwareFile(path);
+  NoteChosenFile(context, path, read);
+  const bool done = read && dlg.DownloadPrinterFirmware();
   if (context.options.json) {
-    ReportDownload(context, path, file, done, std::chrono::steady_clock::now() - started);
+    ReportDownload(context, path, read, done, std::chrono::steady_clock::now() - started);
     context.report.emplace_back("dry_run", dlg.m_bDryRun);
   }
   return ConfirmAfterDownload(context, done ? ExitStatus::Success : ExitStatus::Failed);

@@ -1,19 +1,25 @@
 // `vantorn firmware` run as a process against the simulated printer on loopback TCP.
-// Addresses: 127.0.0.143 - 127.0.0.149 and 127.0.0.200 - 127.0.0.209 (testing/loopback.h).
+// Addresses: 127.0.0.4, 127.0.0.143 - 127.0.0.149 and 127.0.0.200 - 127.0.0.209
+// (testing/loopback.h).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "sim/firmware_image.h"
 #include "sim/printer_sim.h"
 #include "testing/child_process.h"
+#include "testing/file_swapper.h"
 #include "testing/made_image.h"
 #include "testing/programs.h"
 #include "testing/started_printer.h"
 #include "testing/temp_dir.h"
+#include "ui/model_tag_scan.h"
+#include "util/sha256.h"
 
 namespace {
 
@@ -73,6 +79,26 @@ TEST_F(FirmwareCommand, ExitsZeroOnlyWhenTheCompletionMessageWasShown) {
   EXPECT_THAT(refused.err(), HasSubstr("vantorn: file image.bin carries the model tag _W66J (model "
                                        "code 2); the printer's model token is \"_M31\""));
   EXPECT_TRUE(mismatched.Frames().empty());
+}
+
+// Another model's image renamed over the file as soon as the command has read it: the printer gets
+// the image that was checked, and the report names that one.
+TEST_F(FirmwareCommand, SendsAndReportsTheImageItCheckedThoughTheFileIsReplaced) {
+  const std::string image = Image();
+  std::ifstream in(image, std::ios::binary);
+  const std::vector<uint8_t> checked{std::istreambuf_iterator<char>(in), {}};
+  in.close();
+  sim::PrinterSim& printer = Printer("127.0.0.4", "_W66J");
+  testing_support::FileSwapper swapper(image, sim::ImageBytes(kTaggedImageSize, "_CEW58"));
+  ChildProcess run({kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.4", "--yes", "--json",
+                    "--trace", dir_ / "trace.txt", "firmware", image});
+  ASSERT_EQ(run.Finish(30s), 0) << run.err();
+  EXPECT_TRUE(swapper.WaitForSwap(5s));
+  ASSERT_TRUE(printer.WaitForFrames(1, 5s));
+  EXPECT_EQ(printer.Frames().at(0).payload,
+            std::vector<uint8_t>(checked.begin(), checked.begin() + 327'680));
+  EXPECT_THAT(run.out(),
+              HasSubstr(R"("sha256":")" + Sha256Hex(checked) + R"(","model_tag":"_W66J")"));
 }
 
 // A dry run goes as far as the verdict, says what it would send and sends nothing; its report

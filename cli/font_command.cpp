@@ -37,6 +37,12 @@ ExitStatus RunFont(CommandContext& context) {
   // printer with part of a font.
   const InterruptGuard guard;
   const FontDownloadReport font = context.dlg.DownloadExtFont();
+  if (!font.scrambledSha256.empty()) {
+    const FontFamilyEntry& entry = *FontFamilyEntryOf(font.family);
+    context.trace.Note("payload", std::to_string(entry.payloadSize) +
+                                      " bytes, scrambled, not traced; sha256 " +
+                                      font.scrambledSha256);
+  }
   if (context.options.json) {
     ReportDownload(context, font.completed, {{"font", FontReport(font)}},
                    std::chrono::steady_clock::now() - started);

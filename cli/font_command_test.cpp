@@ -47,16 +47,24 @@ class FontCommand : public ::testing::Test {
 };
 
 // The printer of code 18 takes the second Korean image scrambled; the printer, given the same
-// key, finds the glyphs of the catalogue in it. The report names the font and the bytes.
+// key, finds the glyphs of the catalogue in it. The report names the font and the bytes; the
+// trace counts the scrambled bytes without holding them, as they would give the key away.
 TEST_F(FontCommand, ExitsZeroOnlyWhenTheCompletionMessageWasShown) {
   const std::string events = dir_ / "events.jsonl";
   ChildProcess printer({kSimBin, "--tcp", "127.0.0.196", "--first-reply", "20", "--token",
                         "_YICHANV104", "--scramble-key", kKey, "--events", events});
   ASSERT_EQ(printer.ReadLine(5s), "listening on 127.0.0.196:9100\n");
-  ChildProcess run(
-      {kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.196", "--yes", "--json", "font"},
-      Environment());
+  const std::string tracePath = dir_ / "trace.txt";
+  ChildProcess run({kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.196", "--yes", "--json",
+                    "--trace", tracePath, "font"},
+                   Environment());
   ASSERT_EQ(run.Finish(60s), 0) << run.err();
+  std::ifstream traceFile(tracePath);
+  const std::string trace{std::istreambuf_iterator<char>(traceFile), {}};
+  EXPECT_THAT(trace, HasSubstr(" bytes not traced)\n"));
+  EXPECT_THAT(trace, HasSubstr("# payload: 606208 bytes, scrambled, not traced; sha256 "));
+  // A line a write of the frame, without its bytes: traced, they would take some 2.6 MB.
+  EXPECT_LT(trace.size(), 200'000u);
   EXPECT_THAT(run.err(), HasSubstr("FONT: Do you want to download Korean font? [y/N] yes"));
   EXPECT_THAT(run.err(),
               HasSubstr("vantorn: about to download FONT_KOREAN2 (606208 bytes, scrambled) to "

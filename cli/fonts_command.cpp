@@ -1,12 +1,8 @@
 // `vantorn fonts`: the font images the tool carries, without a printer, so a technician can tell
 // which image a font family gets, check its digest, see how a text will print with it, and take the
 // images out as files.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,7 +12,7 @@
 #include "fonts/catalogue.h"
 #include "fonts/glyph_lookup.h"
 #include "fonts/glyph_sheet.h"
-#include "util/result.h"
+#include "util/private_files.h"
 #include "util/sha256.h"
 #include "util/text.h"
 
@@ -180,33 +176,6 @@ ExitStatus Show(CommandContext& context, int family) {
   return allHeld ? ExitStatus::Success : ExitStatus::Failed;
 }
 
-// bytes written to path whole or not at all: into a temporary file beside it, renamed over path
-// once complete, so that a reader never sees half a file and an old file survives a failure.
-Status WriteReplacing(const std::string& path, std::span<const uint8_t> bytes) {
-  const std::string temporary = path + ".tmp" + std::to_string(getpid());
-  const auto failed = [&](const std::string& what) {
-    const int error = errno;
-    unlink(temporary.c_str());
-    return Failure{0, "cannot " + what + " " + path + ": " + std::strerror(error)};
-  };
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return Failure{0, "cannot write " + path + ": " + std::strerror(errno)};
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const Failure failure = failed("write");
-      close(fd);
-      return failure;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (fsync(fd) != 0 || close(fd) != 0) return failed("write");
-  if (rename(temporary.c_str(), path.c_str()) != 0) return failed("replace");
-  return {};
-}
-
 ExitStatus Export(CommandContext& context) {
   const std::filesystem::path dir = context.options.exportDir;
   std::error_code error;
@@ -219,7 +188,7 @@ ExitStatus Export(CommandContext& context) {
   std::vector<std::vector<std::string>> rows;
   const auto write = [&](const std::string& name, std::span<const uint8_t> bytes) {
     const std::string path = (dir / name).string();
-    const Status written = WriteReplacing(path, bytes);
+    const Status written = ReplaceFile(path, bytes.data(), bytes.size());
     if (!written) {
       context.dlg.m_host.Diagnostic(written.failure().reason);
       return false;

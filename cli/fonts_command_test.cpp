@@ -1,6 +1,7 @@
 // `vantorn fonts` run in-process: it needs no printer and opens no port.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -247,6 +248,27 @@ TEST(FontsCommand, ExportToAFolderThatCannotBeWrittenNamesItAndWhy) {
   EXPECT_EQ(blocked.status, 1);
   EXPECT_THAT(blocked.err, HasSubstr(dir / "out/FONT_BIG5.bin: Is a directory"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "out"), {}), 1);
+}
+
+// Links another user left in the folder: one under a file's name is replaced, never written
+// through; one under the name the file is first written to stops the export.
+TEST(FontsCommand, ExportNeverWritesThroughALink) {
+  testing_support::TempDir dir;
+  const std::string victim = dir / "victim";
+  std::ofstream(victim) << "precious";
+  const std::string out = dir / "out";
+  std::filesystem::create_directory(out);
+  std::filesystem::create_symlink(victim, out + "/FONT_BIG5.bin");
+  ASSERT_EQ(Fonts({"--export", out}).status, 0);
+  EXPECT_TRUE(
+      std::filesystem::is_regular_file(std::filesystem::symlink_status(out + "/FONT_BIG5.bin")));
+
+  const std::string temporary = out + "/FONT_BIG5.bin.tmp" + std::to_string(getpid());
+  std::filesystem::create_symlink(victim, temporary);
+  const Ran planted = Fonts({"--export", out});
+  EXPECT_EQ(planted.status, 1);
+  EXPECT_THAT(planted.err, HasSubstr(temporary + " already exists"));
+  EXPECT_EQ(FileBytes(victim), std::vector<uint8_t>({'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "cli/trace.h"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+
+#include "util/private_files.h"
 
 namespace {
 
@@ -26,6 +28,7 @@ std::string FormatTraceLines(std::chrono::nanoseconds sinceStart, PortDirection 
                              const uint8_t* data, size_t length) {
   const std::string head =
       Milliseconds(sinceStart) + (direction == PortDirection::Sent ? " >" : " <");
+  if (data == nullptr) return head + " (" + std::to_string(length) + " bytes not traced)\n";
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string lines;
   for (size_t offset = 0; offset < length; offset += kTraceLineBytes) {
@@ -64,9 +67,17 @@ PortTraceFile::~PortTraceFile() {
 }
 
 bool PortTraceFile::Open(const std::string& path, std::string* error) {
-  file_ = std::fopen(path.c_str(), "w");
+  // A trace is made new: a root run must not write through another user's link or over a file
+  // that was there (the firmware image itself, named by mistake).
+  const Result<int> fd = CreateNewFile(path);
+  if (!fd) {
+    *error = fd.failure().reason;
+    return false;
+  }
+  file_ = fdopen(fd.value(), "w");
   if (file_ == nullptr) {
-    *error = std::strerror(errno);
+    *error = "cannot write " + path;
+    close(fd.value());
     return false;
   }
   const auto start = std::chrono::steady_clock::now();

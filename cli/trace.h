@@ -14,7 +14,8 @@
 // "12.345 > 1D 7E 04  .~.": milliseconds since the trace began, '>' sent or '<' received, the
 // bytes in hex, then as text (printable ASCII as itself, anything else as '.'), the text column
 // where it would be after kTraceLineBytes bytes. A line holds at most kTraceLineBytes bytes and
-// ends in '\n'; a longer chunk takes several, each with the chunk's time and direction.
+// ends in '\n'; a longer chunk takes several, each with the chunk's time and direction. Bytes the
+// link withholds (data null) are one line with their count: "12.345 > (512 bytes not traced)".
 inline constexpr size_t kTraceLineBytes = 32;
 std::string FormatTraceLines(std::chrono::nanoseconds sinceStart, PortDirection direction,
                              const uint8_t* data, size_t length);
@@ -30,8 +31,8 @@ class PortTraceFile {
   PortTraceFile(const PortTraceFile&) = delete;
   PortTraceFile& operator=(const PortTraceFile&) = delete;
 
-  // Creates or truncates path and installs the taps; false with the system's reason when the file
-  // cannot be opened for writing.
+  // Creates path, a new file private to the user, and installs the taps; false with the reason
+  // when anything already has the name (a file, a link) or the file cannot be made.
   bool Open(const std::string& path, std::string* error);
 
   bool IsOpen() const { return file_ != nullptr; }

@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <regex>
@@ -43,6 +45,10 @@ TEST(FormatTraceLines, HexAndTextColumnsOfAtMost32Bytes) {
   const uint8_t received[] = {0xFF};
   EXPECT_EQ(FormatTraceLines(999us, PortDirection::Received, received, 1),
             "0.999 < FF" + Blanks(31) + "  .\n");
+
+  // Bytes the link withholds are counted, not shown.
+  EXPECT_EQ(FormatTraceLines(5ms, PortDirection::Sent, nullptr, 512),
+            "5.000 > (512 bytes not traced)\n");
 
   // 32 bytes fill one line; the 33rd starts the next, with the same time and direction.
   const std::string text = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -89,12 +95,43 @@ TEST(PortTraceFile, RecordsWhatTheLinkSendsAndHowEachLinkEnded) {
                            "[0-9]+\\.[0-9]{3} # the printer hung up, closed\n"));
 }
 
-TEST(PortTraceFile, ReportsAFileItCannotWrite) {
+// A trace is always a new file: not one that was there (the image itself, named by mistake), not
+// through a link another user planted, not in a folder that is missing.
+TEST(PortTraceFile, IsMadeNewAndPrivateOrNotAtAll) {
   testing_support::TempDir dir;
+  const std::string image = dir / "image.bin";
+  ASSERT_TRUE(testing_support::MadeImage(image));
+  const std::string bytes = Contents(image);
+  ASSERT_EQ(symlink(image.c_str(), (dir / "link.txt").c_str()), 0);
+  const struct {
+    std::string path;
+    std::string error;
+  } refused[] = {{image, image + " already exists; name a new file (nothing is written over one)"},
+                 {dir / "link.txt", dir / "link.txt" + " already exists; name a new file "
+                                                       "(nothing is written over one)"},
+                 {dir / "missing/trace.txt",
+                  "cannot create " + dir / "missing/trace.txt" + ": No such file or directory"}};
+  for (const auto& c : refused) {
+    PortTraceFile trace;
+    std::string error;
+    EXPECT_FALSE(trace.Open(c.path, &error));
+    EXPECT_EQ(error, c.error);
+  }
+  EXPECT_EQ(Contents(image), bytes);
+
+  // The command refuses before it does anything else.
+  testing_support::ChildProcess run(
+      {testing_support::kVantornBin, "--trace", image, "--dry-run", "firmware", image});
+  EXPECT_EQ(run.Finish(30s), 2);
+  EXPECT_THAT(run.err(), ::testing::HasSubstr("--trace: " + image + " already exists"));
+  EXPECT_EQ(Contents(image), bytes);
+
   PortTraceFile trace;
   std::string error;
-  EXPECT_FALSE(trace.Open(dir / "missing/trace.txt", &error));
-  EXPECT_EQ(error, "No such file or directory");
+  ASSERT_TRUE(trace.Open(dir / "new.txt", &error)) << error;
+  struct stat info {};
+  ASSERT_EQ(stat((dir / "new.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 // A trace sent in by a technician says which tool, port and file it was taken with.

@@ -100,7 +100,7 @@ ExitStatus Run(const ParsedCommandLine& parsed, std::span<const std::string> arg
   PortTraceFile trace;
   std::string traceError;
   if (!options.tracePath.empty() && !trace.Open(options.tracePath, &traceError)) {
-    return UsageError(err, "--trace: cannot write " + options.tracePath + ": " + traceError);
+    return UsageError(err, "--trace: " + traceError);
   }
   NoteTraceHeader(dlg, trace);
 

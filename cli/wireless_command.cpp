@@ -29,11 +29,12 @@ ExitStatus RunWireless(CommandContext& context) {
   // As for firmware: an interrupt ends the job before the file goes out, never half-way through.
   const InterruptGuard guard;
   const std::string& path = options.arguments[0];
-  const FirmwareFileRead file = NoteChosenFile(context, path);
   const int module = options.module == "bluetooth" ? kBluetoothModule : kWifiModule;
-  const bool done = dlg.SelectModuleFile(path, module) && dlg.DownloadWirelessFirmware();
+  const bool read = dlg.SelectModuleFile(path, module);
+  NoteChosenFile(context, path, read);
+  const bool done = read && dlg.DownloadWirelessFirmware();
   if (options.json) {
-    ReportDownload(context, path, file, done, std::chrono::steady_clock::now() - started);
+    ReportDownload(context, path, read, done, std::chrono::steady_clock::now() - started);
     context.report.emplace_back("module", options.module);
   }
   const ExitStatus status = done ? ExitStatus::Success : ExitStatus::Failed;

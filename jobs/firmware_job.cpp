@@ -16,7 +16,6 @@
 #include "printer/identify_result.h"
 #include "printer/model_rules.h"
 #include "ui/dialog.h"
-#include "ui/file_select.h"
 #include "ui/model_tag_scan.h"
 #include "ui/scoped_queue_move.h"
 #include "ui/wait_cursor.h"
@@ -60,30 +59,26 @@ bool NameAccepted(CVANTORNDlg& dlg) {
 }
 
 // Steps 1 to 7: the image the file's ModelCode names, zero-padded when the file is shorter, or
-// nullopt after the refusal's message.
+// nullopt after the refusal's message. It is cut from the bytes FILE OPEN read and judged.
 std::optional<std::vector<uint8_t>> ReadImage(CVANTORNDlg& dlg) {
   if (dlg.m_strFilePath.empty() || !NameAccepted(dlg)) {
     dlg.ShowMessage(MsgId::NoFirmwareFile);
     return std::nullopt;
   }
-  const FirmwareFileRead file = ReadFirmwareFile(dlg.m_strFilePath, kTaggedImageSize);
-  if (file.tooLarge) {
+  const std::vector<uint8_t>& file = dlg.m_fileBytes;
+  if (file.size() > kTaggedImageSize) {
     dlg.ShowMessage(MsgId::FirmwareTooLarge);
     return std::nullopt;
   }
-  if (!file.error.empty()) {
-    dlg.ShowFileOpenFailed(dlg.m_strFilePath, file.error);
-    return std::nullopt;
-  }
-  const std::optional<ImagePart> part = FirmwareImagePart(dlg.m_nFileModel, file.bytes.size());
+  const std::optional<ImagePart> part = FirmwareImagePart(dlg.m_nFileModel, file.size());
   if (!part) {
     dlg.ShowMessage(MsgId::FirmwareNotSupported);
     return std::nullopt;
   }
   std::vector<uint8_t> image(part->size, 0);
-  if (part->offset < file.bytes.size()) {
-    const size_t available = std::min(part->size, file.bytes.size() - part->offset);
-    const auto first = file.bytes.begin() + static_cast<std::ptrdiff_t>(part->offset);
+  if (part->offset < file.size()) {
+    const size_t available = std::min(part->size, file.size() - part->offset);
+    const auto first = file.begin() + static_cast<std::ptrdiff_t>(part->offset);
     std::copy(first, first + static_cast<std::ptrdiff_t>(available), image.begin());
   }
   return image;

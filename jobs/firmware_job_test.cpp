@@ -1,6 +1,6 @@
 // The firmware job through the dialog, with the simulated printer on loopback TCP and on a
 // pseudo-terminal standing in for a serial port whose print queues a CUPS daemon of the test's
-// own holds. Addresses: 127.0.0.140 - 127.0.0.142, 127.0.0.150 - 127.0.0.159 and
+// own holds. Addresses: 127.0.0.3, 127.0.0.140 - 127.0.0.142, 127.0.0.150 - 127.0.0.159 and
 // 127.0.0.170 - 127.0.0.179 (testing/loopback.h).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include "sim/printer_sim.h"
 #include "testing/dialog_lists.h"
 #include "testing/fake_usb.h"
+#include "testing/file_swapper.h"
 #include "testing/private_cupsd.h"
 #include "testing/scoped_env.h"
 #include "testing/started_printer.h"
@@ -160,6 +161,22 @@ TEST_F(FirmwareJob, TaggedImagesGoOutAsOneFrameOfTheirStretch) {
         << c.fileTag;
     EXPECT_EQ(dlg_.m_nDownloadMode, 4);
   }
+}
+
+// Another model's image renamed over the file once FILE OPEN has read it: what goes out is what
+// was checked, not what the name holds by the time the printer is asked.
+TEST_F(FirmwareJob, TheImageSentIsTheOneCheckedThoughTheFileIsReplacedMeanwhile) {
+  const Bytes checked = TaggedImage("_W66J");
+  testing_support::FileSwapper swapper(dir_ / "image.bin", TaggedImage("_CEW58"));
+  Choose(checked);
+  ASSERT_TRUE(swapper.WaitForSwap(5s));
+  sim::PrinterSim& printer = OnTcp(3, "_W66J");
+  host_.yesNoAnswers = {MsgAnswer::Yes};
+  dlg_.OnPrinterFw();
+
+  EXPECT_EQ(Shown_(), (std::vector<Shown>{kQuestion, kCompleted}));
+  ASSERT_TRUE(printer.WaitForFrames(1, 5s));
+  EXPECT_EQ(printer.Frames().at(0).payload, Bytes(checked.begin(), checked.begin() + 327'680));
 }
 
 Bytes Marked(size_t size) {

@@ -16,6 +16,7 @@
 #include "ui/dialog.h"
 #include "ui/scoped_queue_move.h"
 #include "ui/wait_cursor.h"
+#include "util/sha256.h"
 
 namespace {
 
@@ -86,6 +87,12 @@ std::optional<int32_t> QueryAskSend(CVANTORNDlg& dlg, int32_t baud, FontDownload
   const FontPayload payload =
       key ? FontPayload::Scrambled(*entry, *key) : FontPayload::Stored(*entry);
   const std::span<const uint8_t> bytes = payload.bytes();
+  // With the plain image public, the scrambled bytes in a trace would give the key away.
+  std::optional<TraceWithheld> withheld;
+  if (key) {
+    withheld.emplace();
+    report.scrambledSha256 = Sha256Hex(bytes);
+  }
   return dlg.TransferImage(dlg.m_strPort, baud, dlg.m_nDownloadMode, result, bytes.data(),
                            static_cast<int32_t>(bytes.size()));
 }

@@ -1,7 +1,7 @@
 // The "Wireless F/W" job: the firmware of the printer's Bluetooth or WiFi module, chosen with FILE
-// OPEN as that module's, goes out whole in one download frame over USB. The file is read and judged
-// before the printer is touched, the printer names its module before the operator is asked, and
-// every way out releases the file's bytes, leaves the port closed and ends the wait cursor.
+// OPEN as that module's, goes out whole in one download frame over USB: the bytes FILE OPEN read,
+// judged before the printer is touched. The printer names its module before the operator is asked,
+// and every way out leaves the port closed and ends the wait cursor.
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -15,7 +15,6 @@
 #include "printer/identify_result.h"
 #include "printer/model_rules.h"
 #include "ui/dialog.h"
-#include "ui/file_select.h"
 #include "ui/scoped_queue_move.h"
 #include "ui/wait_cursor.h"
 
@@ -78,21 +77,14 @@ bool CVANTORNDlg::DownloadWirelessFirmware() {
     ShowMessage(MsgId::WirelessNoFile);
     return false;
   }
-  // Read before the code is judged: a file that cannot be read is refused as one that cannot be
-  // opened, whatever its code.
-  const FirmwareFileRead file = ReadFirmwareFile(m_strFilePath, kLargestModuleFile);
-  if (!file.error.empty()) {
-    ShowFileOpenFailed(m_strFilePath, file.error);
-    return false;
-  }
   if (!IsModuleModel(m_nFileModel)) {
     ShowMessage(MsgId::WirelessNotModuleFile);
     return false;
   }
   // The cursor has ended before the outcome is shown.
-  const std::optional<int32_t> written = IdentifyAskSend(*this, file.bytes);
+  const std::optional<int32_t> written = IdentifyAskSend(*this, m_fileBytes);
   if (!written) return false;
-  if (*written != static_cast<int32_t>(file.bytes.size() + frame::kOverhead)) {
+  if (*written != static_cast<int32_t>(m_fileBytes.size() + frame::kOverhead)) {
     ShowMessage(MsgId::WirelessNotDownloaded);
     return false;
   }

@@ -18,6 +18,7 @@
 #include "sim/printer_sim.h"
 #include "testing/dialog_lists.h"
 #include "testing/fake_usb.h"
+#include "testing/file_swapper.h"
 #include "testing/scoped_env.h"
 #include "testing/started_printer.h"
 #include "testing/temp_dir.h"
@@ -221,6 +222,31 @@ TEST_F(WirelessJob, ModuleFirmwareGoesOutWholeInOneFrameOrNotAtAll) {
   }
 }
 
+// Other bytes renamed over the file once FILE OPEN has read it, or the file removed: what goes
+// out is what was chosen.
+TEST_F(WirelessJob, TheFileSentIsTheOneChosenThoughItIsReplacedOrRemovedMeanwhile) {
+  const Bytes chosen = ModuleFirmware();
+  Bytes other = chosen;
+  std::reverse(other.begin(), other.end());
+  for (const bool removed : {false, true}) {
+    SCOPED_TRACE(removed ? "removed" : "replaced");
+    {
+      testing_support::FileSwapper swapper(dir_ / "module.bin", other);
+      const std::string path = Choose(chosen, "module.bin", kWifiModuleFilterEntry);
+      ASSERT_TRUE(swapper.WaitForSwap(5s));
+      if (removed) std::filesystem::remove(path);
+    }
+    sim::PrinterSim& printer = OnUsb(PrinterOf(kWifiToken));
+    Reset();
+    host_.yesNoAnswers = {MsgAnswer::Yes};
+    dlg_.OnWirelessFw();
+
+    EXPECT_EQ(host_.ShownMessages(), (std::vector<Shown>{kAskWifi, kWifiDone}));
+    ASSERT_TRUE(printer.WaitForFrames(1, 5s));
+    EXPECT_EQ(printer.Frames().at(0).payload, chosen);
+  }
+}
+
 TEST_F(WirelessJob, MessagesAreTheKoreanOnesOnAKoreanSystem) {
   dlg_.m_bKorean = 1;
   Choose(ModuleFirmware(), "bt.bin", kBluetoothModuleFilterEntry);
@@ -271,10 +297,6 @@ TEST_F(WirelessJob, RefusalsBeforeAnyTrafficLeaveThePrinterAlone) {
       {"name not ending in bin",
        [&] { Choose(file, "module.fmw", kWifiModuleFilterEntry); },
        {kNoFile}},
-      {"file gone since it was chosen",
-       [&] { std::filesystem::remove(Choose(file, "gone.bin", kWifiModuleFilterEntry)); },
-       {{kApplicationTitle, "File Open Failed.", MsgIcon::None}},
-       true},
       {"printer firmware",
        [&] { Choose(sim::ImageBytes(kTaggedImageSize, "_W66J"), "printer.bin", 0); },
        {{"Wireless", "Wireless is not firmware", MsgIcon::Stop}}},

@@ -37,9 +37,11 @@ thread_local Link g_link;
 thread_local std::optional<PortOpenFailure> g_lastFailure;
 thread_local PortTrace g_trace;
 thread_local PortCloseTrace g_closeTrace;
+thread_local bool g_traceWithheld = false;
 
 void Trace(PortDirection direction, const uint8_t* data, size_t length) {
-  if (g_trace && length > 0) g_trace(direction, data, length);
+  if (!g_trace || length == 0) return;
+  g_trace(direction, g_traceWithheld && direction == PortDirection::Sent ? nullptr : data, length);
 }
 
 // A read that times out is the read window passing, not trouble; a write that times out is.
@@ -283,6 +285,14 @@ const PortOpenFailure* PortLastOpenFailure() {
 
 void SetPortTrace(PortTrace trace) {
   g_trace = std::move(trace);
+}
+
+TraceWithheld::TraceWithheld() : outer_(!g_traceWithheld) {
+  g_traceWithheld = true;
+}
+
+TraceWithheld::~TraceWithheld() {
+  if (outer_) g_traceWithheld = false;
 }
 
 void SetPortCloseTrace(PortCloseTrace trace) {

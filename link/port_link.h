@@ -96,10 +96,25 @@ struct PortOpenFailure {
 // Nullptr when the last open succeeded or no open has failed yet.
 const PortOpenFailure* PortLastOpenFailure();
 
-// A tap on every byte the link sends and receives, for traces. Empty to remove it.
+// A tap on every byte the link sends and receives, for traces. Empty to remove it. data is null
+// for sent bytes a TraceWithheld keeps from the taps: only their count is told.
 enum class PortDirection { Sent, Received };
 using PortTrace = std::function<void(PortDirection, const uint8_t* data, size_t length)>;
 void SetPortTrace(PortTrace trace);
+
+// While one lives, the taps of this thread learn how many bytes the link sends, never which: for
+// a payload a trace must not give away (a font image scrambled with a secret key, whose plain
+// image anyone can have).
+class TraceWithheld {
+ public:
+  TraceWithheld();
+  ~TraceWithheld();
+  TraceWithheld(const TraceWithheld&) = delete;
+  TraceWithheld& operator=(const TraceWithheld&) = delete;
+
+ private:
+  bool outer_;
+};
 
 // How a link that was open ended, for the end of a trace and a technician's explanation of a
 // short transfer: closed as usual, or after the printer hung up or a write (or drain) timed out

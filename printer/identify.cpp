@@ -1,10 +1,6 @@
 // Each exchange reads like the printer's side of the conversation.
 #include "printer/identify.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <optional>
 
@@ -24,18 +20,6 @@ int32_t Write(const std::array<uint8_t, N>& command) {
 int32_t ReadOnceMore(Buffer& buffer, int32_t capacity) {
   const int32_t count = PortRead(buffer.data(), capacity);
   return count != 0 ? count : PortRead(buffer.data(), capacity);
-}
-
-// The length of a regular file, or nullopt when it cannot be opened. The path may name a FIFO by
-// now (it was read as a file before the port opened): opening it must not wait for a writer.
-std::optional<int64_t> FileLength(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return std::nullopt;
-  struct stat info {};
-  const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  close(fd);
-  if (!regular) return std::nullopt;
-  return static_cast<int64_t>(info.st_size);
 }
 
 Failure NotOpened() {
@@ -96,7 +80,7 @@ Result<ProbeReply> QueryModule(const PortConfig& config, std::span<const uint8_t
   return reply;
 }
 
-Result<MarkedReply> QueryMarkedPrinter(const PortConfig& config, const std::string& filePath) {
+Result<MarkedReply> QueryMarkedPrinter(const PortConfig& config, int64_t fileLength) {
   if (!PortOpenWithOneRetry(config)) return NotOpened();
   (void)Write(printer_wire::kMarkerQuery);
   Buffer buffer{};
@@ -108,12 +92,12 @@ Result<MarkedReply> QueryMarkedPrinter(const PortConfig& config, const std::stri
   MarkedReply reply;
   reply.token = ModelToken(ReceivedBytes(buffer, count));
   if (reply.token.find(kFileMarker) == std::string::npos) return reply;
-  // Without the file's length there is nothing true to announce, and no image can follow.
-  const std::optional<int64_t> length = FileLength(filePath);
-  const auto announcement = length ? LengthAnnouncement(*length) : std::nullopt;
+  // A length the announcement cannot carry would announce a wrong image size, and no image can
+  // follow.
+  const auto announcement = LengthAnnouncement(fileLength);
   if (!announcement) {
     PortClose();
-    reply.exchange = MarkedExchange::FileUnreadable;
+    reply.exchange = MarkedExchange::NoLengthToAnnounce;
     return reply;
   }
   (void)PortWrite(announcement->data(), static_cast<int32_t>(announcement->size()));

@@ -27,20 +27,21 @@ Result<std::string> ModelTokenOnOpenLink();
 Result<ProbeReply> QueryModule(const PortConfig& config, std::span<const uint8_t> probe,
                                int32_t replySize, std::span<const uint8_t> afterReply);
 
-// The marker query of a marked image. When the reply carries kFileMarker, the length of the file
-// at filePath is announced, and on the answer that lets the image follow the start command goes.
+// The marker query of a marked image. When the reply carries kFileMarker, fileLength (the length
+// of the file as it was read, whose bytes will follow) is announced, and on the answer that lets
+// the image follow the start command goes.
 enum class MarkedExchange {
-  NoMarker,        // the port stays open
-  FileUnreadable,  // nothing true to announce: nothing more was sent, the port is closed
-  LengthRefused,   // the port stays open
-  Started,         // the port stays open for the image
+  NoMarker,            // the port stays open
+  NoLengthToAnnounce,  // the announcement cannot carry fileLength: nothing more was sent, closed
+  LengthRefused,       // the port stays open
+  Started,             // the port stays open for the image
 };
 struct MarkedReply {
   std::string token;
   MarkedExchange exchange = MarkedExchange::NoMarker;
 };
 // Fails with kPortNotOpened or kNoModelReply.
-Result<MarkedReply> QueryMarkedPrinter(const PortConfig& config, const std::string& filePath);
+Result<MarkedReply> QueryMarkedPrinter(const PortConfig& config, int64_t fileLength);
 
 // The test pattern that shows a technician the cable and port work: open with one retry, the
 // pattern, then the printer's self-test menu (selfMenu) or a cut, close. What the writes return

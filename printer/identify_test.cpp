@@ -4,7 +4,6 @@
 #include "printer/identify.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -14,7 +13,6 @@
 #include "sim/printer_sim.h"
 #include "testing/scoped_env.h"
 #include "testing/started_printer.h"
-#include "testing/temp_dir.h"
 
 namespace {
 
@@ -51,20 +49,17 @@ TEST(IdentifyExchange, FailuresNameTheirStepAndLeaveTheLinkClosed) {
   }
 }
 
-// The marked file's length is looked at again once the printer takes marked images; a path that
-// names what is no file by then is refused at once, without waiting on it.
-TEST(IdentifyExchange, AMarkedFileThatIsNoLongerAFileIsNotWaitedOn) {
-  testing_support::TempDir dir;
-  const std::string fifo = dir / "BX550.fmw";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+// A length the announcement's three bytes cannot carry would announce a wrong image size: nothing
+// follows the marker query, and the port is closed.
+TEST(IdentifyExchange, AMarkedFileLengthThatCannotBeAnnouncedEndsTheExchange) {
   sim::Options options;
   options.profile.markerReply = {'Q', 'o', 'x'};
   const std::unique_ptr<sim::PrinterSim> printer = testing_support::StartedPrinter(options);
   const testing_support::ScopedEnv com4("VANTORN_COM4", printer->PtyPath().c_str());
   const Result<MarkedReply> reply =
-      QueryMarkedPrinter(FillPortConfig("COM4", "COM4", 0, 115200, 0), fifo);
+      QueryMarkedPrinter(FillPortConfig("COM4", "COM4", 0, 115200, 0), 11);
   ASSERT_TRUE(reply.ok()) << reply.failure().reason;
-  EXPECT_EQ(reply.value().exchange, MarkedExchange::FileUnreadable);
+  EXPECT_EQ(reply.value().exchange, MarkedExchange::NoLengthToAnnounce);
   EXPECT_EQ(PortClose(), 1) << "closed by the exchange";
 }
 

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "link/port_link.h"
 #include "ui/controls.h"
@@ -37,6 +38,8 @@ struct FontDownloadReport {
   bool completed = false;  // it ended with the completion message
   int32_t family = 0;      // the font family code the printer's query gave; 0 when none
   bool scrambled = false;  // the family's payload goes scrambled to this printer
+  // The SHA-256 of a scrambled payload that went out: traces hold it in place of its bytes.
+  std::string scrambledSha256;
 };
 
 class CVANTORNDlg {
@@ -242,4 +245,7 @@ class CVANTORNDlg {
   std::string m_strPrinterToken;  // the model token of the last identification; empty before
   // The firmware job stops short of the transfer, asks nothing, and says what it would send.
   bool m_bDryRun = false;
+  // The file as FILE OPEN read it, which the jobs judge and send: the path is never read again,
+  // so a file replaced after the choice cannot go out in place of the one checked.
+  std::vector<uint8_t> m_fileBytes;
 };

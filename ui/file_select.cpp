@@ -115,7 +115,7 @@ void CVANTORNDlg::ShowFileOpenFailed(const std::string& path, const std::string&
 }
 
 bool CVANTORNDlg::SelectFirmwareFile(const std::string& path) {
-  const FirmwareFileRead file = ReadFirmwareFile(path);
+  FirmwareFileRead file = ReadFirmwareFile(path);
   if (!file.error.empty()) {
     ShowFileOpenFailed(path, file.error);
     return false;
@@ -145,13 +145,14 @@ bool CVANTORNDlg::SelectFirmwareFile(const std::string& path) {
       m_strFileTag.clear();
       break;
   }
+  m_fileBytes = std::move(file.bytes);
   GetDlgItem(kIdPrinterFw).enabled = true;
   GetDlgItem(kIdWirelessFw).enabled = false;
   return true;
 }
 
 bool CVANTORNDlg::SelectModuleFile(const std::string& path, int moduleModel) {
-  const FirmwareFileRead file = ReadFirmwareFile(path, kLargestModuleFile);
+  FirmwareFileRead file = ReadFirmwareFile(path, kLargestModuleFile);
   if (!file.error.empty()) {
     ShowFileOpenFailed(path, file.error);
     return false;
@@ -160,6 +161,7 @@ bool CVANTORNDlg::SelectModuleFile(const std::string& path, int moduleModel) {
   m_strFileName = std::filesystem::path(path).filename().string();
   m_nFileModel = m_nFmwModel = moduleModel;
   m_strFileTag.clear();
+  m_fileBytes = std::move(file.bytes);
   g_bRm52Seen = false;
   GetDlgItem(kIdPrinterFw).enabled = false;
   GetDlgItem(kIdWirelessFw).enabled = true;

@@ -139,13 +139,14 @@ int32_t CVANTORNDlg::IdentifyMarkedPrinter(const std::string& portName, int32_t 
   const PortConfig config = PortConfigFor(portName, baud, m_cbFlow.GetCurSel());
   m_nPrinterModel = 0;
   m_strPrinterToken.clear();
-  const Result<MarkedReply> reply = QueryMarkedPrinter(config, m_strFilePath);
+  const Result<MarkedReply> reply =
+      QueryMarkedPrinter(config, static_cast<int64_t>(m_fileBytes.size()));
   if (!reply) {
     ShowMessage(ExchangeFailureMessage(reply.failure().code));
     return reply.failure().code;
   }
   m_strPrinterToken = reply.value().token;
-  if (reply.value().exchange == MarkedExchange::FileUnreadable) {
+  if (reply.value().exchange == MarkedExchange::NoLengthToAnnounce) {
     ShowMessage(MsgId::FileOpenFailed);
     return kRefused;
   }

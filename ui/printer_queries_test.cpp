@@ -4,7 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,7 +15,6 @@
 #include "testing/dialog_lists.h"
 #include "testing/scoped_env.h"
 #include "testing/started_printer.h"
-#include "testing/temp_dir.h"
 #include "ui/dialog.h"
 #include "ui/recording_host.h"
 
@@ -324,13 +322,13 @@ TEST_F(Identify, BluetoothProbeSilenceOnSerialMeansAWifiModule) {
 
 class MarkedIdentify : public Identify {
  protected:
+  // A marked file of 20,012 bytes, as FILE OPEN read it.
   MarkedIdentify() {
-    dlg_.m_strFilePath = dir_ / "BX550.fmw";
-    std::ofstream(dlg_.m_strFilePath, std::ios::binary) << std::string(20'012, 'x');
+    dlg_.m_strFilePath = "BX550.fmw";
+    dlg_.m_fileBytes.assign(20'012, 'x');
     dlg_.m_nFileModel = 30;
     dlg_.m_nFmwModel = 30;
   }
-  testing_support::TempDir dir_;
 };
 
 sim::PrinterProfile Marked(std::vector<uint8_t> lengthReply) {
@@ -363,9 +361,10 @@ TEST_F(MarkedIdentify, OtherAnswersSendNoStartCommand) {
   EXPECT_THAT(Messages(), ::testing::IsEmpty());
 }
 
-TEST_F(MarkedIdentify, AFileThatCannotBeOpenedIsReportedAndAnnouncesNothing) {
+// The length announced is that of the bytes FILE OPEN read, which are the bytes that follow.
+TEST_F(MarkedIdentify, AFileTooShortToAnnounceIsReportedAndAnnouncesNothing) {
   sim::PrinterSim& printer = OnTcp(99, Marked({1, 2, 3, 4}));
-  dlg_.m_strFilePath = dir_ / "gone.fmw";
+  dlg_.m_fileBytes.assign(11, 0x11);
   EXPECT_EQ(dlg_.IdentifyMarkedPrinter(port_, 115200, kFirmwareJob), 0);
   EXPECT_THAT(host_.messages, ::testing::SizeIs(1));
   EXPECT_TRUE(host_.messages.at(0).application);

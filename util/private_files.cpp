@@ -105,6 +105,7 @@ Status ReplaceFile(const std::string& path, const void* bytes, size_t size) {
   Result<int> fd = CreateNewFile(temporary);
   if (!fd) return fd.failure();
   Status written = WriteAll(fd.value(), bytes, size);
+  if (written && fsync(fd.value()) != 0) written = Failure{0, std::strerror(errno)};
   if (close(fd.value()) != 0 && written) written = Failure{0, std::strerror(errno)};
   if (written && rename(temporary.c_str(), path.c_str()) != 0) {
     written = Failure{0, std::strerror(errno)};

@@ -28,6 +28,7 @@ Result<std::string> ReadSmallFile(const std::string& path, size_t limit);
 // or over a file that was there. The descriptor is the caller's to close.
 Result<int> CreateNewFile(const std::string& path);
 
-// Writes bytes to a new private file beside path and renames it to path, replacing whatever had
-// the name (a link is replaced, not followed). Nothing is left behind on a failure.
+// Writes bytes to a new private file beside path, waits until it is on the disk and renames it to
+// path, replacing whatever had the name (a link is replaced, not followed): a reader never sees
+// half a file, and an old file survives a failure. Nothing is left behind on a failure.
 Status ReplaceFile(const std::string& path, const void* bytes, size_t size);
