@@ -7,6 +7,7 @@
 
 #include "cli/interrupt_guard.h"
 #include "cli/progress_json.h"
+#include "ui/progress_text.h"
 
 // Message texts carry the line breaks of a window's box; a console line reads better with blanks.
 std::string OneLine(const std::string& text) {
@@ -102,6 +103,8 @@ void ConsoleHost::ProgressCreate() {
 }
 
 void ConsoleHost::ProgressBytes(int64_t sent, int64_t total) {
+  progressSent_ = sent;
+  progressTotal_ = total;
   const auto now = std::chrono::steady_clock::now();
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - progressStart_);
   if (InterruptGuard::Caught() != 0 && !interruptNoted_) {
@@ -124,6 +127,21 @@ void ConsoleHost::ProgressBytes(int64_t sent, int64_t total) {
     return;
   }
   err_ << '\r' << ProgressLine(sent, total, elapsed) << "\x1b[K" << std::flush;
+  progressShown_ = true;
+}
+
+void ConsoleHost::ProgressBusy(std::chrono::seconds idle) {
+  if (!progressJsonTarget_.empty()) {
+    err_ << ProgressJsonLine(BusyStep(progressJsonTarget_, progressSent_, progressTotal_, idle))
+         << '\n'
+         << std::flush;
+    return;
+  }
+  if (!progressOnTerminal_) return;
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - progressStart_);
+  err_ << '\r' << ProgressLine(progressSent_, progressTotal_, elapsed) << "  " << BusyText(idle)
+       << "\x1b[K" << std::flush;
   progressShown_ = true;
 }
 

@@ -51,6 +51,7 @@ class ConsoleHost : public WindowHost {
   void ProgressSetRange(int, int) override {}
   void ProgressSetPos(int) override {}
   void ProgressBytes(int64_t sent, int64_t total) override;
+  void ProgressBusy(std::chrono::seconds idle) override;
   void ProgressDestroy() override;
   void PumpMessages() override {}
   void ShowAbout() override {}
@@ -71,6 +72,8 @@ class ConsoleHost : public WindowHost {
   std::chrono::steady_clock::time_point progressStart_;
   std::chrono::steady_clock::time_point progressDrawn_;
   bool progressShown_ = false;
+  int64_t progressSent_ = 0;  // the last step's, for a busy printer's line
+  int64_t progressTotal_ = 0;
   bool interruptNoted_ = false;
 };
 

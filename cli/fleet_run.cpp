@@ -22,6 +22,7 @@
 #include "link/port_config.h"
 #include "link/port_link.h"
 #include "spooler/queue_journal.h"
+#include "ui/progress_text.h"
 #include "util/run_lock.h"
 #include "util/spawn.h"
 #include "util/text.h"
@@ -197,7 +198,8 @@ class FleetDisplay {
       err_ << line << '\n' << std::flush;
     } else if (mode_ == Mode::Json) {
       const ProgressStep step = run.progress.value_or(ProgressStep{});
-      JsonStep(ProgressJsonLine({run.target.Name(), run.stage, step.done, step.total, step.rate}));
+      JsonStep(ProgressJsonLine(
+          {run.target.Name(), run.stage, step.done, step.total, step.rate, step.waitingSeconds}));
     }
     dirty_ = true;
   }
@@ -240,6 +242,7 @@ class FleetDisplay {
       const auto elapsed = std::chrono::milliseconds(
           step.rate && *step.rate > 0 ? step.done * 1000 / *step.rate : 0);
       row += ProgressLine(step.done, step.total, elapsed);
+      if (step.waitingSeconds) row += "  " + BusyText(std::chrono::seconds(*step.waitingSeconds));
     }
     return row;
   }

@@ -6,12 +6,13 @@
 #include "ui/progress_text.h"
 
 std::string ProgressJsonLine(const ProgressStep& step) {
-  return JsonValue(JsonValue::Object{{"target", step.target},
-                                     {"stage", step.stage},
-                                     {"done", step.done},
-                                     {"total", step.total},
-                                     {"rate", step.rate ? JsonValue(*step.rate) : JsonValue()}})
-      .Dump();
+  JsonValue::Object fields{{"target", step.target},
+                           {"stage", step.stage},
+                           {"done", step.done},
+                           {"total", step.total},
+                           {"rate", step.rate ? JsonValue(*step.rate) : JsonValue()}};
+  if (step.waitingSeconds) fields.emplace_back("waiting_s", *step.waitingSeconds);
+  return JsonValue(std::move(fields)).Dump();
 }
 
 std::optional<ProgressStep> ParseProgressJsonLine(std::string_view line) {
@@ -26,16 +27,22 @@ std::optional<ProgressStep> ParseProgressJsonLine(std::string_view line) {
       !target->AsString() || !stage->AsString() || !done->AsInt() || !total->AsInt()) {
     return std::nullopt;
   }
-  ProgressStep step{*target->AsString(), *stage->AsString(), *done->AsInt(), *total->AsInt(), {}};
+  ProgressStep step{
+      *target->AsString(), *stage->AsString(), *done->AsInt(), *total->AsInt(), {}, {}};
   if (const JsonValue* rate = value->Find("rate")) step.rate = rate->AsInt();
+  if (const JsonValue* waiting = value->Find("waiting_s")) step.waitingSeconds = waiting->AsInt();
   return step;
 }
 
 ProgressStep SendingStep(std::string target, int64_t done, int64_t total,
                          std::chrono::milliseconds elapsed) {
-  ProgressStep step{std::move(target), "sending", done, total, {}};
+  ProgressStep step{std::move(target), "sending", done, total, {}, {}};
   if (const std::optional<TransferPace> pace = PaceOf(done, total, elapsed)) {
     step.rate = std::llround(pace->bytesPerSecond);
   }
   return step;
+}
+
+ProgressStep BusyStep(std::string target, int64_t done, int64_t total, std::chrono::seconds idle) {
+  return {std::move(target), "busy", done, total, {}, idle.count()};
 }

@@ -10,13 +10,15 @@
 
 struct ProgressStep {
   std::string target;  // the printer's address for TCP/IP, else the port name
-  std::string stage;   // "sending" while the payload goes out
+  std::string stage;   // "sending" while the payload goes out, "busy" while the printer waits
   int64_t done = 0;    // bytes the printer has taken
   int64_t total = 0;
-  std::optional<int64_t> rate;  // bytes a second so far; unknown at the start
+  std::optional<int64_t> rate;            // bytes a second so far; unknown at the start
+  std::optional<int64_t> waitingSeconds;  // busy: how long the printer has taken nothing
 };
 
-// {"target":"127.0.0.5","stage":"sending","done":1024,"total":327687,"rate":51200}, no newline.
+// {"target":"127.0.0.5","stage":"sending","done":1024,"total":327687,"rate":51200}, no newline;
+// a busy step adds "waiting_s":12.
 std::string ProgressJsonLine(const ProgressStep& step);
 
 // A line as ProgressJsonLine writes it; nullopt for any other line (a message, say).
@@ -25,3 +27,5 @@ std::optional<ProgressStep> ParseProgressJsonLine(std::string_view line);
 // The step of a transfer that has taken done of total bytes in elapsed.
 ProgressStep SendingStep(std::string target, int64_t done, int64_t total,
                          std::chrono::milliseconds elapsed);
+// The step of a transfer whose printer has taken nothing for idle, having taken done of total.
+ProgressStep BusyStep(std::string target, int64_t done, int64_t total, std::chrono::seconds idle);

@@ -53,6 +53,10 @@ std::string_view PortEndingText(PortEnding ending) {
       return "the printer hung up, closed";
     case PortEnding::WriteTimedOut:
       return "a write timed out, closed";
+    case PortEnding::PeerGone:
+      return "the printer stopped answering, closed";
+    case PortEnding::PeerWedged:
+      return "the printer answered but took nothing, closed";
     case PortEnding::Closed:
       break;
   }

@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "link/peer_watch.h"
 #include "link/port_link.h"
 
 using LinkClock = std::chrono::steady_clock;
@@ -49,14 +51,15 @@ class Channel {
   // has any.
   virtual size_t Unacknowledged() { return 0; }
 
-  // Waits, sleeping between looks, until the peer has taken every byte written so far, for as long
-  // as it keeps taking them; `waiting` hears each new count of bytes not yet taken. Done when all
-  // arrived; TimedOut when it took nothing for `stall`; Gone when it hung up; Failed when the count
-  // cannot be read. count: what it had not taken by then.
-  virtual IoResult Drain(std::chrono::milliseconds /*stall*/,
-                         const std::function<void(size_t)>& /*waiting*/) {
-    return {};
-  }
+  // Waits, sleeping between looks, until the peer has taken every byte written so far. After each
+  // look that finds bytes still waiting, keepWaiting hears their count and says whether to go on.
+  // Done when all arrived; TimedOut when keepWaiting stopped it; Gone when the peer hung up;
+  // Failed when the count cannot be read. count: what it had not taken by then.
+  virtual IoResult Drain(const std::function<bool(size_t notTaken)>& /*keepWaiting*/) { return {}; }
+
+  // What a connection's kernel knows of the peer, to tell a busy printer from a gone one; nullopt
+  // for a device, or when the kernel cannot say.
+  virtual std::optional<PeerSignals> Peer() { return std::nullopt; }
 };
 
 // What an open gives: a channel, or the link's failure value (1 or -1) and why.

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -134,33 +136,38 @@ size_t FdChannel::Unacknowledged() {
   return static_cast<size_t>(waiting);
 }
 
-IoResult FdChannel::Drain(std::chrono::milliseconds stall,
-                          const std::function<void(size_t)>& waiting) {
+IoResult FdChannel::Drain(const std::function<bool(size_t notTaken)>& keepWaiting) {
   if (kind_ != Kind::Socket) return {};
   // What the kernel holds unsent or unacknowledged. Once the printer has acknowledged a byte it is
   // in the printer; a hang-up before that shows as an error on the socket.
   int left = 0;
   if (ioctl(fd_, SIOCOUTQ, &left) != 0) return {0, IoStatus::Failed};
-  Deadline deadline = LinkClock::now() + stall;
   std::chrono::milliseconds look = kDrainFirstLook;
   bool hungUp = false;
-  while (left > 0 && !hungUp && LinkClock::now() < deadline) {
+  while (left > 0 && !hungUp) {
     // No events asked: only errors and hang-ups wake it early. The count is read after a hang-up
     // too, since the printer may have acknowledged the last bytes just before it.
-    hungUp = WaitFor(fd_, 0, std::min(deadline, LinkClock::now() + look)) != 0;
+    hungUp = WaitFor(fd_, 0, LinkClock::now() + look) != 0;
     int now = 0;
     if (ioctl(fd_, SIOCOUTQ, &now) != 0) return {static_cast<size_t>(left), IoStatus::Failed};
-    if (now < left) {
-      deadline = LinkClock::now() + stall;  // still taking data: not stalled
-      look = std::max(kDrainFirstLook, look / 2);
-      if (waiting) waiting(static_cast<size_t>(now));
-    } else {
-      look = std::min(kDrainLongestLook, look * 2);
-    }
+    look = now < left ? std::max(kDrainFirstLook, look / 2) : std::min(kDrainLongestLook, look * 2);
     left = now;
+    if (left > 0 && !hungUp && !keepWaiting(static_cast<size_t>(left))) {
+      return {static_cast<size_t>(left), IoStatus::TimedOut};
+    }
   }
   if (left <= 0) return {};
-  return {static_cast<size_t>(left), hungUp ? IoStatus::Gone : IoStatus::TimedOut};
+  return {static_cast<size_t>(left), IoStatus::Gone};
+}
+
+std::optional<PeerSignals> FdChannel::Peer() {
+  tcp_info info{};
+  socklen_t length = sizeof info;
+  if (kind_ != Kind::Socket || getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) {
+    return std::nullopt;
+  }
+  return PeerSignals{info.tcpi_probes, info.tcpi_retransmits,
+                     std::chrono::milliseconds(info.tcpi_last_ack_recv)};
 }
 
 PortOpenFailure DescribeOpenError(const std::string& device, int error) {

@@ -19,8 +19,8 @@ class FdChannel : public Channel {
   IoResult Write(const uint8_t* data, size_t n, Deadline deadline) override;
   IoResult Read(uint8_t* buffer, size_t capacity, Deadline deadline) override;
   size_t Unacknowledged() override;
-  IoResult Drain(std::chrono::milliseconds stall,
-                 const std::function<void(size_t)>& waiting) override;
+  IoResult Drain(const std::function<bool(size_t notTaken)>& keepWaiting) override;
+  std::optional<PeerSignals> Peer() override;
 
  protected:
   int fd() const { return fd_; }

@@ -23,6 +23,8 @@ constexpr milliseconds kReadWindow{3000};
 constexpr milliseconds kConnectWait{3000};
 // After a failed device read the window is still open; try again soon, but not in a tight loop.
 constexpr milliseconds kReadRetryPause{10};
+// How often a TCP write that waits for room looks at whether the printer is still there.
+constexpr milliseconds kPeerLook{250};
 
 struct Link {
   PortKind kind = PortKind::Serial;  // while open
@@ -38,6 +40,7 @@ thread_local std::optional<PortOpenFailure> g_lastFailure;
 thread_local PortTrace g_trace;
 thread_local PortCloseTrace g_closeTrace;
 thread_local bool g_traceWithheld = false;
+thread_local PortBusyNotice g_busyNotice;
 
 void Trace(PortDirection direction, const uint8_t* data, size_t length) {
   if (!g_trace || length == 0) return;
@@ -51,6 +54,49 @@ void NoteTrouble(IoStatus status, PortDirection direction) {
     g_link.ending = PortEnding::WriteTimedOut;
   }
 }
+
+// A TCP printer followed while bytes of ours wait for it, from a write or drain's start: what it
+// took (of what the kernel accepted, less what it still holds) and when it last took any.
+class PeerFollower {
+ public:
+  explicit PeerFollower(Channel& channel)
+      : channel_(channel), notTaken_(channel.Unacknowledged()), lastTaken_(LinkClock::now()) {}
+
+  // After a look in which the kernel accepted `accepted` more bytes: false once the printer is
+  // gone or wedged, with the link's ending saying which.
+  bool StillThere(size_t accepted) {
+    const auto now = LinkClock::now();
+    accepted_ += accepted;
+    const size_t notTaken = channel_.Unacknowledged();
+    const size_t taken = accepted_ + notTaken_ - std::min(accepted_ + notTaken_, notTaken);
+    if (taken > taken_) {
+      taken_ = taken;
+      lastTaken_ = now;
+    }
+    const auto idle = std::chrono::duration_cast<milliseconds>(now - lastTaken_);
+    switch (JudgePeer(channel_.Peer(), idle)) {
+      case PeerState::Gone:
+        g_link.ending = PortEnding::PeerGone;
+        return false;
+      case PeerState::Wedged:
+        g_link.ending = PortEnding::PeerWedged;
+        return false;
+      case PeerState::Busy:
+        if (g_busyNotice) g_busyNotice(idle);
+        return true;
+      case PeerState::Taking:
+        return true;
+    }
+    return true;
+  }
+
+ private:
+  Channel& channel_;
+  size_t notTaken_;  // at the start
+  size_t accepted_ = 0;
+  size_t taken_ = 0;
+  LinkClock::time_point lastTaken_;
+};
 
 OpenOutcome OpenChannel(const PortConfig& config, milliseconds connectWait) {
   const std::string name(config.name, strnlen(config.name, sizeof config.name));
@@ -142,12 +188,21 @@ int32_t WriteUsb(const uint8_t* data, size_t length) {
 }
 
 int32_t WriteTcp(const uint8_t* data, size_t length) {
-  // One send of the whole buffer; a printer that stops taking data fails it after the link's
-  // write time-out instead of blocking the tool for good.
-  const IoResult r = g_link.channel->Write(data, length, LinkClock::now() + kWriteConstant);
-  Trace(PortDirection::Sent, data, r.count);
-  NoteTrouble(r.status, PortDirection::Sent);
-  return r.status == IoStatus::Done ? static_cast<int32_t>(length) : 0;
+  // One send of the whole buffer, waiting for room as long as the printer is there: a printer busy
+  // writing its flash stops reading for seconds, and giving up on it would leave half an image.
+  PeerFollower follower(*g_link.channel);
+  for (size_t done = 0;;) {
+    const IoResult r =
+        g_link.channel->Write(data + done, length - done, LinkClock::now() + kPeerLook);
+    Trace(PortDirection::Sent, data + done, r.count);
+    done += r.count;
+    if (r.status == IoStatus::Done) return static_cast<int32_t>(length);
+    if (r.status != IoStatus::TimedOut) {
+      NoteTrouble(r.status, PortDirection::Sent);
+      return 0;
+    }
+    if (!follower.StillThere(r.count)) return 0;
+  }
 }
 
 }  // namespace
@@ -251,10 +306,15 @@ int32_t PortRead(void* buffer, int32_t capacity) {
 
 int32_t PortDrain(const std::function<void(int32_t waiting)>& onWaiting) {
   if (!g_link.channel) return 0;
-  const IoResult r = g_link.channel->Drain(kWriteConstant, [&onWaiting](size_t waiting) {
-    if (onWaiting) onWaiting(static_cast<int32_t>(waiting));
+  PeerFollower follower(*g_link.channel);
+  size_t last = g_link.channel->Unacknowledged();
+  const IoResult r = g_link.channel->Drain([&](size_t notTaken) {
+    if (notTaken != last && onWaiting) onWaiting(static_cast<int32_t>(notTaken));
+    last = notTaken;
+    return follower.StillThere(0);
   });
-  NoteTrouble(r.status, PortDirection::Sent);
+  // A wait the follower ended has its ending already: gone or wedged.
+  if (r.status != IoStatus::TimedOut) NoteTrouble(r.status, PortDirection::Sent);
   return static_cast<int32_t>(r.count);
 }
 
@@ -293,6 +353,10 @@ TraceWithheld::TraceWithheld() : outer_(!g_traceWithheld) {
 
 TraceWithheld::~TraceWithheld() {
   if (outer_) g_traceWithheld = false;
+}
+
+void SetPortBusyNotice(PortBusyNotice notice) {
+  g_busyNotice = std::move(notice);
 }
 
 void SetPortCloseTrace(PortCloseTrace trace) {

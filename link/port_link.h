@@ -52,7 +52,8 @@ int32_t PortOpenForScan(PortConfig config, std::chrono::milliseconds connectWait
 //     the next piece still goes, so a short total is how callers see the time-out.
 //   USB: the count written, or -1 when the write did not finish within 5000 ms or the device
 //     vanished.
-//   TCP: length when the whole buffer was sent (at most 5000 ms of stall), else 0.
+//   TCP: length when the whole buffer was sent, for as long as the printer is there (a busy
+//     printer is waited for; peer_watch.h), else 0.
 //   0 when no link is open, data is null or length is 0.
 int32_t PortWrite(const void* data, int32_t length);
 
@@ -66,10 +67,10 @@ int32_t PortRead(void* buffer, int32_t capacity);
 
 // Waits until the printer has taken every byte written: TCP bytes are in the printer once it has
 // acknowledged them, while the kernel may still hold the tail of an image after every write has
-// returned. It waits as long as the printer keeps taking bytes, sleeping between looks, and tells
-// onWaiting each new count still waiting. Returns the count the printer had not acknowledged when
-// it hung up or took nothing for 5000 ms; 0 when it took all, for device links, and when no link
-// is open.
+// returned. It waits, sleeping between looks, for as long as the printer is there (see
+// peer_watch.h: a busy printer is waited for), and tells onWaiting each new count still waiting.
+// Returns the count the printer had not acknowledged when it hung up or was found gone or wedged;
+// 0 when it took all, for device links, and when no link is open.
 int32_t PortDrain(const std::function<void(int32_t waiting)>& onWaiting = {});
 
 // How many of the bytes written so far the printer has not yet taken: what the kernel still holds
@@ -102,6 +103,12 @@ enum class PortDirection { Sent, Received };
 using PortTrace = std::function<void(PortDirection, const uint8_t* data, size_t length)>;
 void SetPortTrace(PortTrace trace);
 
+// Told, while a TCP printer takes nothing of a write or drain but is still there, how long it has
+// taken nothing: a face can say the printer is busy rather than look hung. Empty to remove it.
+// One per thread, as the taps.
+using PortBusyNotice = std::function<void(std::chrono::milliseconds idle)>;
+void SetPortBusyNotice(PortBusyNotice notice);
+
 // While one lives, the taps of this thread learn how many bytes the link sends, never which: for
 // a payload a trace must not give away (a font image scrambled with a secret key, whose plain
 // image anyone can have).
@@ -119,7 +126,9 @@ class TraceWithheld {
 // How a link that was open ended, for the end of a trace and a technician's explanation of a
 // short transfer: closed as usual, or after the printer hung up or a write (or drain) timed out
 // (the last of these the link saw while it was open).
-enum class PortEnding { Closed, PeerHungUp, WriteTimedOut };
+// A TCP printer that takes nothing ends the link as gone (its TCP stopped answering) or wedged (it
+// answers but took nothing for kPeerWedged); see peer_watch.h.
+enum class PortEnding { Closed, PeerHungUp, WriteTimedOut, PeerGone, PeerWedged };
 // How the open link would end if it closed now; Closed when none is open.
 PortEnding PortEndingSoFar();
 using PortCloseTrace = std::function<void(PortEnding)>;

@@ -342,7 +342,9 @@ TEST_F(UsbLink, AVanishedPrinterFailsTheWrite) {
   EXPECT_EQ(PortWrite("abc", 3), -1);
 }
 
-TEST_F(PortLink, ATcpWriteToAPrinterThatStopsReadingFailsAfterTheTimeOut) {
+// A printer that answers our probes but never takes another byte is wedged, not busy: the write
+// gives up once it has taken nothing for the wedge time, and the link says why.
+TEST_F(PortLink, ATcpWriteToAPrinterThatStopsReadingForGoodFailsAsWedged) {
   sim::Options options;
   options.faults.stall = true;
   auto printer = StartTcpSim("127.0.0.18", options);
@@ -350,7 +352,28 @@ TEST_F(PortLink, ATcpWriteToAPrinterThatStopsReadingFailsAfterTheTimeOut) {
   const std::vector<uint8_t> data = Bytes(32 << 20);  // far beyond the sockets' buffers
   const auto start = Clock::now();
   EXPECT_EQ(PortWrite(data.data(), static_cast<int32_t>(data.size())), 0);
-  EXPECT_GE(SecondsSince(start), 4.9);
+  EXPECT_GE(SecondsSince(start), 19.9);
+  EXPECT_EQ(PortEndingSoFar(), PortEnding::PeerWedged);
+}
+
+// A printer busy for 8 s part-way through (writing its flash, printing) is waited for, told as
+// busy meanwhile, and gets every byte.
+TEST_F(PortLink, ATcpPrinterThatStopsReadingForAWhileGetsEveryByte) {
+  sim::Options options;
+  options.faults.busyAfter = 100'000;
+  options.faults.busyHold = 8s;
+  auto printer = StartTcpSim("127.0.0.19", options);
+  ASSERT_EQ(PortOpen(TcpConfig(0x7F000013)), 0);
+  std::chrono::milliseconds longest{0};
+  SetPortBusyNotice([&](std::chrono::milliseconds idle) { longest = std::max(longest, idle); });
+  const std::vector<uint8_t> data = Bytes(327'687);
+  EXPECT_EQ(PortWrite(data.data(), static_cast<int32_t>(data.size())), 327'687);
+  EXPECT_EQ(PortDrain(), 0);
+  SetPortBusyNotice({});
+  EXPECT_EQ(PortEndingSoFar(), PortEnding::Closed);
+  ASSERT_TRUE(printer->WaitForBytes(data.size(), 5s));
+  EXPECT_EQ(printer->Received(), data);
+  EXPECT_GE(longest, 5s);
 }
 
 }  // namespace

@@ -2,7 +2,23 @@
 
 #include <algorithm>
 
+namespace {
+
+// The busy notice goes to the transfer's progress while it runs, and nowhere after.
+class BusyToProgress {
+ public:
+  explicit BusyToProgress(BlockProgress& progress) {
+    SetPortBusyNotice([&progress](std::chrono::milliseconds idle) { progress.Busy(idle); });
+  }
+  ~BusyToProgress() { SetPortBusyNotice({}); }
+  BusyToProgress(const BusyToProgress&) = delete;
+  BusyToProgress& operator=(const BusyToProgress&) = delete;
+};
+
+}  // namespace
+
 BlocksSent SendInBlocks(std::span<const uint8_t> bytes, size_t blockSize, BlockProgress& progress) {
+  const BusyToProgress busy(progress);
   BlocksSent sent;
   const auto size = static_cast<int64_t>(bytes.size());
   // What the printer has taken: a connection's writes return once the kernel holds the bytes.

@@ -2,6 +2,7 @@
 // The printer's answer is never read; the caller judges the transfer by what it returns.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -18,6 +19,8 @@ class BlockProgress {
   // The bytes taken so far, each time more were taken outside a block: after the remainder, while
   // the transfer waits for a connection's tail, and once all are taken.
   virtual void Taken(int64_t taken) = 0;
+  // A TCP printer has taken nothing for `idle` but is still there, so the transfer waits for it.
+  virtual void Busy(std::chrono::milliseconds idle) = 0;
 };
 
 struct BlocksSent {

@@ -39,6 +39,8 @@ const char kUsage[] =
     "  --stall                  stop reading\n"
     "  --disconnect-after N     hang up once N bytes have arrived (pseudo-terminal: stop reading)\n"
     "  --stall-after N          stop reading once N bytes have arrived\n"
+    "  --busy-after N           stop reading once N bytes have arrived ...\n"
+    "  --busy-hold MS           ... for this long, then read on (default 0)\n"
     "  --vanish-after N         go away once N bytes have arrived: TCP hangs up and stops\n"
     "                           listening; a pseudo-terminal closes and its --link goes\n"
     "  --garble                 send every reply with the top bit of each byte flipped\n"
@@ -91,6 +93,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
   bool linkGiven = false;
   bool portGiven = false;
   bool holdGiven = false;
+  bool busyHoldGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     auto value = [&](std::string* out) {
@@ -209,20 +212,22 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     } else if (arg == "--garble") {
       o.faults.garbleReplies = true;
     } else if (arg == "--disconnect-after" || arg == "--xoff-after" || arg == "--stall-after" ||
-               arg == "--vanish-after" || arg == "--oversize") {
+               arg == "--vanish-after" || arg == "--oversize" || arg == "--busy-after") {
       size_t count = 0;
       ok = number(size_t{0}, std::numeric_limits<size_t>::max(), &count);
       auto& threshold = arg == "--xoff-after"     ? o.faults.xoffAfter
                         : arg == "--stall-after"  ? o.faults.stallAfter
                         : arg == "--vanish-after" ? o.faults.vanishAfter
                         : arg == "--oversize"     ? o.faults.oversizeReplies
+                        : arg == "--busy-after"   ? o.faults.busyAfter
                                                   : o.faults.disconnectAfter;
       threshold = count;
-    } else if (arg == "--xoff-hold") {
+    } else if (arg == "--xoff-hold" || arg == "--busy-hold") {
       int64_t ms = 0;
       ok = number(int64_t{0}, std::numeric_limits<int64_t>::max() / 1000, &ms);
-      o.faults.xoffHold = std::chrono::milliseconds(ms);
-      holdGiven = true;
+      (arg == "--xoff-hold" ? o.faults.xoffHold : o.faults.busyHold) =
+          std::chrono::milliseconds(ms);
+      (arg == "--xoff-hold" ? holdGiven : busyHoldGiven) = true;
     } else {
       *error = "unknown argument: " + arg;
       ok = false;
@@ -238,6 +243,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     *error = "--port goes with --tcp";
   } else if (holdGiven && !o.faults.xoffAfter) {
     *error = "--xoff-hold goes with --xoff-after";
+  } else if (busyHoldGiven && !o.faults.busyAfter) {
+    *error = "--busy-hold goes with --busy-after";
   } else {
     return result;
   }

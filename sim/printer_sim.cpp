@@ -118,6 +118,8 @@ struct PrinterSim::Impl {
   std::deque<PendingReply> replies;
   std::optional<size_t> xoffSentFor;  // the xoffAfter value whose XOFF has gone out
   std::optional<Clock::time_point> xonDue;
+  std::optional<size_t> busyFor;               // the busyAfter value whose spell has begun
+  std::optional<Clock::time_point> busyUntil;  // while busy
   bool rebootDue = false;  // a download has arrived that the printer restarts to take
   bool away = false;       // restarting: no listener, and a pseudo-terminal drops what it reads
   std::optional<Clock::time_point> backAt;  // while away; none when it never comes back
@@ -256,6 +258,7 @@ void PrinterSim::Impl::Serve() {
     }
     if (!replies.empty() && (!until || replies.front().due < *until)) until = replies.front().due;
     if (xonDue && (!until || *xonDue < *until)) until = *xonDue;
+    if (busyUntil && (!until || *busyUntil < *until)) until = *busyUntil;
     if (backAt && (!until || *backAt < *until)) until = *backAt;
 
     timespec timeout{};
@@ -364,9 +367,19 @@ void PrinterSim::Impl::ApplyThresholds(const Faults& f) {
     }
   }
   if (f.vanishAfter && total >= *f.vanishAfter && !vanished) Vanish();
+  if (f.busyAfter && busyFor != f.busyAfter && total >= *f.busyAfter) {
+    busyFor = f.busyAfter;
+    busyUntil = Clock::now() + f.busyHold;
+    events.Write(
+        Event(events.Now(), "busy").Number("ms", static_cast<uint64_t>(f.busyHold.count())));
+  }
 }
 
 void PrinterSim::Impl::SendDue(Clock::time_point now, const Faults& f) {
+  if (busyUntil && *busyUntil <= now) {
+    busyUntil.reset();
+    events.Write(Event(events.Now(), "ready"));
+  }
   if (xonDue && *xonDue <= now) {
     xonDue.reset();
     WriteToPeer(&kXon, 1);
@@ -391,7 +404,7 @@ bool PrinterSim::Impl::WantsToRead(const Faults& f) const {
   for (const std::optional<size_t>& threshold : {f.disconnectAfter, f.stallAfter}) {
     if (threshold && total >= *threshold) return false;
   }
-  return !f.stall;
+  return !f.stall && !busyUntil;
 }
 
 void PrinterSim::Impl::Accept(const Faults& f) {
@@ -422,7 +435,7 @@ void PrinterSim::Impl::Read(const Faults& f) {
                      : kReadChunk;
   // Stop exactly at a threshold, so that the fault strikes after precisely that many bytes.
   for (const std::optional<size_t>& threshold :
-       {f.xoffAfter, f.disconnectAfter, f.stallAfter, f.vanishAfter}) {
+       {f.xoffAfter, f.disconnectAfter, f.stallAfter, f.vanishAfter, f.busyAfter}) {
     if (threshold && total < *threshold) limit = std::min(limit, *threshold - total);
   }
   uint8_t buffer[kReadChunk];

@@ -68,6 +68,10 @@ struct Faults {
   // Stop reading for good once this many bytes have arrived: the printer has answered who it is
   // and then wedges in the middle of a download.
   std::optional<size_t> stallAfter;
+  // Stop reading for busyHold once this many bytes have arrived, then read on: a printer busy
+  // writing its flash or printing, whose TCP still answers.
+  std::optional<size_t> busyAfter;
+  std::chrono::milliseconds busyHold{0};
   // Go away for good once this many bytes have arrived, as a printer unplugged or switched off:
   // TCP hangs up and listens no more; a pseudo-terminal closes both its ends (the other side's
   // holder sees it hang up) and removes ptyLink, as the device node of a USB printer vanishes.

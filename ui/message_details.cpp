@@ -2,6 +2,7 @@
 // a technician at a printer that refused an image, or would not answer, needs them to act.
 #include <string>
 
+#include "link/peer_watch.h"
 #include "printer/model_rules.h"
 #include "ui/dialog.h"
 #include "ui/model_tag_scan.h"
@@ -66,6 +67,13 @@ std::string CVANTORNDlg::MessageDetails(MsgId id) const {
           return line + "; it hung up";
         case PortEnding::WriteTimedOut:
           return line + "; it took nothing within the write time-out";
+        case PortEnding::PeerGone:
+          return line + "; it stopped answering (nothing acknowledged for " +
+                 std::to_string(kPeerUnanswered.count() / 1000) +
+                 " s: unplugged, switched off or out of reach)";
+        case PortEnding::PeerWedged:
+          return line + "; it answered but took nothing for " +
+                 std::to_string(kPeerWedged.count() / 1000) + " s";
         case PortEnding::Closed:
           break;
       }

@@ -23,3 +23,7 @@ std::string ProgressPercentAndTimeLeft(int64_t sent, int64_t total,
   return std::to_string(percent) + "%  " + (pace ? MinutesSeconds(pace->secondsLeft) : "-:--") +
          " left";
 }
+
+std::string BusyText(std::chrono::seconds idle) {
+  return "printer busy, waiting " + std::to_string(idle.count()) + " s";
+}

@@ -22,3 +22,6 @@ std::string MinutesSeconds(long long seconds);
 // since no rate can be told before; an empty total counts as all sent.
 std::string ProgressPercentAndTimeLeft(int64_t sent, int64_t total,
                                        std::chrono::milliseconds elapsed);
+
+// "printer busy, waiting 12 s": a printer that takes nothing but is still there, waited for.
+std::string BusyText(std::chrono::seconds idle);

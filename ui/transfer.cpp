@@ -26,15 +26,24 @@ class ProgressWindow : public BlockProgress {
     host_.ProgressSetPos(static_cast<int>(index));
     host_.ProgressBytes(taken, total_);
     host_.PumpMessages();
+    told_ = {};
   }
   void Taken(int64_t taken) override {
+    told_ = {};
     host_.ProgressBytes(taken, total_);
+    host_.PumpMessages();
+  }
+  void Busy(std::chrono::milliseconds idle) override {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(idle);
+    if (seconds != told_) host_.ProgressBusy(seconds);
+    told_ = seconds;
     host_.PumpMessages();
   }
 
  private:
   WindowHost& host_;
   int64_t total_;
+  std::chrono::seconds told_{0};  // the busy wait last told
 };
 
 int32_t Send(CVANTORNDlg& dlg, const std::string& portName, int32_t baud,

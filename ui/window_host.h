@@ -3,6 +3,7 @@
 // toolkit.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -68,6 +69,10 @@ class WindowHost {
   // The bytes sent so far of total, after each position: for a face that reports them (the
   // console); a window shows the bar alone.
   virtual void ProgressBytes(int64_t, int64_t) {}
+  // The printer takes nothing but is still there (writing its flash, printing): the transfer waits
+  // for it, and has waited `idle` so far. Told again each time the whole seconds change; the next
+  // ProgressBytes with more taken ends the wait.
+  virtual void ProgressBusy(std::chrono::seconds /*idle*/) {}
 
   // Delivers the window messages waiting now, so windows repaint during a long transfer.
   virtual void PumpMessages() = 0;

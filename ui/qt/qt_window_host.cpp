@@ -120,6 +120,10 @@ void QtWindowHost::ProgressBytes(int64_t sent, int64_t total) {
       QString::fromStdString(ProgressPercentAndTimeLeft(sent, total, elapsed)));
 }
 
+void QtWindowHost::ProgressBusy(std::chrono::seconds idle) {
+  if (progress_) progress_->m_timeLeft->setText(QString::fromStdString(BusyText(idle)));
+}
+
 void QtWindowHost::ProgressDestroy() {
   progress_.reset();
 }

@@ -36,6 +36,7 @@ class QtWindowHost : public WindowHost {
   void ProgressSetPos(int position) override;
   void ProgressDestroy() override;
   void ProgressBytes(int64_t sent, int64_t total) override;
+  void ProgressBusy(std::chrono::seconds idle) override;
   void PumpMessages() override;
   void ShowAbout() override;
   int RegisterDeviceNotification(DeviceClass deviceClass) override;
