@@ -192,8 +192,7 @@ Result<LockedFile> LockedFile::Take(const std::string& path, bool create) {
     return Failure{kLockFailed, path + " is not a regular file; remove it"};
   }
   if (Status checked = CheckPrivate(opened, path); !checked) {
-    return Failure{kLockFailed, checked.failure().reason +
-                                    "; it was not used (remove it, and a run makes its own)"};
+    return Failure{kLockFailed, checked.failure().reason + "; it was not used (remove it)"};
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) return Failure{kLockHeld, path + " is locked by a live run"};
