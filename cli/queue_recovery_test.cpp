@@ -1,13 +1,17 @@
 // `vantorn` runs as processes around a print queue journal: a firmware run on COM3 (the simulated
 // printer on a pseudo-terminal) killed while its queues are away, second runs refused while it
-// lives, and the next start giving the queues back, against a CUPS daemon of the test's own.
+// lives, and the next start giving the queues back, against a CUPS daemon of the test's own; and
+// what another user of the machine plants in the state folder turning nothing.
 #include <cups/cups.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -115,6 +119,103 @@ TEST(QueueRecovery, TheNextStartGivesBackTheQueuesOfAKilledRun) {
   ChildProcess after({kVantornBin, "ports"}, com3);
   EXPECT_EQ(after.Finish(30s), 0) << after.err();
   EXPECT_THAT(after.err(), Not(HasSubstr("print queues")));
+}
+
+// A journal forged by another user to point a queue at an address of theirs and to start a queue
+// its owner stopped: a start of root's does neither, whether the folder is open to anyone or the
+// journal sits in a private folder, and says why.
+TEST(QueueRecovery, AForgedJournalTurnsNoQueue) {
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.Log();
+  ASSERT_TRUE(cupsd.AddQueue("parked", "file:/dev/null")) << cupsd.Log();
+  ASSERT_TRUE(cupsd.AddQueue("kitchen", "serial:/dev/ttyS2")) << cupsd.Log();
+  ChildProcess disable({"/usr/sbin/cupsdisable", "kitchen"});
+  ASSERT_EQ(disable.Finish(20s), 0) << disable.err();
+  testing_support::TempDir dir;
+  const std::string state = dir / "state";
+  ASSERT_EQ(mkdir(state.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(state.c_str(), 0777), 0);
+  const std::string journal = state + "/queues-COM3-4242-1.journal";
+  std::ofstream(journal) << EncodeJournal({{"vantorn", 4242, 17},
+                                           "COM3:",
+                                           {{"parked", "socket://192.0.2.9:9100", false, false},
+                                            {"kitchen", "serial:/dev/ttyS2", false, false}}});
+  const std::vector<std::string> env{"VANTORN_STATE_DIR=" + state, "VANTORN_COM3="};
+  const auto unchanged = [&cupsd] {
+    EXPECT_EQ(cupsd.Queue("parked")->deviceUri, "file:/dev/null");
+    EXPECT_EQ(cupsd.Queue("kitchen")->deviceUri, "serial:/dev/ttyS2");
+    EXPECT_EQ(cupsd.Queue("kitchen")->state, IPP_PSTATE_STOPPED);
+  };
+
+  ChildProcess open({kVantornBin, "--version"}, env);
+  EXPECT_EQ(open.Finish(30s), 0) << open.err();
+  EXPECT_THAT(open.err(), HasSubstr("vantorn: print queues: no journal was read: state folder " +
+                                    state + " may be changed by other users (mode 0777)"));
+  unchanged();
+  EXPECT_TRUE(std::filesystem::exists(journal));
+
+  ASSERT_EQ(chmod(state.c_str(), 0700), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(journal.c_str(), 65534, 65534), 0);
+    ChildProcess theirs({kVantornBin, "--version"}, env);
+    EXPECT_EQ(theirs.Finish(30s), 0) << theirs.err();
+    EXPECT_THAT(theirs.err(), HasSubstr("vantorn: print queues: " + journal +
+                                        " belongs to nobody, not to root who runs this"));
+    unchanged();
+    ASSERT_EQ(chown(journal.c_str(), 0, 0), 0);
+  }
+
+  // Kept private, it still names nothing a move off COM3 leaves where it left it.
+  ChildProcess kept({kVantornBin, "--version"}, env);
+  EXPECT_EQ(kept.Finish(30s), 0) << kept.err();
+  EXPECT_THAT(kept.err(), HasSubstr("left alone, as no move off COM3 leaves them so: parked (the "
+                                    "journal gives it socket://192.0.2.9:9100, which is not "
+                                    "COM3's device serial:/dev/ttyS2), kitchen (it prints to "
+                                    "serial:/dev/ttyS2, not to file:/dev/null where a move "
+                                    "leaves it)"));
+  unchanged();
+}
+
+// A link or a folder planted where COM3's lock file belongs: the run says so, moves no queue and
+// opens no port, rather than run unlocked beside another.
+TEST(QueueRecovery, APlantedLockFileStopsTheRunAndIsSaid) {
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.Log();
+  const std::unique_ptr<sim::PrinterSim> printer = testing_support::StartedPrinter({});
+  const std::string device = "serial:" + printer->PtyPath();
+  ASSERT_TRUE(cupsd.AddQueue("receipts", device)) << cupsd.Log();
+  testing_support::TempDir dir;
+  const std::string image = dir / "image.bin";
+  ASSERT_TRUE(testing_support::MadeImage(image));
+  const std::string state = dir / "state";
+  ASSERT_EQ(mkdir(state.c_str(), 0700), 0);
+  const std::string lock = state + "/port-COM3.lock";
+  const std::vector<std::string> env{"VANTORN_STATE_DIR=" + state,
+                                     "VANTORN_COM3=" + printer->PtyPath()};
+  struct Case {
+    std::function<bool()> plant;
+    std::string says;
+  };
+  const Case cases[] = {
+      {[&] { return symlink((dir / "elsewhere").c_str(), lock.c_str()) == 0; },
+       lock + " is a symbolic link, which is never followed; remove it"},
+      {[&] { return mkdir(lock.c_str(), 0700) == 0; }, lock + " is a folder; remove it"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(lock);
+    ASSERT_TRUE(c.plant()) << c.says;
+    ChildProcess run({kVantornBin, "--port", "COM3", "--yes", "firmware", image}, env);
+    EXPECT_EQ(run.Finish(30s), 1) << run.err();
+    EXPECT_THAT(run.err(), HasSubstr("vantorn: print queues: no lock for COM3 can be taken (" +
+                                     c.says + "), so no queue printing to it was moved"));
+    EXPECT_THAT(run.err(), HasSubstr("Communication port is unable to connect."));
+    EXPECT_THAT(run.err(), HasSubstr("COM3 is " + printer->PtyPath() +
+                                     ": not opened without its lock: " + c.says));
+    EXPECT_EQ(cupsd.Queue("receipts")->deviceUri, device);
+    EXPECT_EQ(cupsd.Queue("receipts")->state, IPP_PSTATE_IDLE);
+  }
+  EXPECT_TRUE(printer->Received().empty());
+  EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Feeds arbitrary text through the decoder of a lock file's owner line: what it takes is an owner
-// whose line decodes to the same owner again, and whose name holds the text's program name.
+// whose line decodes to the same owner again, and whose name holds the text's program name as
+// printable text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "util/printable_text.h"
 #include "util/run_lock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -19,6 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string line = owner->Encode();
   const std::optional<RunOwner> again = RunOwner::Decode(line);
   if (!again || *again != *owner || again->Encode() != line) std::abort();
-  if (!owner->Name().starts_with(owner->program + " process ")) std::abort();
+  // The name reaches a terminal: the program's name in it is printable text, whatever it holds.
+  const std::string name = owner->Name();
+  if (name != PrintableText(owner->program) + " process " + std::to_string(owner->pid))
+    std::abort();
+  for (const char c : name) {
+    if (c < 0x20 || c > 0x7e) std::abort();
+  }
   return 0;
 }

@@ -130,8 +130,9 @@ OpenOutcome OpenChannel(const PortConfig& config, milliseconds connectWait) {
 }
 
 // Another run of ours holding the port fails the open as a program holding the device does, with
-// that run named. The lock, once taken, stays with this process until it ends; a lock that cannot
-// be kept at all (no state folder) stops nothing.
+// that run named. The lock, once taken, stays with this process until it ends. A lock that cannot
+// be taken (no state folder, a refused one, a link or folder in the lock file's place) fails it
+// too: without the lock nothing keeps a second run off the port in the middle of a download.
 std::optional<PortOpenFailure> HeldByAnotherRun(const PortConfig& config) {
   const std::string name(config.name, strnlen(config.name, sizeof config.name));
   std::string port = name;
@@ -151,7 +152,10 @@ std::optional<PortOpenFailure> HeldByAnotherRun(const PortConfig& config) {
       return std::nullopt;
   }
   const Status held = HoldPortLock(port);
-  if (held || held.failure().code != kLockHeld) return std::nullopt;
+  if (held) return std::nullopt;
+  if (held.failure().code != kLockHeld) {
+    return PortOpenFailure{device, "not opened without its lock: " + held.failure().reason, ""};
+  }
   return PortOpenFailure{device, held.failure().reason, "it keeps the port until it ends"};
 }
 

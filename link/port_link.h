@@ -35,15 +35,16 @@ struct PortConfig {
 // Opens the link. Blocks at most 3 s (TCP connect).
 //   0  open.
 //   1  the device cannot be opened or set up (absent, held by another program, settings refused),
-//      another run of this tool holds the port (util/run_lock.h), or kind is not 0 to 3.
+//      another run of this tool holds the port or its lock cannot be taken (util/run_lock.h), or
+//      kind is not 0 to 3.
 //  -1  TCP: the printer did not accept the connection within 3 s, or refused it.
 // A failure always leaves the link closed; PortLastOpenFailure() then says why.
 int32_t PortOpen(PortConfig config);
 
 // PortOpen for a scan of many addresses: a TCP connection waits at most connectWait to be accepted,
 // and the port's lock is taken only once the connection is (nothing has been sent when a lock held
-// by another run closes it again), so that the addresses where nothing listens leave no lock
-// files behind. Results as PortOpen's.
+// by another run, or one that cannot be taken, closes it again), so that the addresses where
+// nothing listens leave no lock files behind. Results as PortOpen's.
 int32_t PortOpenForScan(PortConfig config, std::chrono::milliseconds connectWait);
 
 // Writes length bytes. Returns:

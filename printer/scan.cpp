@@ -27,7 +27,8 @@ ScanOutcome Try(uint32_t address, std::chrono::milliseconds connectWait) {
   const Clock::time_point start = Clock::now();
   const int32_t opened = PortOpenForScan(config, connectWait);
   if (opened != 0) {
-    // A TCP open fails with 1 only for a lock another run holds; its connection was accepted.
+    // A TCP open fails with 1 only for a lock another run holds or none can be taken; its
+    // connection was accepted.
     if (opened == 1) {
       outcome.kind = ScanOutcome::Kind::InUse;
       const PortOpenFailure* failure = PortLastOpenFailure();

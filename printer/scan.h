@@ -52,7 +52,8 @@ std::vector<InterfaceNetwork> NetworksOfInterfaces(std::span<const InterfaceAddr
 struct ScanOutcome {
   enum class Kind {
     NoPrinter,  // nothing accepted a connection on the printer port: refused or no answer in time
-    InUse,      // another run of ours holds the address; it was not asked anything
+    InUse,      // another run of ours holds the address, or no lock for it can be taken (the
+                // reason says which); it was not asked anything
     NoAnswer,   // a connection was accepted but the identification got no model token
     Answered,
   };

@@ -52,10 +52,15 @@ struct GiveBackTries {
   std::chrono::milliseconds pause{500};
 };
 
-// What a give-back achieved: every queue is in exactly one of the three lists.
+// Why queue, which the spooler lists on device now, is not to be given back: "" when it may be.
+using GiveBackRule = std::function<std::string(const MovedQueue& queue, const std::string& device)>;
+
+// What a give-back achieved: every queue is in exactly one of the four lists. Names are shown as
+// PrintableText.
 struct QueuesGivenBack {
   std::vector<std::string> back;       // as they were before the move
   std::vector<std::string> leftAlone;  // "NAME (why)": changed by someone else meanwhile, or gone
+  std::vector<std::string> refused;    // "NAME (why)": the rule would not give them back
   std::vector<MovedQueue> stillAway;   // the spooler refused them or did not answer, every time
   std::string failure;                 // why, when stillAway is not empty: "no print spooler ..."
 
@@ -65,8 +70,9 @@ struct QueuesGivenBack {
 // Gives each queue back as it was: its own device again (a held queue kept it) and started again
 // unless it was stopped before, with a note for each. A queue whose device is neither the file
 // it was moved to nor its own was changed by someone else meanwhile and is left as it is, named
-// in a note, as is a queue that no longer exists. What the spooler refuses, or all when it does
-// not answer, is asked again as tries says.
+// in a note, as is a queue that no longer exists, and one that rule, when given, refuses. What the
+// spooler refuses, or all when it does not answer, is asked again as tries says.
 QueuesGivenBack GiveQueuesBack(std::span<const MovedQueue> queues, const SpoolerNote& note,
                                const GiveBackTries& tries = {},
-                               const Result<CupsLibrary>& cups = SystemCupsLibrary());
+                               const Result<CupsLibrary>& cups = SystemCupsLibrary(),
+                               const GiveBackRule& rule = {});

@@ -8,6 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "link/port_link.h"
+#include "spooler/queue_match.h"
+#include "util/printable_text.h"
+
 namespace {
 
 constexpr std::string_view kHeading = "vantorn print queues 1";
@@ -111,7 +115,7 @@ std::string Names(const std::vector<std::string>& names) {
 
 std::vector<std::string> QueueNames(std::span<const MovedQueue> queues) {
   std::vector<std::string> names;
-  for (const MovedQueue& queue : queues) names.push_back(queue.name);
+  for (const MovedQueue& queue : queues) names.push_back(PrintableText(queue.name));
   return names;
 }
 
@@ -236,9 +240,46 @@ Status QueueJournal::Settle(std::span<const MovedQueue> stillAway) {
   return settled;
 }
 
+std::string WhyNotGivenBack(std::string_view winPort, const MovedQueue& queue,
+                            std::string_view device) {
+  const std::string port = PrintableText(PortName(winPort));
+  const std::optional<PortKind> kind = PortKindOf(PortName(winPort));
+  const std::string journalDevice = PrintableText(queue.deviceUri);
+  if (kind == PortKind::Usb) {
+    if (!queue.held) return "a queue of the USB printer is held, never moved";
+    if (!queue.deviceUri.starts_with("usb://")) {
+      return "the journal gives it " + journalDevice + ", which is no USB printer";
+    }
+    if (device != queue.deviceUri) return "it prints to " + PrintableText(device) + " now";
+    return {};
+  }
+  const std::string portDevice = PortDeviceUri(winPort);
+  if ((kind != PortKind::Serial && kind != PortKind::Parallel) || portDevice.empty()) {
+    return "no queue printing to " + port + " is ever moved";
+  }
+  if (queue.held) return "a queue of " + port + " is moved, never held";
+  if (!QueuePrintsToPort(queue.deviceUri, winPort)) {
+    return "the journal gives it " + journalDevice + ", which is not " + port + "'s device " +
+           portDevice;
+  }
+  const std::string parking = PortDeviceUri("FILE:");
+  if (device != parking) {
+    return "it prints to " + PrintableText(device) + ", not to " + parking +
+           " where a move leaves it";
+  }
+  return {};
+}
+
 std::vector<std::string> GiveBackStrandedQueues(const std::string& dir, std::string_view winPort,
                                                 const GiveBackTries& tries) {
   std::vector<std::string> lines;
+  // A folder someone else may write to holds nothing to act on; a missing one holds nothing.
+  if (const Status folder = CheckStateDirectory(dir); !folder) {
+    if (folder.failure().code != kLockGone) {
+      lines.push_back("print queues: no journal was read: " + folder.failure().reason);
+    }
+    return lines;
+  }
   for (const std::string& path : JournalPaths(dir, winPort)) {
     Result<QueueJournal> taken = QueueJournal::TakeOver(path);
     if (!taken) {
@@ -251,21 +292,38 @@ std::vector<std::string> GiveBackStrandedQueues(const std::string& dir, std::str
     }
     QueueJournal& journal = taken.value();
     const JournalRecord& record = journal.record();
-    const std::string port = PortName(record.winPort);
+    const std::string port = PrintableText(PortName(record.winPort));
     const std::string whose =
         "print queues: " + record.owner.Name() + " ended with the queues of " + port + " away; ";
-    // A live run holding the port may be using it: its queues come back once it has ended.
-    const Result<std::optional<LockedFile>> portLock = BorrowPortLock(port);
-    if (!portLock && portLock.failure().code == kLockHeld) {
-      lines.push_back(whose + Names(QueueNames(record.queues)) + " wait, since " + port + " is " +
-                      portLock.failure().reason);
+    // A live run holding the port may be using it: its queues come back once it has ended. Nor do
+    // they while no lock can tell. A port no move is made off has no lock, and its journal nothing
+    // to give back (WhyNotGivenBack).
+    const std::optional<PortKind> kind = PortKindOf(PortName(record.winPort));
+    const bool moved =
+        kind == PortKind::Serial || kind == PortKind::Parallel || kind == PortKind::Usb;
+    const Result<std::optional<LockedFile>> portLock =
+        moved ? BorrowPortLock(PortName(record.winPort))
+              : Result<std::optional<LockedFile>>(std::optional<LockedFile>{});
+    if (!portLock) {
+      lines.push_back(
+          whose + Names(QueueNames(record.queues)) + " wait, since " +
+          (portLock.failure().code == kLockHeld
+               ? port + " is " + portLock.failure().reason
+               : "no lock for " + port + " can be taken (" + portLock.failure().reason + ")"));
       continue;
     }
+    const GiveBackRule fits = [&record](const MovedQueue& queue, const std::string& device) {
+      return WhyNotGivenBack(record.winPort, queue, device);
+    };
     const QueuesGivenBack result = GiveQueuesBack(
-        record.queues, [](const std::string&) {}, tries);
+        record.queues, [](const std::string&) {}, tries, SystemCupsLibrary(), fits);
     if (!result.back.empty()) lines.push_back(whose + "given back: " + Names(result.back));
     if (!result.leftAlone.empty()) {
       lines.push_back(whose + "left as someone changed them meanwhile: " + Names(result.leftAlone));
+    }
+    if (!result.refused.empty()) {
+      lines.push_back(whose + "left alone, as no move off " + port +
+                      " leaves them so: " + Names(result.refused));
     }
     if (!result.complete()) {
       lines.push_back(whose + "not given back: " + Names(QueueNames(result.stillAway)) + " (" +

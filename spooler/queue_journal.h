@@ -5,7 +5,9 @@
 // A run writes the journal, durably, before it changes the first queue, and holds a lock on it
 // while the queues are away; it removes the journal once every queue is back. A journal whose lock
 // is free belongs to a run that has ended, and the next start of either face gives its queues back.
-// Journals live in the state folder (util/run_lock.h) as queues-PORT-PID-N.journal.
+// Journals live in the state folder (util/run_lock.h) as queues-PORT-PID-N.journal. A run acts
+// only on journals it can trust: in a folder of the user's alone, each a file of the user's that
+// nobody else may write to, and each queue in it one a move off the journal's port leaves.
 #pragma once
 
 #include <optional>
@@ -71,13 +73,25 @@ class QueueJournal {
   std::optional<LockedFile> lock_;
 };
 
+// Whether a start gives queue back as a journal of winPort names it, the spooler listing it on
+// device now: only a queue a move off winPort leaves, where that move parks it. A serial or
+// parallel port's queues are parked on file:/dev/null and go back to that port's device (options
+// kept); the USB printer's are held, parked on their own usb:// device. A journal of any other
+// port names no queue to give back. "" when it gives it back; else why not, for the technician,
+// journal text shown as PrintableText. Depends on nothing but its arguments and the port mapping
+// (PortDevicePath).
+std::string WhyNotGivenBack(std::string_view winPort, const MovedQueue& queue,
+                            std::string_view device);
+
 // Gives back the queues of every journal in dir whose run has ended, as a normal give-back does
 // (GiveQueuesBack, tries as given), only journals of winPort when it is not empty. A journal is
 // removed once all its queues are back; what the spooler would not take back stays in it for the
-// next start. A journal whose port a live run of ours holds waits for that run to end. Returns
-// the lines that say what was found and done, naming the queues: none when there was nothing to
-// do. Without a folder or a journal in it this costs a look at the folder, nothing more: the
-// print system's library is loaded only for a journal to act on.
+// next start, and what WhyNotGivenBack refuses is left alone. A journal whose port a live run of
+// ours holds, or whose port's lock cannot be taken, waits. A folder CheckStateDirectory refuses is
+// not read, nor is a journal LockedFile::Take refuses. Returns the lines that say what was found
+// and done, naming the queues: none when there was nothing to do. Without a folder or a journal
+// in it this costs a look at the folder, nothing more: the print system's library is loaded only
+// for a journal to act on.
 std::vector<std::string> GiveBackStrandedQueues(const std::string& dir,
                                                 std::string_view winPort = {},
                                                 const GiveBackTries& tries = {});

@@ -10,6 +10,7 @@
 #include "link/port_link.h"
 #include "spooler/print_queues.h"
 #include "spooler/queue_match.h"
+#include "util/printable_text.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ bool GiveBack(const CupsLibrary& cups, http_t* http, const MovedQueue& queue,
 // why in failure. The rest go to result.
 std::vector<MovedQueue> TryGiveBack(std::span<const MovedQueue> queues, QueuesGivenBack& result,
                                     std::string& failure, const SpoolerNote& note,
-                                    const Result<CupsLibrary>& library) {
+                                    const Result<CupsLibrary>& library, const GiveBackRule& rule) {
   std::optional<SpoolerConnection> http;
   std::vector<LocalQueue> listed;
   failure = AskSpooler(library, http, true, &listed);
@@ -150,25 +151,35 @@ std::vector<MovedQueue> TryGiveBack(std::span<const MovedQueue> queues, QueuesGi
   for (const MovedQueue& queue : queues) {
     const auto now = std::find_if(listed.begin(), listed.end(),
                                   [&queue](const LocalQueue& q) { return q.name == queue.name; });
+    const std::string name = PrintableText(queue.name);
     if (now == listed.end()) {
-      note("print queues: " + queue.name + " no longer exists, so it was not given back");
-      result.leftAlone.push_back(queue.name + " (it no longer exists)");
+      note("print queues: " + name + " no longer exists, so it was not given back");
+      result.leftAlone.push_back(name + " (it no longer exists)");
       continue;
     }
     // Anything but where the move left it, or its own device, is someone else's change.
     if (now->deviceUri != queue.deviceUri && (queue.held || now->deviceUri != NullDevice())) {
-      note("print queues: " + queue.name + " was changed meanwhile and prints to " +
-           now->deviceUri + ", so it was left as it is");
-      result.leftAlone.push_back(queue.name + " (it prints to " + now->deviceUri + " now)");
+      const std::string device = PrintableText(now->deviceUri);
+      note("print queues: " + name + " was changed meanwhile and prints to " + device +
+           ", so it was left as it is");
+      result.leftAlone.push_back(name + " (it prints to " + device + " now)");
       continue;
     }
+    if (rule) {
+      if (const std::string why = rule(queue, now->deviceUri); !why.empty()) {
+        note("print queues: " + name + " was not given back (" + why + ")");
+        result.refused.push_back(name + " (" + why + ")");
+        continue;
+      }
+    }
     if (GiveBack(cups, http->get(), queue, now->deviceUri)) {
-      note("print queues: " + queue.name +
-           (queue.held ? " takes jobs again" : " prints to " + queue.deviceUri + " again"));
-      result.back.push_back(queue.name);
+      note("print queues: " + name +
+           (queue.held ? " takes jobs again"
+                       : " prints to " + PrintableText(queue.deviceUri) + " again"));
+      result.back.push_back(name);
     } else {
       failure = std::string("the spooler refused (") + cups.cupsLastErrorString() + ")";
-      note("print queues: the spooler did not give back " + queue.name + " (" +
+      note("print queues: the spooler did not give back " + name + " (" +
            cups.cupsLastErrorString() + ")");
       refused.push_back(queue);
     }
@@ -199,7 +210,7 @@ Result<std::vector<MovedQueue>> FindQueuesOnPort(const std::string& winPort, siz
     }
     if (found.size() == capacity) {
       note("print queues: only " + std::to_string(capacity) + " queues printing to " +
-           PortName(winPort) + " can be moved, so " + queue.name + " stays on it");
+           PortName(winPort) + " can be moved, so " + PrintableText(queue.name) + " stays on it");
       continue;
     }
     found.push_back({queue.name, queue.deviceUri, queue.stopped, usb});
@@ -219,14 +230,15 @@ Status MoveQueuesAway(std::span<const MovedQueue> queues, const SpoolerNote& not
   // One refused queue does not keep the others from their port: each is tried.
   size_t refused = 0;
   for (const MovedQueue& queue : queues) {
+    const std::string name = PrintableText(queue.name);
     if (MoveAway(cups, http->get(), queue)) {
-      note("print queues: " + queue.name +
+      note("print queues: " + name +
            (queue.held ? " holds its jobs"
                        : " now prints to " + NullDevice() + " and holds its jobs"));
     } else {
       note("print queues: the spooler did not " +
-           (queue.held ? "stop " + queue.name : "move " + queue.name + " to " + NullDevice()) +
-           " (" + cups.cupsLastErrorString() + ")");
+           (queue.held ? "stop " + name : "move " + name + " to " + NullDevice()) + " (" +
+           cups.cupsLastErrorString() + ")");
       ++refused;
     }
   }
@@ -236,12 +248,13 @@ Status MoveQueuesAway(std::span<const MovedQueue> queues, const SpoolerNote& not
 }
 
 QueuesGivenBack GiveQueuesBack(std::span<const MovedQueue> queues, const SpoolerNote& note,
-                               const GiveBackTries& tries, const Result<CupsLibrary>& library) {
+                               const GiveBackTries& tries, const Result<CupsLibrary>& library,
+                               const GiveBackRule& rule) {
   QueuesGivenBack result;
   std::vector<MovedQueue> pending(queues.begin(), queues.end());
   for (int attempt = 1; !pending.empty(); ++attempt) {
     std::string failure;
-    pending = TryGiveBack(pending, result, failure, note, library);
+    pending = TryGiveBack(pending, result, failure, note, library, rule);
     if (pending.empty()) break;
     if (attempt >= tries.attempts) {
       result.failure = failure;

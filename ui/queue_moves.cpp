@@ -7,6 +7,7 @@
 #include "spooler/print_queues.h"
 #include "spooler/queue_journal.h"
 #include "ui/dialog.h"
+#include "util/printable_text.h"
 #include "util/run_lock.h"
 
 namespace {
@@ -39,11 +40,14 @@ bool CVANTORNDlg::MoveQueuesToFile(const std::string& winPort, std::chrono::mill
   const std::optional<PortKind> kind = PortKindOf(port);
   if (!kind || *kind == PortKind::Tcp) return true;
   const SpoolerNote note = [this](const std::string& line) { m_host.Diagnostic(line); };
-  // Another run of ours using the port may have its queues away; they are its to give back. A
-  // lock that cannot be kept at all stops nothing: the journal below decides.
-  if (const Status held = HoldPortLock(port); !held && held.failure().code == kLockHeld) {
-    note("print queues: " + port + " is " + held.failure().reason +
-         ", so no queue printing to it was moved");
+  // Another run of ours using the port may have its queues away; they are its to give back. Nor
+  // does anything move without the lock: the port's open then refuses the job for the same reason.
+  if (const Status held = HoldPortLock(port); !held) {
+    note(held.failure().code == kLockHeld
+             ? "print queues: " + port + " is " + held.failure().reason +
+                   ", so no queue printing to it was moved"
+             : "print queues: no lock for " + port + " can be taken (" + held.failure().reason +
+                   "), so no queue printing to it was moved");
     return true;
   }
   const std::string stateDir = StateDirectory();
@@ -91,7 +95,7 @@ bool CVANTORNDlg::SetQueuePorts(const std::string& newPort) {
   if (!back.complete()) {
     std::string names;
     for (const MovedQueue& queue : back.stillAway)
-      names += (names.empty() ? "" : ", ") + queue.name;
+      names += (names.empty() ? "" : ", ") + PrintableText(queue.name);
     note("print queues: " + names + " did not come back (" + back.failure +
          "); the next start tries again");
   }

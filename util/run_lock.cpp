@@ -13,6 +13,8 @@
 #include <mutex>
 #include <utility>
 
+#include "util/printable_text.h"
+#include "util/private_files.h"
 #include "util/settings.h"
 
 namespace {
@@ -57,6 +59,9 @@ std::map<std::string, LockedFile, std::less<>>& HeldPorts() {
 // Threads of one process may take port locks at once (a scan identifies many printers together).
 std::mutex g_heldPortsMutex;
 
+// Far more than an owner line takes; a lock file longer than this names no owner.
+constexpr size_t kOwnerLineLimit = 4096;
+
 // The port's lock taken now, its owner written in it; on kLockHeld the reason names the holder.
 Result<LockedFile> TakePortLock(std::string_view port) {
   if (!UsableInFileName(port)) {
@@ -70,10 +75,9 @@ Result<LockedFile> TakePortLock(std::string_view port) {
   if (!lock) {
     if (lock.failure().code != kLockHeld) return lock;
     // The holder wrote its name right after it took the lock; a holder caught in between has none.
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    const std::optional<RunOwner> owner = RunOwner::Decode(line);
+    const Result<std::string> text = ReadSmallFile(path, kOwnerLineLimit);
+    const std::string_view content = text ? std::string_view(text.value()) : std::string_view();
+    const std::optional<RunOwner> owner = RunOwner::Decode(content.substr(0, content.find('\n')));
     return Failure{kLockHeld, "in use by " + (owner ? owner->Name() : "another run of this tool")};
   }
   if (Status written = lock.value().Write(ThisRun().Encode() + "\n", false); !written) {
@@ -85,12 +89,36 @@ Result<LockedFile> TakePortLock(std::string_view port) {
 }  // namespace
 
 std::string StateDirectory() {
-  if (const char* dir = std::getenv("VANTORN_STATE_DIR"); dir != nullptr && *dir != '\0') {
+  // A program given privileges its caller lacks takes no folder from the caller's environment.
+  if (const char* dir = secure_getenv("VANTORN_STATE_DIR"); dir != nullptr && *dir != '\0') {
     return dir;
   }
   if (geteuid() == 0) return "/var/lib/vantorn";
   const std::string state = XdgUserFolder("XDG_STATE_HOME", ".local/state");
   return state.empty() ? state : state + "/vantorn";
+}
+
+Status CheckStateDirectory(const std::string& dir) {
+  // What to do is the same whatever is wrong: runs trust the folder's locks and journals, so it is
+  // the user's alone, or another is named.
+  static constexpr std::string_view kOtherFolder =
+      "; locks and print queue journals are kept only in a folder of the user's alone (or set "
+      "VANTORN_STATE_DIR to another)";
+  struct stat info {};
+  if (lstat(dir.c_str(), &info) != 0) {
+    const int error = errno;
+    return Failure{error == ENOENT ? kLockGone : kLockFailed,
+                   "state folder " + dir + ": " + SystemError(error)};
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    return Failure{kLockFailed,
+                   "state folder " + dir + " is not a folder" + std::string(kOtherFolder)};
+  }
+  if (Status checked = CheckPrivate(info, dir); !checked) {
+    return Failure{kLockFailed,
+                   "state folder " + checked.failure().reason + std::string(kOtherFolder)};
+  }
+  return {};
 }
 
 Status MakeStateDirectory(const std::string& dir) {
@@ -100,12 +128,16 @@ Status MakeStateDirectory(const std::string& dir) {
     if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
       return Failure{kLockFailed, "cannot make the folder " + part + ": " + SystemError(errno)};
     }
-    if (slash == std::string::npos) return {};
+    if (slash == std::string::npos) break;
   }
+  if (Status checked = CheckStateDirectory(dir); !checked) {
+    return Failure{kLockFailed, checked.failure().reason};
+  }
+  return {};
 }
 
 std::string RunOwner::Name() const {
-  return program + " process " + std::to_string(pid);
+  return PrintableText(program) + " process " + std::to_string(pid);
 }
 
 std::string RunOwner::Encode() const {
@@ -137,13 +169,31 @@ const RunOwner& ThisRun() {
 }
 
 Result<LockedFile> LockedFile::Take(const std::string& path, bool create) {
-  const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0);
+  // O_NONBLOCK and O_NOCTTY: whatever was planted under the name is refused below, never waited
+  // on or made this process's terminal.
+  const int flags =
+      O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | (create ? O_CREAT : 0);
   const int fd = open(path.c_str(), flags, 0600);
   if (fd < 0) {
     if (errno == ENOENT) return Failure{kLockGone, path + " is gone"};
+    if (errno == ELOOP) {
+      return Failure{kLockFailed, path + " is a symbolic link, which is never followed; remove it"};
+    }
+    if (errno == EISDIR) return Failure{kLockFailed, path + " is a folder; remove it"};
     return Failure{kLockFailed, "cannot open " + path + ": " + SystemError(errno)};
   }
   LockedFile file(fd);
+  // A file that another user made, or may change, says nothing a run can trust.
+  struct stat opened {};
+  if (fstat(fd, &opened) != 0) {
+    return Failure{kLockFailed, "cannot look at " + path + ": " + SystemError(errno)};
+  }
+  if (!S_ISREG(opened.st_mode)) {
+    return Failure{kLockFailed, path + " is not a regular file; remove it"};
+  }
+  if (Status checked = CheckPrivate(opened, path); !checked) {
+    return Failure{kLockFailed, checked.failure().reason + "; it was not used (remove it)"};
+  }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) return Failure{kLockHeld, path + " is locked by a live run"};
     return Failure{kLockFailed, "cannot lock " + path + ": " + SystemError(errno)};

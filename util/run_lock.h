@@ -13,12 +13,19 @@
 
 #include "util/result.h"
 
-// Where runs keep what must outlive them: VANTORN_STATE_DIR when set; else /var/lib/vantorn for
-// root; else $XDG_STATE_HOME/vantorn, or ~/.local/state/vantorn when that is unset or not an
-// absolute path. "" when none can be named (no HOME).
+// Where runs keep what must outlive them: VANTORN_STATE_DIR when set (and the program runs with no
+// privileges beyond its caller's); else /var/lib/vantorn for root; else $XDG_STATE_HOME/vantorn, or
+// ~/.local/state/vantorn when that is unset or not an absolute path. "" when none can be named (no
+// HOME). The folder named is used only once CheckStateDirectory takes it, for root as for anyone.
 std::string StateDirectory();
 
-// Creates dir and its missing parents, each new folder private to the user.
+// Whether dir may hold what runs trust (port locks, print queue journals): a folder, not a link
+// to one, of the effective user's, that nobody else may write to. Fails with kLockGone when
+// nothing has the name, else with kLockFailed, the reason naming dir and what to do.
+Status CheckStateDirectory(const std::string& dir);
+
+// Creates dir and its missing parents, each new folder private to the user, then checks dir as
+// CheckStateDirectory does; fails with kLockFailed.
 Status MakeStateDirectory(const std::string& dir);
 
 // A process of ours, told apart from a later process with the same id by its start time.
@@ -27,7 +34,8 @@ struct RunOwner {
   pid_t pid = 0;
   uint64_t startTime = 0;  // clock ticks after boot, as /proc/PID/stat gives it
 
-  // "vantorn process 1234", as the messages name it.
+  // "vantorn process 1234", as the messages name it: the program's name is read from files, so
+  // it is shown as PrintableText.
   std::string Name() const;
   // One line of words, read back by Decode; nullopt for text that is not one.
   std::string Encode() const;
@@ -42,7 +50,8 @@ const RunOwner& ThisRun();
 // Failure codes of LockedFile::Take and the port locks.
 inline constexpr int kLockHeld = 1;    // another open file holds the lock: its owner lives
 inline constexpr int kLockGone = 2;    // the path was removed or replaced while the lock was taken
-inline constexpr int kLockFailed = 3;  // the file cannot be opened or locked; the reason says why
+inline constexpr int kLockFailed = 3;  // the file cannot be opened or locked, or is refused; the
+                                       // reason says why
 
 // An open file with an exclusive flock on it, released when the object goes (or the process
 // does). The descriptor is closed in programs this process starts.
@@ -50,7 +59,8 @@ class LockedFile {
  public:
   // Opens path (creating it, private to the user, when create is true) and locks it without
   // waiting. A path that no longer names the file that was locked (removed or replaced by a run
-  // that finished meanwhile) fails with kLockGone.
+  // that finished meanwhile) fails with kLockGone. A link (never followed), a folder or anything
+  // but a regular file of the user's that nobody else may write to fails with kLockFailed.
   static Result<LockedFile> Take(const std::string& path, bool create);
 
   LockedFile(LockedFile&& other) noexcept;
@@ -72,8 +82,9 @@ class LockedFile {
 // Holds the lock of port ("COM3", "USB", a network printer's address) for the rest of the process,
 // so that no other run of ours opens the port or moves its print queues meanwhile. Succeeds at
 // once when this process holds it already. Fails with kLockHeld, the reason naming the holder
-// ("in use by vantorn process 1234"), or with kLockFailed when no lock can be kept (no state
-// folder); the caller decides whether to go on without one.
+// ("in use by vantorn process 1234"), or with kLockFailed when no lock can be taken (no state
+// folder, a refused one, a link or a folder where the lock file belongs), the reason saying which:
+// every caller refuses to use the port without it.
 Status HoldPortLock(std::string_view port);
 
 // The lock of port for as long as the returned value lives: an empty value when this process holds
