@@ -24,6 +24,7 @@
 #include "printer/model_rules.h"
 #include "printer/model_token.h"
 #include "printer/scan.h"
+#include "util/printable_text.h"
 
 namespace {
 
@@ -120,8 +121,8 @@ std::optional<std::string> Identify(CommandContext& context, const std::string& 
   const int32_t baud = std::atoi(dlg.m_cbBaud.GetText().c_str());
   const Clock::time_point start = Clock::now();
   // The port's own name chooses its kind here, not the port list's current entry.
-  const Result<std::string> token = QueryModelToken(
-      FillPortConfig(port, port, dlg.m_ipAddr.address, baud, dlg.m_cbFlow.GetCurSel()));
+  const Result<std::string> token = ScanToken(QueryModelToken(
+      FillPortConfig(port, port, dlg.m_ipAddr.address, baud, dlg.m_cbFlow.GetCurSel())));
   if (!token) {
     context.dlg.m_host.Diagnostic(port + ": " + token.failure().reason);
     return std::nullopt;
@@ -177,19 +178,20 @@ JsonValue Row(const Found& found) {
 
 std::vector<std::string> TextRow(const Found& found) {
   if (!found.token) {
-    return {found.port, "-", "no answer", "-", "-", "-", "-", "-", found.ieee1284};
+    return {found.port, "-", "no answer", "-", "-", "-", "-", "-", PrintableText(found.ieee1284)};
   }
   const std::string& token = *found.token;
   const std::optional<int> version = VersionNumber(token);
+  // The printer's bytes, escaped: a terminal must show them, not act on them.
   return {found.port,
           found.address.empty() ? "-" : found.address,
-          token,
+          PrintableText(token),
           std::to_string(PrinterModelFromToken(token)),
           version ? std::to_string(*version) : "none",
           IsRecoveryToken(token) ? "yes" : "no",
           std::to_string(FontFamily(token, FontPrinterModelFromToken(token))),
           std::to_string(found.answer.count()) + " ms",
-          found.ieee1284};
+          PrintableText(found.ieee1284)};
 }
 
 }  // namespace

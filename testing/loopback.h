@@ -20,5 +20,6 @@
 //   fleet runs                127.0.0.224 - 127.0.0.239 (bench/ may use them too)
 //   discover                  127.0.0.240/28, scanned whole, so nothing else listens there
 //   replies of any bytes: cli/identify_command_test  127.0.0.9
+//   tokens of any bytes: cli/discover_command_test  127.0.0.7 - 127.0.0.8
 // Later subsystems take the next free block and add it here.
 #pragma once
