@@ -37,17 +37,24 @@ Status CheckRootAlone(const struct stat& info, const std::string& path) {
   return {};
 }
 
-// A folder as it is reached (followed).
-Status CheckFolder(const std::string& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return Failure{0, path + ": " + std::strerror(errno)};
-  return CheckRootAlone(info, path);
-}
-
 std::string FolderHolding(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A folder as it is reached (followed), or when it is not there (a serial adapter's by-id folder
+// comes and goes with it) the nearest one above it that is: whoever may create what is missing
+// could make it lead elsewhere.
+Status CheckFolder(std::string path) {
+  struct stat info {};
+  while (stat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT || path == "/" || path == ".") {
+      return Failure{0, path + ": " + std::strerror(errno)};
+    }
+    path = FolderHolding(path);
+  }
+  return CheckRootAlone(info, path);
 }
 
 // The path and the folder it is in. A node is looked at itself, not followed, and its own mode is

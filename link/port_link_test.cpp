@@ -298,6 +298,8 @@ TEST_F(PortLink, AsRootAVariableAnotherUserCouldRedirectIsNotUsed) {
     std::string why;  // "" when it is taken
   } cases[] = {
       {shared + "/tty", shared + " may be changed by other users (mode 1777)"},
+      // Whoever may make the missing folder may make it lead anywhere.
+      {shared + "/by-id/tty", shared + " may be changed by other users (mode 1777)"},
       {planted, planted + " belongs to " + OwnerName(1) + ", not to root"},
       {own, ""},
       {printer->PtyPath(), ""},
