@@ -134,7 +134,9 @@ std::optional<std::string> Identify(CommandContext& context, const std::string& 
 // The USB printer the link reaches is listed whether or not it answers: its device id already
 // says it is a printer.
 void FindUsbPrinterRow(CommandContext& context, std::vector<Found>& found) {
-  const std::optional<UsbPrinter> printer = FindUsbPrinter();
+  const UsbRoots roots = UsbRootsFromEnvironment();
+  if (!roots.refused.empty()) context.dlg.m_host.Diagnostic("USB: " + roots.refused);
+  const std::optional<UsbPrinter> printer = FindUsbPrinter(roots);
   if (!printer) return;
   Found row{"USB", "", std::nullopt, {}, printer->ieee1284Id};
   row.token = Identify(context, "USB", row.answer);
@@ -146,8 +148,9 @@ void FindSerialPrinters(CommandContext& context, std::vector<Found>& found) {
   for (const std::string& port : context.dlg.m_cbPort.items) {
     if (PortKindOf(port) != PortKind::Serial) continue;
     struct stat info {};
-    const std::string device = PortDevicePath(port);
-    if (device.empty() || stat(device.c_str(), &info) != 0) continue;
+    const Result<std::string> device = MappedPortDevice(port);
+    if (!device) context.dlg.m_host.Diagnostic(port + ": " + device.failure().reason);
+    if (!device || device.value().empty() || stat(device.value().c_str(), &info) != 0) continue;
     Found row{port, "", std::nullopt, {}, ""};
     row.token = Identify(context, port, row.answer);
     if (row.token) found.push_back(std::move(row));
