@@ -25,8 +25,8 @@ constexpr milliseconds kConnectWait{3000};
 constexpr milliseconds kReadRetryPause{10};
 
 constexpr const char* kRefusedVariableHint =
-    "as root, name a device owned by root in a folder only root may change (such as /dev or "
-    "/dev/serial/by-id), or unset the variable";
+    "as root, name a device owned by root in a folder only root may change, such as /dev or "
+    "/dev/serial/by-id, or unset the variable";
 
 struct Link {
   PortKind kind = PortKind::Serial;  // while open
