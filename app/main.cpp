@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "app/app.h"
+#include "util/run_main.h"
 
 namespace {
 
@@ -34,7 +35,9 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  CVANTORNApp app(argc, argv);
-  app.InitInstance();
-  return 0;
+  return RunMain("vantorn-program", [&] {
+    CVANTORNApp app(argc, argv);
+    app.InitInstance();
+    return 0;
+  });
 }

@@ -9,6 +9,7 @@
 #include "printer/identify.h"
 #include "printer/model_rules.h"
 #include "ui/scoped_queue_move.h"
+#include "util/printable_text.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ ExitStatus ConfirmAfterDownload(CommandContext& context, ExitStatus status,
     case Outcome::Back:
       break;
     case Outcome::Recovery:
-      problem = "the printer came back in recovery mode (model token " + after +
+      problem = "the printer came back in recovery mode (model token " + PrintableText(after) +
                 "): the download did not take";
       break;
     case Outcome::NotBack:
@@ -112,7 +113,7 @@ ExitStatus ConfirmAfterDownload(CommandContext& context, ExitStatus status,
       break;
     case Outcome::NotRestarted:
       problem = "the printer did not restart within " + limit + ": it answered as " +
-                lastAnswer.value_or(before) + " all along";
+                PrintableText(lastAnswer.value_or(before)) + " all along";
       break;
     case Outcome::Stopped:
       problem = "stopped waiting for the printer to come back";
@@ -127,8 +128,9 @@ ExitStatus ConfirmAfterDownload(CommandContext& context, ExitStatus status,
                              {"waited_ms", static_cast<int64_t>(waited.count())}};
     context.report.emplace_back("confirm", std::move(report));
   } else if (outcome == Outcome::Back || outcome == Outcome::Recovery) {
-    context.out << "model token " << before << " → " << after << " (back after " << Seconds(waited)
-                << ")\n";
+    // The printer's bytes, escaped: a terminal must show them, not act on them.
+    context.out << "model token " << PrintableText(before) << " → " << PrintableText(after)
+                << " (back after " << Seconds(waited) << ")\n";
   }
   return outcome == Outcome::Back ? status : ExitStatus::Failed;
 }

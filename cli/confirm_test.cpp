@@ -75,6 +75,7 @@ TEST(ConfirmOption, WaitsForTheRestartAndReportsTheTokenBeforeAndAfter) {
   }
 }
 
+// The tokens are the printer's bytes, shown escaped: a terminal must not act on them.
 TEST(ConfirmOption, SaysBeforeAndAfterOnAPlainLine) {
   testing_support::TempDir dir;
   const std::string image = dir / "image.bin";
@@ -82,13 +83,13 @@ TEST(ConfirmOption, SaysBeforeAndAfterOnAPlainLine) {
   sim::Options options;
   options.tcpAddress = "127.0.0.218";
   options.profile = sim::TokenPrinter("_W66J");
-  options.reboot = sim::Reboot{2000ms, Bytes("_W66JV2")};
+  options.reboot = sim::Reboot{2000ms, Bytes("_W66JV2\x1b[2J")};
   const auto printer = testing_support::StartedPrinter(std::move(options));
   ChildProcess run({kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.218", "--yes", "--confirm",
                     "firmware", image});
   ASSERT_EQ(run.Finish(60s), 0) << run.err();
-  EXPECT_THAT(run.out(), testing::MatchesRegex("model token _W66J → _W66JV2 \\(back after "
-                                               "[0-9]+\\.[0-9] s\\)\n"));
+  EXPECT_THAT(run.out(), testing::MatchesRegex("model token _W66J → _W66JV2\\\\x1b\\[2J \\(back "
+                                               "after [0-9]+\\.[0-9] s\\)\n"));
 }
 
 // Over a serial line the port opens all along: the printer is away while it does not answer the

@@ -24,6 +24,7 @@
 #include "printer/model_rules.h"
 #include "printer/model_token.h"
 #include "printer/scan.h"
+#include "util/printable_text.h"
 
 namespace {
 
@@ -120,8 +121,8 @@ std::optional<std::string> Identify(CommandContext& context, const std::string& 
   const int32_t baud = std::atoi(dlg.m_cbBaud.GetText().c_str());
   const Clock::time_point start = Clock::now();
   // The port's own name chooses its kind here, not the port list's current entry.
-  const Result<std::string> token = QueryModelToken(
-      FillPortConfig(port, port, dlg.m_ipAddr.address, baud, dlg.m_cbFlow.GetCurSel()));
+  const Result<std::string> token = ScanToken(QueryModelToken(
+      FillPortConfig(port, port, dlg.m_ipAddr.address, baud, dlg.m_cbFlow.GetCurSel())));
   if (!token) {
     context.dlg.m_host.Diagnostic(port + ": " + token.failure().reason);
     return std::nullopt;
@@ -133,7 +134,9 @@ std::optional<std::string> Identify(CommandContext& context, const std::string& 
 // The USB printer the link reaches is listed whether or not it answers: its device id already
 // says it is a printer.
 void FindUsbPrinterRow(CommandContext& context, std::vector<Found>& found) {
-  const std::optional<UsbPrinter> printer = FindUsbPrinter();
+  const UsbRoots roots = UsbRootsFromEnvironment();
+  if (!roots.refused.empty()) context.dlg.m_host.Diagnostic("USB: " + roots.refused);
+  const std::optional<UsbPrinter> printer = FindUsbPrinter(roots);
   if (!printer) return;
   Found row{"USB", "", std::nullopt, {}, printer->ieee1284Id};
   row.token = Identify(context, "USB", row.answer);
@@ -145,8 +148,9 @@ void FindSerialPrinters(CommandContext& context, std::vector<Found>& found) {
   for (const std::string& port : context.dlg.m_cbPort.items) {
     if (PortKindOf(port) != PortKind::Serial) continue;
     struct stat info {};
-    const std::string device = PortDevicePath(port);
-    if (device.empty() || stat(device.c_str(), &info) != 0) continue;
+    const Result<std::string> device = MappedPortDevice(port);
+    if (!device) context.dlg.m_host.Diagnostic(port + ": " + device.failure().reason);
+    if (!device || device.value().empty() || stat(device.value().c_str(), &info) != 0) continue;
     Found row{port, "", std::nullopt, {}, ""};
     row.token = Identify(context, port, row.answer);
     if (row.token) found.push_back(std::move(row));
@@ -177,19 +181,20 @@ JsonValue Row(const Found& found) {
 
 std::vector<std::string> TextRow(const Found& found) {
   if (!found.token) {
-    return {found.port, "-", "no answer", "-", "-", "-", "-", "-", found.ieee1284};
+    return {found.port, "-", "no answer", "-", "-", "-", "-", "-", PrintableText(found.ieee1284)};
   }
   const std::string& token = *found.token;
   const std::optional<int> version = VersionNumber(token);
+  // The printer's bytes, escaped: a terminal must show them, not act on them.
   return {found.port,
           found.address.empty() ? "-" : found.address,
-          token,
+          PrintableText(token),
           std::to_string(PrinterModelFromToken(token)),
           version ? std::to_string(*version) : "none",
           IsRecoveryToken(token) ? "yes" : "no",
           std::to_string(FontFamily(token, FontPrinterModelFromToken(token))),
           std::to_string(found.answer.count()) + " ms",
-          found.ieee1284};
+          PrintableText(found.ieee1284)};
 }
 
 }  // namespace

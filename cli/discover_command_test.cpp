@@ -1,11 +1,13 @@
 // `vantorn discover` run as a process against simulated printers. Addresses: 127.0.0.240/28, which
-// the first test scans whole, so nothing else listens there (testing/loopback.h).
+// the first test scans whole, so nothing else listens there, and 127.0.0.7 - 127.0.0.8
+// (testing/loopback.h).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/printer_sim.h"
@@ -129,6 +131,22 @@ TEST(DiscoverCommand, ListsTheUsbPrinterAndWithSerialTheSerialPorts) {
             R"("recovery":false,"fontFamily":6,"answerMs":T}])"
             "\n");
   EXPECT_THAT(run.err(), HasSubstr("COM5: "));
+}
+
+// A token is the printer's bytes: the table shows them escaped, never as terminal controls. A reply
+// that starts with a zero byte gives no token: its address is named on standard error, not listed.
+TEST(DiscoverCommand, ShowsTokensEscapedAndListsNoEmptyToken) {
+  using namespace std::string_view_literals;
+  testing_support::TempDir dir;
+  const auto printers = {TcpPrinter("127.0.0.7", TokenPrinter("_P508\x1b]0;x\x07V504"sv)),
+                         TcpPrinter("127.0.0.8", TokenPrinter("\0_P508V504"sv))};
+  ChildProcess run({kVantornBin, "discover", "127.0.0.7", "127.0.0.8"}, Isolated(dir));
+  ASSERT_EQ(run.Finish(30s), 0) << run.err();
+  EXPECT_THAT(run.out(), HasSubstr("\nTCP/IP  127.0.0.7  _P508\\x1b]0;x\\x07V504  "));
+  EXPECT_THAT(run.out(), Not(HasSubstr("\x1b")));
+  EXPECT_THAT(run.out(), Not(HasSubstr("127.0.0.8")));
+  EXPECT_THAT(run.err(), HasSubstr("127.0.0.8: took the connection, but its reply to the model "
+                                   "query holds no model token"));
 }
 
 TEST(DiscoverCommand, RefusesTextThatIsNoNetworkAndNetworksWiderThanASixteen) {

@@ -23,6 +23,8 @@
 #include "link/port_link.h"
 #include "spooler/queue_journal.h"
 #include "ui/progress_text.h"
+#include "util/printable_text.h"
+#include "util/private_files.h"
 #include "util/run_lock.h"
 #include "util/spawn.h"
 #include "util/text.h"
@@ -68,6 +70,12 @@ constexpr std::array<std::string_view, 9> kParentOptions{
     "--port", "--ip",  "--targets",  "--from-discover", "--parallel",
     "--json", "--yes", "--progress", "--trace"};
 
+// A list of printers a person keeps is a few hundred lines at most; anything longer, a device or a
+// FIFO is not one.
+constexpr size_t kTargetsLimit = 64 * 1024;
+// How much of a line that names no printer is quoted back: enough to find it in the file.
+constexpr size_t kQuotedLineLimit = 80;
+
 // A target named as a --targets line or a discover list's "port" names it.
 std::optional<FleetTarget> TargetNamed(std::string_view word) {
   if (const std::optional<uint32_t> address = ParseIpAddress(word)) {
@@ -91,10 +99,9 @@ std::string GatherTargets(const GlobalOptions& options, std::vector<FleetTarget>
   for (const uint32_t address : options.ips) targets.push_back({"TCP/IP", address});
   std::string text;
   if (!options.targetsPath.empty()) {
-    if (!ReadWholeFile(options.targetsPath, &text)) {
-      return "--targets: cannot read " + options.targetsPath + ": " + std::strerror(errno);
-    }
-    std::string error = TargetsFromLines(text, options.targetsPath, targets);
+    const Result<std::string> lines = ReadSmallFile(options.targetsPath, kTargetsLimit);
+    if (!lines) return "--targets: " + lines.failure().reason;
+    std::string error = TargetsFromLines(lines.value(), options.targetsPath, targets);
     if (!error.empty()) return error;
   }
   if (!options.discoverPath.empty()) {
@@ -504,15 +511,19 @@ std::string TargetsFromLines(std::string_view text, const std::string& file,
   while (!text.empty()) {
     ++number;
     const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
+    const std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    line = line.substr(0, line.find('#'));
-    const std::string word(Trim(line));
+    const std::string word(Trim(line.substr(0, line.find('#'))));
     if (word.empty()) continue;
     const std::optional<FleetTarget> target = TargetNamed(word);
     if (!target) {
-      return file + ":" + std::to_string(number) + ": \"" + word +
-             "\" is neither an address like 192.168.0.10 nor a port name (COM1, LPT1, USB)";
+      // The file may hold anything: the quote is escaped, and a long line is cut.
+      std::string quoted = "\"" + PrintableText(std::string_view(word).substr(0, kQuotedLineLimit));
+      quoted += word.size() > kQuotedLineLimit
+                    ? "\"... (a line of " + std::to_string(line.size()) + " bytes)"
+                    : "\"";
+      return file + ":" + std::to_string(number) + ": " + quoted +
+             " is neither an address like 192.168.0.10 nor a port name (COM1, LPT1, USB)";
     }
     targets.push_back(*target);
   }

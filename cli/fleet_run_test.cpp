@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -258,6 +259,12 @@ TEST(FleetTargets, ListsNameAddressesAndPorts) {
        ""},
       {false, "127.0.0.230\nTCP/IP\n", {"127.0.0.230"}, "f:2: \"TCP/IP\" is neither an address"},
       {false, "127.0.0.300\n", {}, "f:1: \"127.0.0.300\" is neither"},
+      // The file's bytes are quoted escaped, and a long line only in part, with its length.
+      {false, "\x1b[2Jtill\x07 # x\n", {}, "f:1: \"\\x1b[2Jtill\\x07\" is neither"},
+      {false,
+       "127.0.0.230\n" + std::string(100, 'x') + " # more\n",
+       {"127.0.0.230"},
+       "f:2: \"" + std::string(80, 'x') + "\"... (a line of 107 bytes) is neither"},
       {true,
        R"([{"port":"TCP/IP","address":"127.0.0.231","answerMs":3},{"port":"com3","token":"_M31"}])",
        {"127.0.0.231", "COM3"},
@@ -280,6 +287,23 @@ TEST(FleetTargets, ListsNameAddressesAndPorts) {
     std::vector<std::string> names;
     for (const FleetTarget& target : targets) names.push_back(target.Name());
     EXPECT_EQ(names, c.names);
+  }
+}
+
+// A list of targets is a small regular file: a device, a FIFO or a huge file is refused at once,
+// neither waited on nor read into memory.
+TEST(FleetTargets, ListThatIsNoSmallFileIsRefused) {
+  testing_support::TempDir dir;
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = dir / "huge";
+  std::ofstream(huge) << "127.0.0.238\n";
+  ASSERT_EQ(truncate(huge.c_str(), off_t{20} << 30), 0);
+  for (const std::string& path : {std::string("/dev/zero"), fifo, huge}) {
+    ChildProcess run({kVantornBin, "--targets", path, "font"});
+    EXPECT_EQ(run.Finish(20s), 2) << path;
+    EXPECT_THAT(run.err(), HasSubstr("--targets: cannot read " + path + ": ")) << path;
+    EXPECT_EQ(run.out(), "");
   }
 }
 

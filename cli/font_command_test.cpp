@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -104,6 +106,26 @@ TEST_F(FontCommand, ExitsOneWhenTheOperatorSaysNo) {
                                    R"("size":606208,"scrambled":false})"));
   EXPECT_EQ(printer.Connections(), 1u);
   EXPECT_TRUE(printer.Frames().empty());
+}
+
+// A key read from a file every user may read is used, and the technician is told which file and
+// its mode before the question. The printer here is on a serial line: no address is needed.
+TEST_F(FontCommand, SaysWhenTheKeyFileIsReadableByEveryone) {
+  ASSERT_EQ(mkdir((dir_ / "vantorn").c_str(), 0700), 0);
+  const std::string file = dir_ / "vantorn/vantorn.conf";
+  std::ofstream(file) << "font_scramble_key = " << kKey << "\n";
+  ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+  sim::Options options;
+  options.profile = sim::TokenPrinter("_YICHANV104");
+  printer_ = testing_support::StartedPrinter(std::move(options));
+  ChildProcess run({kVantornBin, "--port", "COM3", "font"},
+                   {"XDG_CONFIG_HOME=" + dir_.path(),
+                    "VANTORN_FONT_SCRAMBLE_KEY=", "VANTORN_COM3=" + printer_->PtyPath(),
+                    "CUPS_SERVER=" + dir_ / "no-cupsd.sock"});
+  EXPECT_EQ(run.Finish(30s), 1) << run.err();
+  EXPECT_THAT(run.err(), HasSubstr("vantorn: the font scramble key is read from " + file +
+                                   ", which every user may read (mode 0644): "));
+  EXPECT_THAT(run.err(), HasSubstr("FONT: Do you want to download Korean font? [y/N] no"));
 }
 
 // Ctrl-C while the printer is being asked which font it takes ends the job before the font.

@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "cli/vantorn.h"
+#include "util/run_main.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
-  return RunVantorn(arguments, isatty(STDIN_FILENO) ? &std::cin : nullptr, std::cout, std::cerr);
+  return RunMain("vantorn", [&] {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    return RunVantorn(arguments, isatty(STDIN_FILENO) ? &std::cin : nullptr, std::cout, std::cerr);
+  });
 }

@@ -4,8 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "sim/printer_sim.h"
 #include "testing/child_process.h"
 #include "testing/fake_usb.h"
@@ -26,8 +24,7 @@ TEST(PortsCommand, ReportsSerialPtyUsbPrinterAndAddress) {
   const std::string pty = printer->PtyPath();
 
   testing_support::TempDir dir;
-  const std::string node = dir / "usb-node";
-  std::ofstream(node).flush();
+  const std::string node = "/dev/null";
   const UsbRoots roots = testing_support::AddFakeUsbPrinter(
       dir.path(), {"lp0", "1a2b", "3c4d", "MFG:Vantorn;MDL:VT-80;", node});
   const std::string usbDevice = roots.dev + "/usb/lp0";

@@ -65,7 +65,7 @@ TEST(PortTraceFile, RecordsWhatTheLinkSendsAndHowEachLinkEnded) {
   testing_support::TempDir dir;
   const std::string device = dir / "lpt";
   std::ofstream(device).flush();
-  ScopedEnv lpt("VANTORN_LPT3", device.c_str());
+  ScopedEnv lpt("VANTORN_LPT3", "/dev/null");
   sim::Options options;
   options.tcpAddress = "127.0.0.201";
   options.faults.drop = true;

@@ -1,5 +1,8 @@
 #include "fonts/scramble_key.h"
 
+#include <sys/stat.h>
+
+#include "util/private_files.h"
 #include "util/settings.h"
 #include "util/text.h"
 
@@ -8,7 +11,19 @@ namespace {
 constexpr std::string_view kVariable = "VANTORN_FONT_SCRAMBLE_KEY";
 constexpr std::string_view kName = "font_scramble_key";
 
-Result<std::optional<FontScrambleKey>> ParseFontScrambleKey(const SettingValue& setting) {
+// The key is a secret of the printers' maker: a file any user may read gives it away.
+std::string ExposureWarning(const SettingValue& setting) {
+  if (setting.file.empty()) return {};
+  const bool others = (setting.fileMode & S_IROTH) != 0;
+  const bool group = (setting.fileMode & S_IRGRP) != 0 && setting.fileOwner != 0;
+  if (!others && !group) return {};
+  return "the font scramble key is read from " + setting.file + ", which " +
+         (others ? "every user" : "its group") + " may read (mode " + ModeText(setting.fileMode) +
+         "): make it readable by its owner alone (chmod go-r), or, to share the key, give the "
+         "file to root and a group of the users who need it (mode 0640)";
+}
+
+Result<std::optional<ConfiguredScrambleKey>> ParseFontScrambleKey(const SettingValue& setting) {
   FontScrambleKey key{};
   const std::string& text = setting.value;
   bool good = text.size() == 2 * key.size();
@@ -24,14 +39,14 @@ Result<std::optional<FontScrambleKey>> ParseFontScrambleKey(const SettingValue& 
                           std::string(kVariable) + ") read from " + setting.where +
                           " is not 14 hexadecimal digits"};
   }
-  return std::optional<FontScrambleKey>{key};
+  return std::optional<ConfiguredScrambleKey>{{key, ExposureWarning(setting)}};
 }
 
 }  // namespace
 
-Result<std::optional<FontScrambleKey>> ReadFontScrambleKey() {
+Result<std::optional<ConfiguredScrambleKey>> ReadFontScrambleKey() {
   auto setting = ReadSetting(kVariable, kName, SettingFiles());
   if (!setting) return setting.failure();
-  if (!setting.value()) return std::optional<FontScrambleKey>{};
+  if (!setting.value()) return std::optional<ConfiguredScrambleKey>{};
   return ParseFontScrambleKey(*setting.value());
 }

@@ -5,10 +5,19 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "fonts/scramble.h"
 #include "util/result.h"
 
+struct ConfiguredScrambleKey {
+  FontScrambleKey key{};
+  // A line for the technician when the file that gave the key lets users read it who should not:
+  // others, or its group when root does not own it (root's file readable by a group is the way to
+  // give the key to that group's members). "" otherwise.
+  std::string warning;
+};
+
 // The configured key; nothing when no setting holds one. A malformed value fails with a reason
 // that names the setting and where it was read.
-Result<std::optional<FontScrambleKey>> ReadFontScrambleKey();
+Result<std::optional<ConfiguredScrambleKey>> ReadFontScrambleKey();

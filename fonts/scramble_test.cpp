@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <numeric>
 
 #include "fonts/catalogue.h"
 #include "fonts/scramble_key.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
+#include "util/private_files.h"
 
 namespace {
 
@@ -65,7 +70,7 @@ TEST(FontScrambleKey, ReadFromTheSetting) {
     ScopedEnv key{"VANTORN_FONT_SCRAMBLE_KEY", "5a00ff138001C3"};
     auto read = ReadFontScrambleKey();
     ASSERT_TRUE(read.ok());
-    EXPECT_EQ(read.value(), kKey);
+    EXPECT_EQ(read.value()->key, kKey);
   }
   for (const char* bad : {"5a00ff138001", "5a00ff138001c3ff", "5a00ff13800xc3"}) {
     ScopedEnv key{"VANTORN_FONT_SCRAMBLE_KEY", bad};
@@ -74,6 +79,44 @@ TEST(FontScrambleKey, ReadFromTheSetting) {
     EXPECT_NE(read.failure().reason.find("VANTORN_FONT_SCRAMBLE_KEY"), std::string::npos);
     EXPECT_EQ(read.failure().reason.find(bad), std::string::npos) << "the value is not shown";
   }
+}
+
+// The key is a secret: a file that lets users read it who should not is named with its mode, and
+// the key is still used. Root's file shared with its group is the documented way to give the key
+// to that group's users, and the environment is the user's own.
+TEST(FontScrambleKey, WarnsOfAFileOthersMayRead) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user takes root";
+  testing_support::TempDir home;
+  ScopedEnv config{"XDG_CONFIG_HOME", home.path().c_str()};
+  ScopedEnv unset{"VANTORN_FONT_SCRAMBLE_KEY", nullptr};
+  ASSERT_EQ(mkdir((home / "vantorn").c_str(), 0700), 0);
+  const std::string file = home / "vantorn/vantorn.conf";
+  std::ofstream(file) << "font_scramble_key = 5a00ff138001c3\n";
+  const struct {
+    mode_t mode;
+    uid_t owner;
+    std::string readers;  // "" when there is no warning
+  } cases[] = {
+      {0600, 0, ""},           {0640, 0, ""},          {0644, 0, "every user"},
+      {0604, 1, "every user"}, {0640, 1, "its group"}, {0600, 1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.owner));
+    ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+    ASSERT_EQ(chown(file.c_str(), c.owner, 0), 0);
+    const auto read = ReadFontScrambleKey();
+    ASSERT_TRUE(read.ok() && read.value());
+    EXPECT_EQ(read.value()->key, kKey);
+    if (c.readers.empty()) {
+      EXPECT_EQ(read.value()->warning, "");
+    } else {
+      EXPECT_EQ(read.value()->warning.substr(0, read.value()->warning.find(':')),
+                "the font scramble key is read from " + file + ", which " + c.readers +
+                    " may read (mode " + ModeText(c.mode) + ")");
+    }
+  }
+  ScopedEnv key{"VANTORN_FONT_SCRAMBLE_KEY", "5a00ff138001c3"};
+  EXPECT_EQ(ReadFontScrambleKey().value()->warning, "");
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ std::optional<SettingValue> Read(MemoryFile& file, std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // A longer file is refused whole, which Read would take for a finding.
+  if (size > kSettingsFileLimit) return 0;
   static MemoryFile file;
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::optional<SettingValue> found = Read(file, text);

@@ -42,7 +42,7 @@ std::string PayloadText(const FontFamilyEntry& entry, bool scrambled) {
 // The key for a payload that goes scrambled, or nullopt after the refusal's message: without the
 // right key the printer would store garbage, so nothing is sent.
 std::optional<FontScrambleKey> ScrambleKey(CVANTORNDlg& dlg) {
-  const Result<std::optional<FontScrambleKey>> key = ReadFontScrambleKey();
+  const Result<std::optional<ConfiguredScrambleKey>> key = ReadFontScrambleKey();
   if (!key) {
     dlg.ShowMessage(MsgId::FontScrambleKeyUnusable, key.failure().reason);
     return std::nullopt;
@@ -51,7 +51,8 @@ std::optional<FontScrambleKey> ScrambleKey(CVANTORNDlg& dlg) {
     dlg.ShowMessage(MsgId::FontScrambleKeyMissing);
     return std::nullopt;
   }
-  return *key.value();
+  if (!key.value()->warning.empty()) dlg.m_host.Diagnostic(key.value()->warning);
+  return key.value()->key;
 }
 
 // From the query to the transfer, with the port chosen and the queues moved: the transfer's

@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,6 +47,19 @@ bool IsGoneError(int error) {
 
 IoStatus StatusOf(int error) {
   return IsGoneError(error) ? IoStatus::Gone : IoStatus::Failed;
+}
+
+constexpr const char* kNotADeviceHint =
+    "name the printer's device node, such as /dev/ttyUSB0 or /dev/usb/lp0";
+
+// What an open found in place of a character device, for the technician.
+std::string KindOf(const struct stat& info) {
+  if (S_ISREG(info.st_mode)) return "a regular file";
+  if (S_ISFIFO(info.st_mode)) return "a FIFO";
+  if (S_ISDIR(info.st_mode)) return "a folder";
+  if (S_ISSOCK(info.st_mode)) return "a socket";
+  if (S_ISBLK(info.st_mode)) return "a block device";
+  return "something that cannot be examined";
 }
 
 int MillisecondsUntil(Deadline deadline) {
@@ -172,6 +186,7 @@ std::optional<PeerSignals> FdChannel::Peer() {
 
 PortOpenFailure DescribeOpenError(const std::string& device, int error) {
   PortOpenFailure why{device, std::strerror(error), ""};
+  if (error == EISDIR) return {device, "not a device but a folder", kNotADeviceHint};
   if (error == EACCES || error == EPERM) {
     // Joining the owning group helps only when that group may read and write the device; root's
     // group is no group to join.
@@ -195,9 +210,17 @@ PortOpenFailure DescribeOpenError(const std::string& device, int error) {
 }
 
 int OpenDeviceExclusive(const std::string& device, PortOpenFailure& why) {
+  // Links are followed (udev's /dev/serial/by-id names are links); what they lead to is judged
+  // once it is open, so that nothing can be swapped in between.
   const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     why = DescribeOpenError(device, errno);
+    return -1;
+  }
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) {
+    why = {device, "not a device but " + KindOf(info), kNotADeviceHint};
+    close(fd);
     return -1;
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -26,6 +26,10 @@ constexpr milliseconds kReadRetryPause{10};
 // How often a TCP write that waits for room looks at whether the printer is still there.
 constexpr milliseconds kPeerLook{250};
 
+constexpr const char* kRefusedVariableHint =
+    "as root, name a device owned by root in a folder only root may change, such as /dev or "
+    "/dev/serial/by-id, or unset the variable";
+
 struct Link {
   PortKind kind = PortKind::Serial;  // while open
   int32_t baud = 0;
@@ -103,19 +107,29 @@ OpenOutcome OpenChannel(const PortConfig& config, milliseconds connectWait) {
   switch (config.kind) {
     case PortKind::Serial:
     case PortKind::Parallel: {
-      const std::string device = PortDevicePath(name);
-      if (device.empty()) {
-        OpenOutcome out;
+      const Result<std::string> device = MappedPortDevice(name);
+      OpenOutcome out;
+      if (!device) {
+        out.why = {"", device.failure().reason, kRefusedVariableHint};
+        return out;
+      }
+      if (device.value().empty()) {
         out.why = {name, "not a port of this machine", "choose COM1 to COM9 or LPT1 to LPT3"};
         return out;
       }
       return config.kind == PortKind::Serial
-                 ? OpenSerialChannel(device, config.baudOrPort, config.flowControl)
-                 : OpenParallelChannel(device);
+                 ? OpenSerialChannel(device.value(), config.baudOrPort, config.flowControl)
+                 : OpenParallelChannel(device.value());
     }
     case PortKind::Usb: {
+      const UsbRoots roots = UsbRootsFromEnvironment();
+      if (!roots.refused.empty()) {
+        OpenOutcome out;
+        out.why = {"", roots.refused, kRefusedVariableHint};
+        return out;
+      }
       char path[kUsbPathMax + 2] = {};
-      FindUsbPrinterPath(path);
+      FindUsbPrinterPath(path, roots);
       return OpenUsbChannel(path);
     }
     case PortKind::Tcp:

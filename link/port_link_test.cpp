@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -16,12 +19,18 @@
 #include "testing/fake_usb.h"
 #include "testing/started_printer.h"
 #include "testing/temp_dir.h"
+#include "util/private_files.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing_support::TempDir;
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
 
 std::vector<uint8_t> Bytes(size_t n) {
   std::vector<uint8_t> data(n);
@@ -233,6 +242,86 @@ TEST_F(PortLink, MissingDevicesFailWithOneAndSayWhy) {
   EXPECT_EQ(PortClose(), 1);
 }
 
+// A port writes to a device node and to nothing else: a file, a FIFO or a folder in its place is
+// refused on every device port kind, for every user, and a file is left as it was.
+TEST_F(PortLink, OnlyACharacterDeviceIsOpened) {
+  TempDir root;
+  const std::string file = root / "file";
+  std::ofstream(file) << "kept";
+  ASSERT_EQ(mkfifo((root / "fifo").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir((root / "folder").c_str(), 0755), 0);
+  const UsbRoots usb =
+      testing_support::AddFakeUsbPrinter(root / "usb", {"lp0", "f00d", "0001", "", file});
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {{file, "not a device but a regular file"},
+               {root / "fifo", "not a device but a FIFO"},
+               {root / "folder", "not a device but a folder"}};
+  for (const auto& c : cases) {
+    for (const PortConfig& config : {SerialConfig(c.path), ParallelConfig(c.path)}) {
+      SCOPED_TRACE(c.path + " as " + config.name);
+      EXPECT_EQ(PortOpen(config), 1);
+      ASSERT_NE(PortLastOpenFailure(), nullptr);
+      EXPECT_EQ(PortLastOpenFailure()->device, c.path);
+      EXPECT_EQ(PortLastOpenFailure()->reason, c.reason);
+    }
+  }
+  setenv("VANTORN_SYSFS_ROOT", usb.sysfs.c_str(), 1);
+  setenv("VANTORN_DEV_ROOT", usb.dev.c_str(), 1);
+  EXPECT_EQ(PortOpen(FillPortConfig("USB", "USB", 0, 0, 0)), 1);
+  EXPECT_EQ(PortLastOpenFailure()->reason, "not a device but a regular file");
+  unsetenv("VANTORN_SYSFS_ROOT");
+  unsetenv("VANTORN_DEV_ROOT");
+  EXPECT_EQ(Contents(file), "kept");
+}
+
+// A run as root takes a device from the environment only where no other user put the name or may
+// change the folder it is in, and then does not fall back to the port's usual device. The
+// pseudo-terminal and a link to it in a folder of root's own are taken.
+TEST_F(PortLink, AsRootAVariableAnotherUserCouldRedirectIsNotUsed) {
+  if (geteuid() != 0) GTEST_SKIP() << "the check is a run as root's";
+  auto printer = StartPtySim();
+  TempDir root;
+  const std::string shared = root / "shared";
+  ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  ASSERT_EQ(symlink(printer->PtyPath().c_str(), (shared + "/tty").c_str()), 0);
+  const std::string planted = root / "planted";
+  ASSERT_EQ(symlink(printer->PtyPath().c_str(), planted.c_str()), 0);
+  ASSERT_EQ(lchown(planted.c_str(), 1, 1), 0);
+  const std::string own = root / "own";
+  ASSERT_EQ(symlink(printer->PtyPath().c_str(), own.c_str()), 0);
+
+  const struct {
+    std::string path;
+    std::string why;  // "" when it is taken
+  } cases[] = {
+      {shared + "/tty", shared + " may be changed by other users (mode 1777)"},
+      // Whoever may make the missing folder may make it lead anywhere.
+      {shared + "/by-id/tty", shared + " may be changed by other users (mode 1777)"},
+      {planted, planted + " belongs to " + OwnerName(1) + ", not to root"},
+      {own, ""},
+      {printer->PtyPath(), ""},
+  };
+  for (const auto& c : cases) {
+    for (const PortConfig& config : {SerialConfig(c.path), ParallelConfig(c.path)}) {
+      SCOPED_TRACE(c.path + " as " + config.name);
+      if (c.why.empty()) {
+        EXPECT_EQ(PortOpen(config), 0);
+        continue;
+      }
+      EXPECT_EQ(PortOpen(config), 1);
+      ASSERT_NE(PortLastOpenFailure(), nullptr);
+      EXPECT_EQ(PortLastOpenFailure()->device, "");
+      EXPECT_EQ(PortLastOpenFailure()->reason, "VANTORN_" + std::string(config.name) + "=" +
+                                                   c.path +
+                                                   " is not used by a run as root: " + c.why);
+    }
+  }
+  EXPECT_EQ(PortClose(), 0);
+}
+
 // A serial link whose printer has answered its first byte with XOFF, held for `hold`.
 std::unique_ptr<sim::PrinterSim> OpenLinePausedByPrinter(int32_t flowControl,
                                                          std::chrono::milliseconds hold) {
@@ -312,6 +401,30 @@ class UsbLink : public PortLink {
   }
   TempDir root_;
 };
+
+// The fake trees are a run as root's only while they are root's alone: one that another user
+// owns or may change finds no printer, and the open says which variable is not used and why.
+TEST_F(UsbLink, AsRootATreeAnotherUserCouldChangeIsNotUsed) {
+  if (geteuid() != 0) GTEST_SKIP() << "the check is a run as root's";
+  auto printer = Attach();
+  const std::string sysfs = root_ / "sys";
+  const std::string dev = root_ / "dev";
+  ASSERT_EQ(PortOpen(FillPortConfig("USB", "USB", 0, 0, 0)), 0);
+
+  ASSERT_EQ(chmod(sysfs.c_str(), 0775), 0);
+  EXPECT_TRUE(ListUsbPrinters(UsbRootsFromEnvironment()).empty());
+  EXPECT_EQ(PortOpen(FillPortConfig("USB", "USB", 0, 0, 0)), 1);
+  EXPECT_EQ(PortLastOpenFailure()->reason, "VANTORN_SYSFS_ROOT=" + sysfs +
+                                               " is not used by a run as root: " + sysfs +
+                                               " may be changed by other users (mode 0775)");
+  ASSERT_EQ(chmod(sysfs.c_str(), 0755), 0);
+
+  ASSERT_EQ(chown(dev.c_str(), 1, 1), 0);
+  EXPECT_EQ(PortOpen(FillPortConfig("USB", "USB", 0, 0, 0)), 1);
+  EXPECT_EQ(PortLastOpenFailure()->reason, "VANTORN_DEV_ROOT=" + dev +
+                                               " is not used by a run as root: " + dev +
+                                               " belongs to " + OwnerName(1) + ", not to root");
+}
 
 TEST_F(UsbLink, WritesTheWholeBufferAndReadsTheReply) {
   sim::Options options;

@@ -10,8 +10,10 @@
 struct UsbRoots {
   std::string sysfs = "/sys";
   std::string dev = "/dev";
+  std::string refused{};  // why a variable naming a root is not used; then no printer is found
 };
-// The roots from VANTORN_SYSFS_ROOT and VANTORN_DEV_ROOT where set, else the real ones.
+// The roots from VANTORN_SYSFS_ROOT and VANTORN_DEV_ROOT where set, else the real ones. A root a
+// run as root may not trust (DeviceVariable, link/port_devices.h) is refused, not replaced.
 UsbRoots UsbRootsFromEnvironment();
 
 struct UsbPrinter {
@@ -24,7 +26,7 @@ struct UsbPrinter {
   bool Qualifies() const { return !vendorId.empty() && !productId.empty(); }
 };
 
-// Every usblp node present, in the kernel's order (by node number).
+// Every usblp node present, in the kernel's order (by node number); none when roots are refused.
 std::vector<UsbPrinter> ListUsbPrinters(const UsbRoots& roots);
 
 // Longest path FindUsbPrinterPath writes, without its NUL.

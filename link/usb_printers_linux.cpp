@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "link/fd_channel_posix.h"
+#include "link/port_devices.h"
 #include "link/usb_printers.h"
 
 namespace {
@@ -31,18 +32,19 @@ long PrinterNodeNumber(const char* name) {
   return (*end == '\0' && name[2] >= '0' && name[2] <= '9') ? n : -1;
 }
 
-std::string EnvOr(const char* name, const char* fallback) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? value : fallback;
-}
-
 }  // namespace
 
 UsbRoots UsbRootsFromEnvironment() {
-  return {EnvOr("VANTORN_SYSFS_ROOT", "/sys"), EnvOr("VANTORN_DEV_ROOT", "/dev")};
+  const Result<std::string> sysfs =
+      DeviceVariable("VANTORN_SYSFS_ROOT", "/sys", DevicePathKind::Tree);
+  const Result<std::string> dev = DeviceVariable("VANTORN_DEV_ROOT", "/dev", DevicePathKind::Tree);
+  if (!sysfs) return {"", "", sysfs.failure().reason};
+  if (!dev) return {"", "", dev.failure().reason};
+  return {sysfs.value(), dev.value()};
 }
 
 std::vector<UsbPrinter> ListUsbPrinters(const UsbRoots& roots) {
+  if (!roots.refused.empty()) return {};
   const std::string classDir = roots.sysfs + "/class/usbmisc";
   std::vector<std::pair<long, std::string>> nodes;
   if (DIR* dir = opendir(classDir.c_str())) {

@@ -8,6 +8,7 @@
 #include "link/port_config.h"
 #include "link/port_link.h"
 #include "printer/identify.h"
+#include "printer/identify_result.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ ScanOutcome Try(uint32_t address, std::chrono::milliseconds connectWait) {
     }
     return outcome;
   }
-  const Result<std::string> token = ModelTokenOnOpenLink();
+  const Result<std::string> token = ScanToken(ModelTokenOnOpenLink());
   if (!token) {
     outcome.kind = ScanOutcome::Kind::NoAnswer;
     outcome.reason = token.failure().reason;
@@ -49,6 +50,13 @@ ScanOutcome Try(uint32_t address, std::chrono::milliseconds connectWait) {
 }
 
 }  // namespace
+
+Result<std::string> ScanToken(Result<std::string> token) {
+  if (token && token.value().empty()) {
+    return Failure{kNoModelReply, "its reply to the model query holds no model token"};
+  }
+  return token;
+}
 
 std::vector<uint32_t> HostsOf(const Network& network) {
   const uint64_t size = uint64_t{1} << (32 - network.prefix);

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "util/result.h"
+
 // An IPv4 network: its first address and prefix length.
 struct Network {
   uint32_t base = 0;
@@ -54,15 +56,21 @@ struct ScanOutcome {
     NoPrinter,  // nothing accepted a connection on the printer port: refused or no answer in time
     InUse,      // another run of ours holds the address, or no lock for it can be taken (the
                 // reason says which); it was not asked anything
-    NoAnswer,   // a connection was accepted but the identification got no model token
+    NoAnswer,   // a connection was accepted but the identification got no model token (or an
+                // empty one: a reply that starts with a zero byte)
     Answered,
   };
   uint32_t address = 0;
   Kind kind = Kind::NoPrinter;
-  std::string token;                    // Answered: the model token
+  std::string token;                    // Answered: the model token, never empty
   std::string reason;                   // InUse, NoAnswer: why, for the technician
   std::chrono::milliseconds answer{0};  // Answered: from the connect's start to the token
 };
+
+// The model token as a scan takes it: an empty one (a reply that starts with a zero byte or with
+// blanks) fails with kNoModelReply, as no reply does, since a row without a model would be sent
+// later runs all the same.
+Result<std::string> ScanToken(Result<std::string> token);
 
 struct ScanLimits {
   size_t inFlight = 64;                         // addresses being tried at the same time

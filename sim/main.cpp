@@ -11,8 +11,11 @@
 #include "sim/command_line.h"
 #include "sim/font_arrival.h"
 #include "sim/printer_sim.h"
+#include "util/run_main.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunSimulator(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   const std::optional<sim::CommandLine> commandLine = sim::ParseCommandLine(args, &error);
@@ -67,4 +70,10 @@ int main(int argc, char** argv) {
     std::cout << "\n";
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunMain("vantorn-printer-sim", [&] { return RunSimulator(argc, argv); });
 }

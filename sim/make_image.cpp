@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "sim/firmware_image.h"
+#include "util/run_main.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int MakeImage(int argc, char** argv) {
   if (argc != 3 || std::strlen(argv[1]) == 0 || std::strlen(argv[1]) > 32) {
     (void)std::fprintf(stderr,
                        "usage: vantorn-make-image TAG OUT  (TAG: 1 to 32 bytes, e.g. _W66J)\n");
@@ -24,4 +27,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunMain("vantorn-make-image", [&] { return MakeImage(argc, argv); });
 }

@@ -22,5 +22,6 @@
 //   replies of any bytes: cli/identify_command_test  127.0.0.9
 //   a file replaced while a job runs: jobs/firmware_job_test 127.0.0.3,
 //     cli/firmware_command_test 127.0.0.4
+//   tokens of any bytes: cli/discover_command_test  127.0.0.7 - 127.0.0.8
 // Later subsystems take the next free block and add it here.
 #pragma once

@@ -10,17 +10,6 @@
 
 namespace {
 
-std::string OwnerName(uid_t uid) {
-  const passwd* entry = getpwuid(uid);
-  return entry != nullptr ? entry->pw_name : "user " + std::to_string(uid);
-}
-
-std::string ModeText(mode_t mode) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
-  return text;
-}
-
 Status WriteAll(int fd, const void* bytes, size_t size) {
   const auto* data = static_cast<const char*>(bytes);
   for (size_t done = 0; done < size;) {
@@ -33,6 +22,17 @@ Status WriteAll(int fd, const void* bytes, size_t size) {
 }
 
 }  // namespace
+
+std::string OwnerName(uid_t uid) {
+  const passwd* entry = getpwuid(uid);
+  return entry != nullptr ? entry->pw_name : "user " + std::to_string(uid);
+}
+
+std::string ModeText(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
 
 Status CheckPrivate(const struct stat& info, const std::string& path) {
   if (info.st_uid != geteuid()) {

@@ -13,6 +13,11 @@
 inline constexpr int kFileMissing = 1;  // nothing has the name (or a folder on the way is missing)
 inline constexpr int kFileRefused = 2;  // not a regular file, too long, or unreadable; reason says
 
+// The name of the user uid, or "user 1234" when it has none; for the messages about who owns what.
+std::string OwnerName(uid_t uid);
+// A file's permission bits as chmod takes them: "0640".
+std::string ModeText(mode_t mode);
+
 // Succeeds when what info describes is owned by the effective user and nobody else may write to it;
 // else a failure naming path, its owner or mode, and what to do.
 Status CheckPrivate(const struct stat& info, const std::string& path);

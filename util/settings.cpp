@@ -1,13 +1,10 @@
 #include "util/settings.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <cstdlib>
+
+#include "util/private_files.h"
 #include "util/text.h"
 
 namespace {
@@ -15,26 +12,13 @@ namespace {
 // The setting's value in one file: nothing when the file is absent or does not name it. The last
 // line that names it wins, as a later line usually overrides an earlier one in such files.
 Result<std::optional<SettingValue>> ReadFromFile(const std::string& path, std::string_view name) {
-  std::string content;
-  {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-      if (errno == ENOENT || errno == ENOTDIR) return std::optional<SettingValue>{};
-      return Failure{0, "cannot read " + path + ": " + std::strerror(errno)};
-    }
-    // A configuration file is a few lines; anything else (a FIFO, a device) is not one.
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-      ::close(fd);
-      return Failure{0, "cannot read " + path + ": not a regular file"};
-    }
-    char buffer[4096];
-    ssize_t got;
-    while ((got = ::read(fd, buffer, sizeof buffer)) > 0) content.append(buffer, got);
-    const int error = errno;
-    ::close(fd);
-    if (got < 0) return Failure{0, "cannot read " + path + ": " + std::strerror(error)};
+  // A configuration file is a few lines; anything else (a FIFO, a device, a huge file) is not one.
+  const Result<std::string> read = ReadSmallFile(path, kSettingsFileLimit);
+  if (!read) {
+    if (read.failure().code == kFileMissing) return std::optional<SettingValue>{};
+    return read.failure();
   }
+  const std::string& content = read.value();
   std::optional<SettingValue> found;
   std::string_view rest = content;
   for (int number = 1; !rest.empty(); ++number) {
@@ -46,6 +30,12 @@ Result<std::optional<SettingValue>> ReadFromFile(const std::string& path, std::s
     if (equals == std::string_view::npos || Trim(text.substr(0, equals)) != name) continue;
     found = SettingValue{std::string(Trim(text.substr(equals + 1))),
                          path + " line " + std::to_string(number)};
+  }
+  struct stat info {};
+  if (found && stat(path.c_str(), &info) == 0) {
+    found->file = path;
+    found->fileMode = info.st_mode;
+    found->fileOwner = info.st_uid;
   }
   return found;
 }

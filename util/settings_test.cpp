@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -48,10 +49,13 @@ TEST_F(SettingsTest, NothingWhenNoFileNamesIt) {
 }
 
 // A file that is there but cannot be taken as one stops the search rather than falling through
-// to another value, and never blocks.
+// to another value, never blocks, and is not read into memory when it is huge.
 TEST_F(SettingsTest, UnreadableFileFails) {
   ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
-  for (const std::string& path : {dir_.path(), dir_ / "fifo"}) {
+  const std::string huge = dir_ / "huge.conf";
+  Write(huge, "colour = red\n");
+  ASSERT_EQ(truncate(huge.c_str(), off_t{20} << 30), 0);
+  for (const std::string& path : {dir_.path(), dir_ / "fifo", huge}) {
     Write(machine_, "colour = blue\n");
     auto read = ReadSetting("VANTORN_TEST_SETTING", "colour", {path, machine_});
     ASSERT_FALSE(read.ok()) << path;
