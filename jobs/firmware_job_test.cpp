@@ -236,18 +236,53 @@ TEST_F(FirmwareJob, MismatchedPrinterGetsNoFrame) {
   EXPECT_EQ(printer.Connections(), 1u);  // the identification's only
 }
 
-TEST_F(FirmwareJob, PrinterDroppingMidTransferIsACommunicationError) {
-  Choose(TaggedImage("_W66J"));
-  sim::Faults faults;
-  faults.disconnectAfter = 100'000;
-  OnTcp(158, "_W66J", faults);
-  host_.yesNoAnswers = {MsgAnswer::Yes};
-  dlg_.OnPrinterFw();
-  EXPECT_EQ(Shown_(),
-            (std::vector<Shown>{
-                kQuestion,
-                {"DOWNLOAD", "Communication error. Unavailable to download.", MsgIcon::Stop},
-                kNotDownloaded}));
+// How long a transfer waits is the printer's to say: one that hangs up fails at once, one that is
+// busy for a while (its TCP still answers) is waited for and gets the whole frame, one that answers
+// but never takes another byte fails once it has taken nothing for 20 s.
+TEST_F(FirmwareJob, ThePrinterDecidesWhetherTheTransferWaitsOrFails) {
+  const Shown writeFailed{"DOWNLOAD", "Communication error. Unavailable to download.",
+                          MsgIcon::Stop};
+  const Bytes image = TaggedImage("_W66J");
+  sim::Faults hangsUp;
+  hangsUp.disconnectAfter = 100'000;
+  sim::Faults busy;
+  busy.busyAfter = 100'000;
+  busy.busyHold = 8s;
+  sim::Faults stalls;
+  stalls.stallAfter = 100'000;
+  const struct {
+    std::string name;
+    int address;
+    sim::Faults faults;
+    std::vector<Shown> shown;
+    std::string details;  // of the last message
+    bool busy;            // the progress window said the printer is busy
+  } cases[] = {
+      {"hangs up", 158, hangsUp, {kQuestion, writeFailed, kNotDownloaded}, "; it hung up", false},
+      {"busy for 8 s", 172, busy, {kQuestion, kCompleted}, "", true},
+      {"stops reading for good",
+       173,
+       stalls,
+       {kQuestion, writeFailed, kNotDownloaded},
+       "; it answered but took nothing for 20 s",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Choose(image);
+    sim::PrinterSim& printer = OnTcp(c.address, "_W66J", c.faults);
+    host_.messages.clear();
+    host_.calls.clear();
+    host_.yesNoAnswers = {MsgAnswer::Yes};
+    dlg_.OnPrinterFw();
+    EXPECT_EQ(Shown_(), c.shown);
+    EXPECT_THAT(host_.messages.back().details, ::testing::HasSubstr(c.details));
+    EXPECT_EQ(std::count(host_.calls.begin(), host_.calls.end(), "ProgressBusy 5"), c.busy ? 1 : 0);
+    if (c.shown.back() == kCompleted) {
+      ASSERT_TRUE(printer.WaitForFrames(1, 5s));
+      EXPECT_EQ(printer.Frames().at(0).payload, Bytes(image.begin(), image.begin() + 327'680));
+    }
+  }
 }
 
 // A file marked for the raw form goes out after the marker exchange: bytes 8 to the end, then the

@@ -2,10 +2,10 @@
 // the model tag TAG, so that demos and manual tests never need a real firmware file.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "sim/firmware_image.h"
+#include "util/private_files.h"
 #include "util/run_main.h"
 
 namespace {
@@ -18,12 +18,10 @@ int MakeImage(int argc, char** argv) {
   }
   constexpr size_t kImageSize = 524'288;
   const std::vector<uint8_t> image = sim::ImageBytes(kImageSize, argv[1]);
-  std::ofstream out(argv[2], std::ios::binary);
-  out.write(reinterpret_cast<const char*>(image.data()),
-            static_cast<std::streamsize>(image.size()));
-  out.close();
-  if (!out) {
-    (void)std::fprintf(stderr, "vantorn-make-image: cannot write %s\n", argv[2]);
+  // Written beside OUT and renamed over it: a link left under the name is replaced, never written
+  // through.
+  if (const Status written = ReplaceFile(argv[2], image.data(), image.size()); !written) {
+    (void)std::fprintf(stderr, "vantorn-make-image: %s\n", written.failure().reason.c_str());
     return 1;
   }
   return 0;

@@ -60,6 +60,10 @@ void RecordingHost::ProgressDestroy() {
   calls.emplace_back("ProgressDestroy");
 }
 
+void RecordingHost::ProgressBusy(std::chrono::seconds idle) {
+  calls.push_back("ProgressBusy " + std::to_string(idle.count()));
+}
+
 void RecordingHost::PumpMessages() {
   calls.emplace_back("PumpMessages");
 }
