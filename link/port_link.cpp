@@ -63,8 +63,9 @@ void NoteTrouble(IoStatus status, PortDirection direction) {
 // took (of what the kernel accepted, less what it still holds) and when it last took any.
 class PeerFollower {
  public:
-  explicit PeerFollower(Channel& channel)
-      : channel_(channel), notTaken_(channel.Unacknowledged()), lastTaken_(LinkClock::now()) {}
+  // lastTaken: when the printer was last known to take a byte.
+  PeerFollower(Channel& channel, LinkClock::time_point lastTaken)
+      : channel_(channel), notTaken_(channel.Unacknowledged()), lastTaken_(lastTaken) {}
 
   // After a look in which the kernel accepted `accepted` more bytes: false once the printer is
   // gone or wedged, with the link's ending saying which.
@@ -208,7 +209,9 @@ int32_t WriteUsb(const uint8_t* data, size_t length) {
 int32_t WriteTcp(const uint8_t* data, size_t length) {
   // One send of the whole buffer, waiting for room as long as the printer is there: a printer busy
   // writing its flash stops reading for seconds, and giving up on it would leave half an image.
-  PeerFollower follower(*g_link.channel);
+  // The follower starts with the first wait: most writes never wait, and cost no look at the peer.
+  const LinkClock::time_point start = LinkClock::now();
+  std::optional<PeerFollower> follower;
   for (size_t done = 0;;) {
     const IoResult r =
         g_link.channel->Write(data + done, length - done, LinkClock::now() + kPeerLook);
@@ -219,7 +222,12 @@ int32_t WriteTcp(const uint8_t* data, size_t length) {
       NoteTrouble(r.status, PortDirection::Sent);
       return 0;
     }
-    if (!follower.StillThere(r.count)) return 0;
+    if (!follower) {
+      // What the kernel accepted in the first look was taken from before the follower's count.
+      follower.emplace(*g_link.channel, r.count > 0 ? LinkClock::now() : start);
+    } else if (!follower->StillThere(r.count)) {
+      return 0;
+    }
   }
 }
 
@@ -324,7 +332,7 @@ int32_t PortRead(void* buffer, int32_t capacity) {
 
 int32_t PortDrain(const std::function<void(int32_t waiting)>& onWaiting) {
   if (!g_link.channel) return 0;
-  PeerFollower follower(*g_link.channel);
+  PeerFollower follower(*g_link.channel, LinkClock::now());
   size_t last = g_link.channel->Unacknowledged();
   const IoResult r = g_link.channel->Drain([&](size_t notTaken) {
     if (notTaken != last && onWaiting) onWaiting(static_cast<int32_t>(notTaken));

@@ -13,11 +13,12 @@
 
 namespace {
 
-// The most the kernel may hold of an image beyond what the printer's window lets on the wire. Left
-// to itself it takes megabytes at once, so every write returns at once while a printer at serial
-// speed needs minutes for them: the writes then track what the printer takes, and so does the
-// progress the transfer shows after each block.
-constexpr int kUnsentLimit = 4096;
+// The most the kernel may hold of an image beyond what the printer's window lets on the wire.
+// Enough for the kernel to fill whole segments and the printer to take them a few at a wake, so
+// that a large font goes out near the pace of one plain send; the progress shown is what the
+// printer acknowledged either way, not what the kernel took. Left unlimited, the kernel would take
+// megabytes that a slow printer needs minutes for, which the final wait would then stand for.
+constexpr int kUnsentLimit = 256 * 1024;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "link/transfer.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -21,8 +22,20 @@ BlocksSent SendInBlocks(std::span<const uint8_t> bytes, size_t blockSize, BlockP
   const BusyToProgress busy(progress);
   BlocksSent sent;
   const auto size = static_cast<int64_t>(bytes.size());
-  // What the printer has taken: a connection's writes return once the kernel holds the bytes.
-  const auto takenAfter = [](int64_t written) { return written - PortUnacknowledged(); };
+  // What the printer has taken: a connection's writes return once the kernel holds the bytes. The
+  // kernel is asked at most every kProgressLook between blocks: a progress line needs no more,
+  // and a large font goes out in thousands of blocks.
+  constexpr std::chrono::milliseconds kProgressLook{10};
+  auto looked = std::chrono::steady_clock::now() - kProgressLook;
+  int32_t unacknowledged = 0;
+  const auto takenAfter = [&](int64_t written, bool fresh) {
+    const auto now = std::chrono::steady_clock::now();
+    if (fresh || now - looked >= kProgressLook) {
+      unacknowledged = PortUnacknowledged();
+      looked = now;
+    }
+    return std::max<int64_t>(0, written - unacknowledged);
+  };
   int64_t reported = -1;
   const auto report = [&](int64_t taken) {
     sent.taken = taken;
@@ -34,7 +47,8 @@ BlocksSent SendInBlocks(std::span<const uint8_t> bytes, size_t blockSize, BlockP
   const auto block = static_cast<int32_t>(blockSize);
   for (size_t i = 0; i < blocks && !sent.shortWrite; ++i) {
     const int32_t written = PortWrite(bytes.data() + i * blockSize, block);
-    sent.taken = takenAfter(static_cast<int64_t>(i * blockSize) + std::max(written, 0));
+    sent.taken =
+        takenAfter(static_cast<int64_t>(i * blockSize) + std::max(written, 0), written != block);
     reported = sent.taken;
     progress.AfterBlock(i, blocks, sent.taken);
     if (written != block) {
@@ -47,7 +61,7 @@ BlocksSent SendInBlocks(std::span<const uint8_t> bytes, size_t blockSize, BlockP
     const int32_t written =
         PortWrite(bytes.data() + blocks * blockSize, static_cast<int32_t>(remainder));
     sent.shortWrite = written != static_cast<int32_t>(remainder);
-    if (!sent.shortWrite) report(takenAfter(size));
+    if (!sent.shortWrite) report(takenAfter(size, true));
     sent.total += written;
   }
   sent.written = sent.total;
