@@ -521,6 +521,7 @@ void PrinterSim::Impl::OnFrame(DecodedFrame frame) {
     arrival.Number("family", static_cast<uint64_t>(font.family));
     if (!font.image.empty()) arrival.Text("image", font.image);
     arrival.Flag("scrambled", font.scrambled)
+        .Flag("other_key", font.otherKey)
         .Number("slots", font.slots)
         .Number("differing_slots", font.differingSlots)
         .Flag("glyphs_match", font.family != 0 && font.differingSlots == 0);
