@@ -66,7 +66,8 @@ ExitStatus List(CommandContext& context) {
   if (context.options.json) {
     context.report.emplace_back("fonts", std::move(families));
   } else {
-    context.out << TextTable(rows) << "\nEach image's source fonts and SHA-256: vantorn fonts --json\n";
+    context.out << TextTable(rows)
+                << "\nEach image's source fonts and SHA-256: vantorn fonts --json\n";
     for (const FontImage& image : FontImages()) {
       if (const std::string_view note = LayoutNote(image.id); !note.empty()) {
         context.out << note << "\n";

@@ -122,8 +122,7 @@ Sending AskIdentifySend(CVANTORNDlg& dlg, int32_t baud, const std::vector<uint8_
   // The operator is asked before the printer is, so the line says what will be asked, not what
   // happens: the printer's verdict comes after it.
   dlg.m_host.Diagnostic(
-      "will ask the printer on " + PortText(dlg) + " whether it takes " + dlg.m_strFilePath +
-      " (" +
+      "will ask the printer on " + PortText(dlg) + " whether it takes " + dlg.m_strFilePath + " (" +
       (dlg.m_strFileTag.empty() ? std::string("no model tag") : "model tag " + dlg.m_strFileTag) +
       ", " + std::to_string(image.size()) + " bytes of image)" +
       (dlg.m_bDryRun ? "; a dry run sends nothing" : " and download it if it does"));

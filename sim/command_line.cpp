@@ -74,8 +74,8 @@ const std::array<HelpToken, 6> kFirmwareTokens{{
 }};
 
 const std::array<std::string_view, 9> kFontTokens{
-    "_P508BIG5", "_YICGB23V104",    "_P508HAN",     "_M31QZKANV520", "_W66JHAN",
-    "_YICHANV104", "_BX770HANII", "_M31QZGB+KRV520", "_P508HAN3",
+    "_P508BIG5",   "_YICGB23V104", "_P508HAN",        "_M31QZKANV520", "_W66JHAN",
+    "_YICHANV104", "_BX770HANII",  "_M31QZGB+KRV520", "_P508HAN3",
 };
 
 std::string Usage() {
@@ -93,8 +93,7 @@ std::string Usage() {
     if (entry.secondImage) images += " + " + std::string(FontImageOf(*entry.secondImage).name);
     text << "  " << family << "  " << std::left << std::setw(18)
          << kFontTokens.at(static_cast<size_t>(family - 1)) << images
-         << (entry.scrambledForModels3And18 ? " (scrambled for model codes 3 and 18)" : "")
-         << "\n";
+         << (entry.scrambledForModels3And18 ? " (scrambled for model codes 3 and 18)" : "") << "\n";
   }
   return text.str();
 }

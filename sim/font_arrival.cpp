@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <tuple>
-#include <cstring>
 
 #include "fonts/catalogue.h"
 #include "fonts/font_payload.h"
@@ -96,12 +96,13 @@ FontArrival RecognizeFont(std::span<const uint8_t> payload,
     }
     const FontPayload stored = FontPayload::Stored(*entry);
     if (!ScrambledWithSomeKey(payload, stored.bytes())) continue;
-    const FontPayload expected = key ? FontPayload::Scrambled(*entry, *key) : stored;
     best.family = entry->family;
     best.image = ImageName(*entry);
     best.scrambled = false;
     best.otherKey = true;
-    best.differingSlots = DifferingSlots(payload, expected.bytes());
+    best.differingSlots =
+        key ? DifferingSlots(payload, FontPayload::Scrambled(*entry, *key).bytes())
+            : DifferingSlots(payload, stored.bytes());
     break;
   }
   return best;

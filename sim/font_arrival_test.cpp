@@ -69,8 +69,8 @@ TEST(FontArrival, NamesThePayloadAndCountsTheGlyphSlotsThatDiffer) {
   // Scrambled with a key the printer lacks, or with another than its own, the payload is named for
   // the image it is, not for the image of its size it happens to differ least from.
   constexpr FontScrambleKey kOtherKey{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07};
-  for (const std::optional<FontScrambleKey>& printerKey : {std::optional<FontScrambleKey>{},
-                                                           std::optional<FontScrambleKey>{kOtherKey}}) {
+  for (const std::optional<FontScrambleKey>& printerKey :
+       {std::optional<FontScrambleKey>{}, std::optional<FontScrambleKey>{kOtherKey}}) {
     const FontArrival other = RecognizeFont(korean2Scrambled, printerKey);
     EXPECT_EQ(other.image, "FONT_KOREAN2");
     EXPECT_FALSE(other.scrambled);

@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: vantorn-make-image TAG OUT  (TAG: 1 to 32 bytes, e.g. _W66J)\n";
+constexpr const char* kUsage =
+    "usage: vantorn-make-image TAG OUT  (TAG: 1 to 32 bytes, e.g. _W66J)\n";
 
 int MakeImage(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {

@@ -36,10 +36,9 @@ std::string CVANTORNDlg::MessageDetails(MsgId id) const {
     case MsgId::WirelessModuleMismatch: {
       // A technician knows modules by name; their codes are the tool's own.
       // The job takes module files only, and the mismatch is shown once the module is found.
-      const std::string line = "file " + m_strFileName + " is " +
-                               std::string(ModuleName(m_nFileModel)) +
-                               " module firmware; the printer (model token " +
-                               Quoted(m_strPrinterToken) + ") has ";
+      const std::string line =
+          "file " + m_strFileName + " is " + std::string(ModuleName(m_nFileModel)) +
+          " module firmware; the printer (model token " + Quoted(m_strPrinterToken) + ") has ";
       if (id == MsgId::WirelessPrinterUnsupported) {
         return line + "no wireless module the tool can load (Bluetooth or WiFi)";
       }

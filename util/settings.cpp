@@ -37,7 +37,8 @@ Result<std::optional<SettingValue>> ReadFromFile(const std::string& path, std::s
   }
   std::optional<SettingValue> found;
   ForEachSettingLine(read.value(), [&](std::string_view key, std::string_view value, int number) {
-    if (key == name) found = SettingValue{std::string(value), path + " line " + std::to_string(number)};
+    if (key == name)
+      found = SettingValue{std::string(value), path + " line " + std::to_string(number)};
   });
   struct stat info {};
   if (found && stat(path.c_str(), &info) == 0) {
@@ -84,7 +85,8 @@ Result<std::optional<SettingValue>> ReadSetting(std::string_view envName, std::s
 std::vector<std::string> UnknownSettingLines(const std::vector<std::string>& files,
                                              std::span<const std::string_view> known) {
   std::string names;
-  for (const std::string_view name : known) names += (names.empty() ? "" : ", ") + std::string(name);
+  for (const std::string_view name : known)
+    names += (names.empty() ? "" : ", ") + std::string(name);
   std::vector<std::string> warnings;
   for (const std::string& path : files) {
     const Result<std::string> read = ReadSmallFile(path, kSettingsFileLimit);

@@ -52,5 +52,5 @@ Result<std::optional<SettingValue>> ReadSetting(std::string_view envName, std::s
 // line: "/etc/vantorn/vantorn.conf line 3: font_scramble_kee is no setting (the settings:
 // font_scramble_key); the line is ignored". A file that is absent or cannot be read gives none:
 // ReadSetting says why.
-std::vector<std::string> UnknownSettingLines(const std::vector<std::string>& files,
-                                             std::span<const std::string_view> known = kSettingNames);
+std::vector<std::string> UnknownSettingLines(
+    const std::vector<std::string>& files, std::span<const std::string_view> known = kSettingNames);
