@@ -133,8 +133,9 @@ std::span<const LayoutRun> ImageLayout(FontImageId image) {
 std::string_view LayoutNote(FontImageId image) {
   // The printers start the KANJI run at row 2D, and JIS X 0208 leaves rows 2D to 2F empty.
   if (image != FontImageId::Kanji) return {};
-  return "FONT_KANJI: slots 0 - 287 are blank: JIS X 0208 has no characters in its first rows, "
-         "2D - 2F";
+  // Each row's cell 20 holds no character either, so the first kanji, 3021, is slot 289.
+  return "FONT_KANJI: slots 0 - 287 are blank: JIS X 0208 has no characters in rows 2D - 2F (3021 "
+         "is slot 289)";
 }
 
 uint32_t RunSlots(const LayoutRun& run) {

@@ -67,7 +67,7 @@ const char kOptions[] =
 const std::array<HelpToken, 6> kFirmwareTokens{{
     {"_W66J", 2, "takes an image tagged _W66J"},
     {"_CEW58", 23, "takes an image tagged _CEW58"},
-    {"_M31", 3, "takes an image tagged _M31"},
+    {"_M31", 1, "refuses an image tagged _W66J (\"Firmware and Model do not match.\")"},
     {"_S27QRTV104", 0, "a printer in recovery mode"},
     {"_P508V504", 1, "version 504, with a WiFi module (--wifi-reply WIFI_INC)"},
     {"_BX770RM", 12, "with a Bluetooth module (--bluetooth-reply '\"on\"')"},
