@@ -521,10 +521,11 @@ void PrinterSim::Impl::OnFrame(DecodedFrame frame) {
     arrival.Number("family", static_cast<uint64_t>(font.family));
     if (!font.image.empty()) arrival.Text("image", font.image);
     arrival.Flag("scrambled", font.scrambled)
-        .Flag("other_key", font.otherKey)
         .Number("slots", font.slots)
         .Number("differing_slots", font.differingSlots)
         .Flag("glyphs_match", font.family != 0 && font.differingSlots == 0);
+    // Only when it is so, so that the event of every other arrival reads as it always has.
+    if (font.otherKey) arrival.Flag("other_key", true);
     events.Write(arrival);
   }
   if (options.reboot && frame.checksumOk) rebootDue = true;
