@@ -1,9 +1,13 @@
 #include "cli/download_report.h"
 
+#include <algorithm>
+#include <cctype>
 #include <optional>
+#include <string>
 
 #include "cli/json.h"
 #include "link/port_config.h"
+#include "printer/model_rules.h"
 #include "printer/model_token.h"
 #include "util/sha256.h"
 
@@ -11,6 +15,16 @@ namespace {
 
 JsonValue OrNull(const std::string& text) {
   return text.empty() ? JsonValue() : JsonValue(text);
+}
+
+// A module file's module as `--module` names it ("wifi"), so that no reader needs the codes; null
+// for printer firmware.
+JsonValue ModuleWord(int fileModel) {
+  if (!IsModuleModel(fileModel)) return {};
+  std::string word(ModuleName(fileModel));
+  std::transform(word.begin(), word.end(), word.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return word;
 }
 
 }  // namespace
@@ -54,6 +68,7 @@ void ReportDownload(CommandContext& context, const std::string& path, bool read,
                                  {"size", read ? static_cast<int64_t>(bytes.size()) : 0},
                                  {"sha256", read ? JsonValue(Sha256Hex(bytes)) : JsonValue()},
                                  {"model_tag", OrNull(dlg.m_strFileTag)},
-                                 {"model_code", dlg.m_nFileModel}}}};
+                                 {"model_code", dlg.m_nFileModel},
+                                 {"module", ModuleWord(dlg.m_nFileModel)}}}};
   ReportDownload(context, done, std::move(fields), took);
 }

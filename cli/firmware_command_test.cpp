@@ -109,9 +109,11 @@ TEST_F(FirmwareCommand, DryRunJudgesWithoutSending) {
   ChildProcess run({kVantornBin, "--port", "tcp/ip", "--ip", "127.0.0.147", "--json", "firmware",
                     "--dry-run", image});
   ASSERT_EQ(run.Finish(30s), 0) << run.err();
-  EXPECT_THAT(run.err(), HasSubstr("vantorn: about to download " + image +
-                                   " (model tag _W66J, 327680 bytes of image) to TCP/IP "
-                                   "127.0.0.147"));
+  EXPECT_THAT(run.err(), HasSubstr("vantorn: will ask the printer on TCP/IP 127.0.0.147 whether "
+                                   "it takes " +
+                                   image +
+                                   " (model tag _W66J, 327680 bytes of image); a dry run sends "
+                                   "nothing"));
   EXPECT_THAT(run.err(), HasSubstr("vantorn: would download 327687 bytes with mode base 100"));
   EXPECT_THAT(run.err(), ::testing::Not(HasSubstr("Do you want")));
   EXPECT_THAT(run.out(), HasSubstr(R"("dry_run":true)"));

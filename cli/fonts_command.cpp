@@ -3,6 +3,7 @@
 // images out as files.
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "fonts/catalogue.h"
 #include "fonts/glyph_lookup.h"
 #include "fonts/glyph_sheet.h"
+#include "fonts/layout.h"
 #include "util/private_files.h"
 #include "util/sha256.h"
 #include "util/text.h"
@@ -45,8 +47,8 @@ std::string PayloadSha256(const FontFamilyEntry& entry) {
 
 ExitStatus List(CommandContext& context) {
   JsonValue::Array families;
-  std::vector<std::vector<std::string>> rows{
-      {"FAMILY", "IMAGE", "SIZE", "CHARSET", "SOURCE", "SHA-256"}};
+  // The sources and digests are too wide for a terminal: they are in --json.
+  std::vector<std::vector<std::string>> rows{{"FAMILY", "IMAGE", "SIZE", "CHARSET"}};
   for (int family = 1; family <= 9; ++family) {
     const FontFamilyEntry& entry = *FontFamilyEntryOf(family);
     const std::string image = Joined(entry, &FontImage::name);
@@ -59,13 +61,18 @@ ExitStatus List(CommandContext& context) {
                                             {"charset", charset},
                                             {"source", source},
                                             {"sha256", sha256}});
-    rows.push_back({std::to_string(family), image, std::to_string(entry.payloadSize), charset,
-                    source, sha256});
+    rows.push_back({std::to_string(family), image, std::to_string(entry.payloadSize), charset});
   }
   if (context.options.json) {
     context.report.emplace_back("fonts", std::move(families));
   } else {
-    context.out << TextTable(rows);
+    context.out << TextTable(rows)
+                << "\nEach image's source fonts and SHA-256: vantorn fonts --json\n";
+    for (const FontImage& image : FontImages()) {
+      if (const std::string_view note = LayoutNote(image.id); !note.empty()) {
+        context.out << note << "\n";
+      }
+    }
   }
   return ExitStatus::Success;
 }
@@ -140,6 +147,18 @@ ExitStatus Show(CommandContext& context, int family) {
     // A control character is named by its code point alone.
     std::string character;
     if (c >= 0x20 && c != 0x7F) AppendUtf8(character, c);
+    if (c == U' ') {
+      // The printer prints a space blank whatever the font; it is not missing from the image.
+      static constexpr std::array<uint8_t, kGlyphSlotBytes> kBlank{};
+      shown.push_back({CodePointName(c) + " space", kBlank});
+      glyphsReport.emplace_back(JsonValue::Object{{"character", character},
+                                                  {"code_point", CodePointName(c)},
+                                                  {"image", JsonValue()},
+                                                  {"slot", JsonValue()},
+                                                  {"offset", JsonValue()},
+                                                  {"bytes", Hex(kBlank)}});
+      continue;
+    }
     const std::optional<PayloadGlyph> glyph = GlyphOfCharacter(entry, c);
     if (!glyph) {
       context.dlg.m_host.Diagnostic(CodePointName(c) +

@@ -93,7 +93,11 @@ TEST(FontsCommand, ListsTheNineFamiliesWithTheirPayloads) {
   const Ran text = Fonts({});
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_THAT(text.out, ::testing::StartsWith("FAMILY  IMAGE "));
-  EXPECT_EQ(std::ranges::count(text.out, '\n'), 10);
+  // A terminal of 100 columns shows it unwrapped; what is wider is in --json alone.
+  for (const std::u32string& line : Lines(text.out)) {
+    EXPECT_LE(line.size(), 100u) << std::string(line.begin(), line.end());
+  }
+  EXPECT_THAT(text.out, HasSubstr("\nFONT_KANJI: slots 0 - 287 are blank: "));
 
   for (const auto& f : families) {
     const FontFamilyEntry& entry = *FontFamilyEntryOf(f.family);
@@ -121,7 +125,7 @@ TEST(FontsCommand, ListsTheNineFamiliesWithTheirPayloads) {
     };
     EXPECT_THAT(text.out, ::testing::ContainsRegex("\n" + std::to_string(f.family) + " +" +
                                                    cell(f.image) + " +" + std::to_string(f.size) +
-                                                   " +" + cell(charset) + " .* " + sha256 + "\n"))
+                                                   " +" + cell(charset) + "\n"))
         << f.family;
   }
 }
@@ -159,7 +163,21 @@ TEST(FontsCommand, ShowDrawsTheGlyphsTheImageHolds) {
 }
 
 // A character the image lacks would not print as typed: named, not drawn, and the exit says so.
+// A space is no such character: it prints blank.
 TEST(FontsCommand, ShowNamesWhatTheImageDoesNotHold) {
+  const Ran spaced = Fonts({"--show", "3", "가 가"});
+  EXPECT_EQ(spaced.status, 0);
+  EXPECT_EQ(spaced.err, "");
+  const std::vector<std::u32string> band = Lines(spaced.out);
+  ASSERT_EQ(band.size(), 15u) << spaced.out;
+  EXPECT_EQ(DrawnDots(band, 3, 1), std::vector<std::string>(24, std::string(24, '.')));
+  EXPECT_THAT(spaced.out, HasSubstr("U+0020 space"));
+  const Ran spacedJson = Fonts({"--json", "--show", "3", " "});
+  EXPECT_EQ(spacedJson.status, 0);
+  EXPECT_THAT(spacedJson.out, HasSubstr(R"("glyphs":[{"character":" ","code_point":"U+0020",)"
+                                        R"("image":null,"slot":null,"offset":null,"bytes":"000)"));
+  EXPECT_THAT(spacedJson.out, HasSubstr(R"("missing":[])"));
+
   const Ran ran = Fonts({"--show", "3", "A가\t"});
   EXPECT_EQ(ran.status, 1);
   EXPECT_EQ(ran.err,

@@ -2,11 +2,38 @@
 // it, without a printer, so a technician can check a file before going to the printer.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/commands.h"
 #include "printer/model_rules.h"
 #include "ui/file_select.h"
 #include "ui/model_tag_scan.h"
+
+namespace {
+
+// Why the firmware job would send nothing of the file, in the technician's words.
+std::string RefusalReason(const FileScan& scan, size_t size) {
+  if (size == 0) return "the file is empty";
+  switch (scan.kind) {
+    case FileKind::Rejected:
+      return "it is " + std::to_string(size) + " bytes, not the " +
+             std::to_string(kTaggedImageSize) + " of a tagged image, and carries no marker \"" +
+             std::string(kFileMarker) + "\"";
+    case FileKind::Tagged:
+      if (scan.model == 0) return "no known model tag";
+      return "the firmware job sends nothing for model code " + std::to_string(scan.model);
+    case FileKind::Marked:
+      break;
+  }
+  return {};
+}
+
+// What the rm52 flag does, for a reader who has not seen the rules.
+constexpr std::string_view kRm52Meaning =
+    "the digits 52 before the follow-up of _BX770RM, which let the firmware job send the file to "
+    "a printer of model code 10 too";
+
+}  // namespace
 
 ExitStatus RunInspect(CommandContext& context) {
   if (context.options.arguments.size() != 1) {
@@ -31,6 +58,7 @@ ExitStatus RunInspect(CommandContext& context) {
   // without a frame.
   const int32_t modeBase =
       scan.kind == FileKind::Tagged ? FirmwareModeBase(scan.model).value_or(0) : 0;
+  const std::string reason = part ? std::string() : RefusalReason(scan, file.bytes.size());
 
   if (context.options.json) {
     JsonValue::Array tags;
@@ -46,18 +74,28 @@ ExitStatus RunInspect(CommandContext& context) {
     context.report.emplace_back("image_size",
                                 part ? JsonValue(static_cast<int64_t>(part->size)) : null);
     context.report.emplace_back("mode_base", modeBase != 0 ? JsonValue(modeBase) : null);
+    context.report.emplace_back("reason", reason.empty() ? null : JsonValue(reason));
   } else {
     std::string tags;
     for (std::string_view tag : scan.tags) tags += (tags.empty() ? "" : " ") + std::string(tag);
     context.out << "size        " << file.bytes.size() << "\n"
-                << "kind        " << FileKindName(scan.kind) << "\n"
-                << "model       " << scan.model << "\n"
-                << "tags        " << (tags.empty() ? "none" : tags) << "\n"
-                << "rm52        " << (scan.rm52 ? "yes" : "no") << "\n";
+                << "kind        " << FileKindName(scan.kind) << "\n";
+    if (scan.kind == FileKind::Marked) {
+      context.out << "model       from the file's name, as the firmware job reads it\n";
+    } else if (scan.kind == FileKind::Tagged) {
+      // Only an image of the tagged size is scanned for tags.
+      if (scan.model == 0) {
+        context.out << "model       no known model tag\n";
+      } else {
+        context.out << "model       " << scan.model << "\n"
+                    << "tags        " << tags << "\n";
+      }
+    }
+    context.out << "rm52        " << (scan.rm52 ? "yes" : "no") << " (" << kRm52Meaning << ")\n";
     if (part) {
       context.out << "image       " << part->size << " bytes from offset " << part->offset << "\n";
     } else {
-      context.out << "image       none: the firmware job refuses this file\n";
+      context.out << "image       none: the firmware job refuses this file: " << reason << "\n";
     }
     context.out << "mode base   "
                 << (modeBase != 0                   ? std::to_string(modeBase)

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/port_device.h"
 #include "cli/text_table.h"
+#include "link/fd_channel_posix.h"
 #include "link/port_config.h"
 #include "link/port_devices.h"
 #include "link/port_link.h"
@@ -21,6 +23,7 @@ struct DeviceState {
   bool present = false;
   bool usable = false;
   std::string group;  // the device's group when this user cannot use it
+  std::string hint;   // then what an open would advise: a group to join, or a udev rule
 };
 
 DeviceState Inspect(const std::string& path) {
@@ -29,7 +32,12 @@ DeviceState Inspect(const std::string& path) {
   if (path.empty() || stat(path.c_str(), &info) != 0) return state;
   state.present = true;
   state.usable = access(path.c_str(), R_OK | W_OK) == 0;
-  if (!state.usable) state.group = DeviceGroupName(path);
+  if (!state.usable) {
+    // The open's own advice, so that the two never disagree: the owning group alone says nothing
+    // to do when it is root's.
+    state.hint = DescribeOpenError(path, errno).hint;
+    state.group = DeviceGroupName(path);
+  }
   return state;
 }
 
@@ -68,6 +76,7 @@ ExitStatus RunPorts(CommandContext& context) {
   std::string usbPath;  // the printer the USB port leads to, "" when none
   JsonValue::Array portsReport;
   std::vector<std::vector<std::string>> rows{{"PORT", "DEVICE", "PRESENT", "USABLE"}};
+  std::vector<std::string> notes;  // why a port is not usable, too long for its cell
   for (const std::string& name : dlg.m_cbPort.items) {
     // The kind comes from the same rule the jobs use, so this report cannot disagree with them.
     const PortConfig config = FillPortConfig(name, name, dlg.m_ipAddr.address, 0, 0);
@@ -88,9 +97,13 @@ ExitStatus RunPorts(CommandContext& context) {
                                                {"device", OrNull(device)},
                                                {"present", state.present},
                                                {"usable", state.usable},
-                                               {"group", OrNull(state.group)}});
+                                               {"group", OrNull(state.group)},
+                                               {"hint", OrNull(state.hint)}});
     std::string usable = state.present ? YesNo(state.usable) : "-";
-    if (!state.group.empty()) usable += " (group " + state.group + ")";
+    if (!state.hint.empty()) {
+      usable += " (see below)";
+      notes.push_back(name + " (" + device + "): " + state.hint);
+    }
     rows.push_back(
         {name, device.empty() ? "(no printer found)" : device, YesNo(state.present), usable});
   }
@@ -132,7 +145,9 @@ ExitStatus RunPorts(CommandContext& context) {
     }
     context.report.emplace_back("selected", std::move(selection));
   } else {
-    context.out << TextTable(rows) << "\nUSB printers:";
+    context.out << TextTable(rows);
+    for (const std::string& note : notes) context.out << note << "\n";
+    context.out << "\nUSB printers:";
     context.out << (usbRows.empty() ? " none found\n" : "\n" + TextTable(usbRows));
     context.out << "\n" << selected << (opens ? " opens" : " does not open");
     if (why != nullptr) {

@@ -3,6 +3,13 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "sim/printer_sim.h"
 #include "testing/child_process.h"
@@ -15,6 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using testing_support::ChildProcess;
 
 TEST(PortsCommand, ReportsSerialPtyUsbPrinterAndAddress) {
@@ -36,9 +44,9 @@ TEST(PortsCommand, ReportsSerialPtyUsbPrinterAndAddress) {
   EXPECT_THAT(json.out(),
               ::testing::StartsWith(R"({"ok":true,"result":0,"messages":[],"ports":[)"));
   EXPECT_THAT(json.out(), HasSubstr(R"({"name":"COM1","kind":"serial","device":")" + pty +
-                                    R"(","present":true,"usable":true,"group":null})"));
+                                    R"(","present":true,"usable":true,"group":null,"hint":null})"));
   EXPECT_THAT(json.out(), HasSubstr(R"({"name":"USB","kind":"usb","device":")" + usbDevice +
-                                    R"(","present":true,"usable":true,"group":null})"));
+                                    R"(","present":true,"usable":true,"group":null,"hint":null})"));
   EXPECT_THAT(json.out(), HasSubstr(R"({"name":"TCP/IP","kind":"tcp","device":"127.0.0.50:9100",)"
                                     R"("address":"127.0.0.50","port":9100}],)"));
   EXPECT_THAT(json.out(), HasSubstr(R"("usb":[{"node":"lp0","device":")" + usbDevice +
@@ -68,6 +76,46 @@ TEST(PortsCommand, SaysWhyTheChosenPortDoesNotOpen) {
   ASSERT_EQ(json.Finish(10s), 0) << json.err();
   EXPECT_THAT(json.out(), HasSubstr(R"("selected":{"name":"COM9","opens":false,)"
                                     R"("device":"/nonexistent/ttyS8","reason":"no such device",)"));
+}
+
+// A device this user may not use gets the advice its open would give: for one that is root's
+// alone, not a group to join (root's group is none), but a udev rule or the rights it needs. Run
+// as another user than root, for whom every device is usable.
+TEST(PortsCommand, SaysWhatToDoAboutADeviceThisUserMayNotUse) {
+  if (geteuid() != 0) GTEST_SKIP() << "running the command as another user takes root";
+  testing_support::TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0711), 0);
+  const std::string device = dir / "ttyROOT";
+  std::ofstream(device).put('x');
+  ASSERT_EQ(chmod(device.c_str(), 0600), 0);
+  const std::string state = dir / "state";
+  ASSERT_EQ(mkdir(state.c_str(), 0700), 0);
+  ASSERT_EQ(chown(state.c_str(), 65534, 65534), 0);
+  const std::vector<std::string> environment{"VANTORN_COM1=" + device,
+                                             "VANTORN_STATE_DIR=" + state};
+  const auto asNobody = [&](std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                         "--clear-groups", testing_support::kVantornBin});
+    return std::make_unique<ChildProcess>(arguments, environment);
+  };
+  const auto text = asNobody({"--port", "COM1", "ports"});
+  const int status = text->Finish(10s);
+  if (status != 0 && text->err().find("Permission denied") != std::string::npos) {
+    GTEST_SKIP() << "the build is out of another user's reach: " << text->err();
+  }
+  ASSERT_EQ(status, 0) << text->err();
+  const std::string hint =
+      "the device is root's alone: a udev rule must give it to a group such as dialout or lp, or "
+      "run with the rights the device needs";
+  EXPECT_THAT(text->out(),
+              ::testing::ContainsRegex("\nCOM1 +" + device + " +yes +no \\(see below\\)\n"));
+  EXPECT_THAT(text->out(), HasSubstr("\nCOM1 (" + device + "): " + hint + "\n"));
+  EXPECT_THAT(text->out(), Not(HasSubstr("group root")));
+
+  const auto json = asNobody({"--port", "COM1", "--json", "ports"});
+  ASSERT_EQ(json->Finish(10s), 0) << json->err();
+  EXPECT_THAT(json->out(), HasSubstr(R"("present":true,"usable":false,"group":"root","hint":")" +
+                                     hint + R"("})"));
 }
 
 }  // namespace

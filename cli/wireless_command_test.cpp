@@ -79,7 +79,7 @@ TEST_F(WirelessCommand, SendsTheWifiFileToTheSimulatorProcessAndReportsIt) {
               HasSubstr(R"("caption":"Wireless","text":"WiFi firmware downloaded.\r\n)"));
   EXPECT_THAT(run.out(), HasSubstr(R"("completed":true,"port":{"name":"USB"})"));
   EXPECT_THAT(run.out(), HasSubstr(R"("size":30000,"sha256":")"));
-  EXPECT_THAT(run.out(), HasSubstr(R"("model_tag":null,"model_code":51})"));
+  EXPECT_THAT(run.out(), HasSubstr(R"("model_tag":null,"model_code":51,"module":"wifi"})"));
   EXPECT_THAT(run.out(), HasSubstr(R"("printer":{"token":"_P508V504","model_code":51,)"
                                    R"("version":504})"));
   EXPECT_THAT(run.out(), HasSubstr(R"("bytes":{"total":30007,"sent":30007,)"));

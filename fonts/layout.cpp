@@ -130,6 +130,14 @@ std::span<const LayoutRun> ImageLayout(FontImageId image) {
   return kKorean;
 }
 
+std::string_view LayoutNote(FontImageId image) {
+  // The printers start the KANJI run at row 2D, and JIS X 0208 leaves rows 2D to 2F empty.
+  if (image != FontImageId::Kanji) return {};
+  // Each row's cell 20 holds no character either, so the first kanji, 3021, is slot 289.
+  return "FONT_KANJI: slots 0 - 287 are blank: JIS X 0208 has no characters in rows 2D - 2F (3021 "
+         "is slot 289)";
+}
+
 uint32_t RunSlots(const LayoutRun& run) {
   if (run.charset == Charset::Unicode) return run.lastCode - run.firstCode + 1;
   return ((run.lastCode >> 8) - (run.firstCode >> 8) + 1) * CellsOf(run.charset).count;

@@ -33,6 +33,10 @@ struct LayoutRun {
 // The runs of an image, in slot order. Slots between and after the runs stay blank.
 std::span<const LayoutRun> ImageLayout(FontImageId image);
 
+// A line for whoever looks at an image's sheet and finds it starting with blank slots; "" for an
+// image whose first slot holds a glyph.
+std::string_view LayoutNote(FontImageId image);
+
 // The number of slots a run fills (cells that hold no character included).
 uint32_t RunSlots(const LayoutRun& run);
 // The code in a slot of a run, or nothing when the slot is outside the run or is a cell that

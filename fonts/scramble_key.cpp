@@ -9,7 +9,7 @@
 namespace {
 
 constexpr std::string_view kVariable = "VANTORN_FONT_SCRAMBLE_KEY";
-constexpr std::string_view kName = "font_scramble_key";
+constexpr std::string_view kName = kFontScrambleKeySetting;
 
 // The key is a secret of the printers' maker: a file any user may read gives it away.
 std::string ExposureWarning(const SettingValue& setting) {
@@ -49,4 +49,13 @@ Result<std::optional<ConfiguredScrambleKey>> ReadFontScrambleKey() {
   if (!setting) return setting.failure();
   if (!setting.value()) return std::optional<ConfiguredScrambleKey>{};
   return ParseFontScrambleKey(*setting.value());
+}
+
+std::string FontScrambleKeyNotFound() {
+  std::string files;
+  for (const std::string& file : SettingFiles()) files += (files.empty() ? "" : " or ") + file;
+  std::string line = "no " + std::string(kName) + " line in " + files + ", and " +
+                     std::string(kVariable) + " is not set";
+  for (const std::string& unknown : UnknownSettingLines(SettingFiles())) line += "; " + unknown;
+  return line;
 }

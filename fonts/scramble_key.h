@@ -21,3 +21,7 @@ struct ConfiguredScrambleKey {
 // The configured key; nothing when no setting holds one. A malformed value fails with a reason
 // that names the setting and where it was read.
 Result<std::optional<ConfiguredScrambleKey>> ReadFontScrambleKey();
+
+// Where the key was looked for, by full paths, for a technician who set none or thinks they did:
+// with each line of those files that names no setting, since a misspelt name is the usual cause.
+std::string FontScrambleKeyNotFound();

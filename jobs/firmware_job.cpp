@@ -119,10 +119,13 @@ std::string PortText(const CVANTORNDlg& dlg) {
 
 // Steps 11 to 16, with the port chosen and the queues moved.
 Sending AskIdentifySend(CVANTORNDlg& dlg, int32_t baud, const std::vector<uint8_t>& image) {
+  // The operator is asked before the printer is, so the line says what will be asked, not what
+  // happens: the printer's verdict comes after it.
   dlg.m_host.Diagnostic(
-      "about to download " + dlg.m_strFilePath + " (" +
+      "will ask the printer on " + PortText(dlg) + " whether it takes " + dlg.m_strFilePath + " (" +
       (dlg.m_strFileTag.empty() ? std::string("no model tag") : "model tag " + dlg.m_strFileTag) +
-      ", " + std::to_string(image.size()) + " bytes of image) to " + PortText(dlg));
+      ", " + std::to_string(image.size()) + " bytes of image)" +
+      (dlg.m_bDryRun ? "; a dry run sends nothing" : " and download it if it does"));
   if (!dlg.m_bDryRun && dlg.ShowMessage(MsgId::ConfirmFirmware) != MsgAnswer::Yes) return {};
   dlg.m_nDownloadMode = kFirmwareJob;
   int32_t bootFlag = 0;
@@ -188,6 +191,9 @@ bool CVANTORNDlg::DownloadPrinterFirmware() {
   const auto size = static_cast<int32_t>(image->size());
   const bool complete =
       sending.written == size + static_cast<int32_t>(frame::kOverhead) || sending.written == size;
+  // The counters count this session's completed downloads; the system showed them but never
+  // counted.
+  if (complete) SetDlgItemText(kIdFirmwareCount, std::to_string(++m_nFirmwareCount));
   ShowMessage(complete ? MsgId::FirmwareCompleted : MsgId::FirmwareNotDownloaded);
   return complete;
 }

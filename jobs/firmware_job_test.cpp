@@ -161,6 +161,12 @@ TEST_F(FirmwareJob, TaggedImagesGoOutAsOneFrameOfTheirStretch) {
         << c.fileTag;
     EXPECT_EQ(dlg_.m_nDownloadMode, 4);
   }
+  // Each completed download counts, in the member and in the box the service strip shows.
+  EXPECT_EQ(dlg_.m_nFirmwareCount, 3);
+  EXPECT_EQ(dlg_.GetDlgItemText(kIdFirmwareCount), "3");
+  EXPECT_EQ(dlg_.m_nFontCount, 0);
+  dlg_.OnResetCounters();
+  EXPECT_EQ(dlg_.GetDlgItemText(kIdFirmwareCount), "0");
 }
 
 // Another model's image renamed over the file once FILE OPEN has read it: what goes out is what
@@ -233,6 +239,7 @@ TEST_F(FirmwareJob, MismatchedPrinterGetsNoFrame) {
             (std::vector<Shown>{kQuestion,
                                 {"FIRMWARE", "Firmware and Model do not match.", MsgIcon::Stop}}));
   EXPECT_TRUE(printer.Frames().empty());
+  EXPECT_EQ(dlg_.m_nFirmwareCount, 0);
   EXPECT_EQ(printer.Connections(), 1u);  // the identification's only
 }
 

@@ -16,6 +16,7 @@
 #include "ui/dialog.h"
 #include "ui/scoped_queue_move.h"
 #include "ui/wait_cursor.h"
+#include "util/settings.h"
 #include "util/sha256.h"
 
 namespace {
@@ -52,6 +53,8 @@ std::optional<FontScrambleKey> ScrambleKey(CVANTORNDlg& dlg) {
     return std::nullopt;
   }
   if (!key.value()->warning.empty()) dlg.m_host.Diagnostic(key.value()->warning);
+  // Without a key the message's details carry these; with one they are still worth a word.
+  for (const std::string& line : UnknownSettingLines(SettingFiles())) dlg.m_host.Diagnostic(line);
   return key.value()->key;
 }
 
@@ -121,6 +124,7 @@ FontDownloadReport CVANTORNDlg::DownloadExtFont() {
   if (!written) return report;
   const FontFamilyEntry& entry = *FontFamilyEntryOf(report.family);
   report.completed = *written == static_cast<int32_t>(entry.payloadSize + frame::kOverhead);
+  if (report.completed) SetDlgItemText(kIdFontCount, std::to_string(++m_nFontCount));
   ShowMessage(report.completed ? MsgId::FontCompleted : MsgId::FontNotDownloaded);
   return report;
 }

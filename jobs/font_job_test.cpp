@@ -1,9 +1,12 @@
 // The Ext' Font job through the dialog, with the simulated printer on loopback TCP and on a
 // pseudo-terminal standing in for a parallel port whose print queue a CUPS daemon of the test's
-// own holds. Addresses: 127.0.0.180 - 127.0.0.189 and 127.0.0.195
+// own holds. Addresses: 127.0.0.180 - 127.0.0.189, 127.0.0.195 and 127.0.0.24
 // (testing/loopback.h).
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -138,6 +141,9 @@ TEST_F(FontJob, EachFamilyGoesOutAsOneFrameOfItsPayload) {
     EXPECT_EQ(dlg_.m_strPort, "127.0.0." + std::to_string(address)) << "the address text";
     ++address;
   }
+  EXPECT_EQ(dlg_.m_nFontCount, 9);
+  EXPECT_EQ(dlg_.GetDlgItemText(kIdFontCount), "9");
+  EXPECT_EQ(dlg_.m_nFirmwareCount, 0);
 }
 
 // Whatever ends the job before the transfer, nothing but the query reaches the printer.
@@ -184,6 +190,26 @@ TEST_F(FontJob, RefusalsAndNoSendNoFrame) {
     EXPECT_TRUE(printer.Frames().empty()) << c.name;
     printers_.clear();  // the next case takes the same address
   }
+  EXPECT_EQ(dlg_.m_nFontCount, 0);
+}
+
+// Without a key the details say where it was looked for, by full paths, and which lines of those
+// files name no setting: a misspelt name is the usual reason a key set by hand is not found.
+TEST_F(FontJob, NoKeyDetailsNameTheFilesAndTheLinesThatSetNothing) {
+  std::filesystem::create_directory(dir_ / "vantorn");
+  std::ofstream(dir_ / "vantorn/vantorn.conf") << "font_scramble_kee = " << kKeyHex << "\n";
+  ScopedEnv key{"VANTORN_FONT_SCRAMBLE_KEY", nullptr};
+  sim::PrinterSim& printer = OnTcp(24, "_YICHANV104");
+  (void)dlg_.DownloadExtFont();
+  EXPECT_EQ(host_.ShownMessages(), std::vector<Shown>{kKeyMissing});
+  ASSERT_EQ(host_.messages.size(), 1u);
+  const std::string file = dir_ / "vantorn/vantorn.conf";
+  EXPECT_THAT(host_.messages[0].details,
+              ::testing::StartsWith("no font_scramble_key line in " + file +
+                                    " or /etc/vantorn/vantorn.conf, and "
+                                    "VANTORN_FONT_SCRAMBLE_KEY is not set; " +
+                                    file + " line 1: font_scramble_kee is no setting"));
+  EXPECT_TRUE(printer.Frames().empty());
 }
 
 // The transfer opens the port afresh; when that fails its own message comes first, then the job's.

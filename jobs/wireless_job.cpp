@@ -29,10 +29,6 @@ bool EndsInBin(std::string_view name) {
   });
 }
 
-std::string_view ModuleName(int fileModel) {
-  return fileModel == kBluetoothModule ? "Bluetooth" : "WiFi";
-}
-
 // Steps 6 to 12: the transfer's result, or nullopt when the job ended before sending, after its
 // message or the identification's.
 std::optional<int32_t> IdentifyAskSend(CVANTORNDlg& dlg, const std::vector<uint8_t>& file) {
@@ -45,9 +41,6 @@ std::optional<int32_t> IdentifyAskSend(CVANTORNDlg& dlg, const std::vector<uint8
   // The print system's usb backend would take the printer from under the download for a receipt
   // printed meanwhile, so the printer's own queues hold their jobs until it is over.
   const ScopedQueueMove queues(dlg, "USB:");
-  dlg.m_host.Diagnostic("about to download " + dlg.m_strFilePath + " (" +
-                        std::string(ModuleName(dlg.m_nFileModel)) + " module firmware, " +
-                        std::to_string(file.size()) + " bytes) to " + dlg.m_strPort);
   dlg.m_nDownloadMode = kWirelessModuleJob;
   int32_t bootFlag = 0;
   if (dlg.IdentifyPrinter(dlg.m_strPort, baud, kWirelessModuleJob, bootFlag) != kWirelessModeBase)
@@ -58,6 +51,10 @@ std::optional<int32_t> IdentifyAskSend(CVANTORNDlg& dlg, const std::vector<uint8
     dlg.ShowMessage(MsgId::WirelessModuleMismatch);
     return std::nullopt;
   }
+  // Only now is it known that the printer takes the file.
+  dlg.m_host.Diagnostic("about to download " + dlg.m_strFilePath + " (" +
+                        std::string(ModuleName(dlg.m_nFileModel)) + " module firmware, " +
+                        std::to_string(file.size()) + " bytes) to " + dlg.m_strPort);
   if (StoppedBeforeSending(dlg)) return std::nullopt;
   const MsgId question =
       dlg.m_nFileModel == kBluetoothModule ? MsgId::ConfirmBluetooth : MsgId::ConfirmWifi;

@@ -222,6 +222,31 @@ TEST_F(WirelessJob, ModuleFirmwareGoesOutWholeInOneFrameOrNotAtAll) {
   }
 }
 
+// A refusal's details name the modules in words, never by the tool's codes for them.
+TEST_F(WirelessJob, RefusalDetailsNameTheModules) {
+  const struct {
+    std::string_view token;
+    int entry;
+    std::string details;
+  } cases[] = {
+      {kWifiToken, kBluetoothModuleFilterEntry,
+       "file module.BIN is Bluetooth module firmware; the printer (model token \"_P508V504\") "
+       "has a WiFi module"},
+      {"_W66J", kWifiModuleFilterEntry,
+       "file module.BIN is WiFi module firmware; the printer (model token \"_W66J\") has no "
+       "wireless module the tool can load (Bluetooth or WiFi)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.token);
+    Choose(ModuleFirmware(), "module.BIN", c.entry);
+    OnUsb(PrinterOf(c.token));
+    Reset();
+    dlg_.OnWirelessFw();
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_EQ(host_.messages[0].details, c.details);
+  }
+}
+
 // Other bytes renamed over the file once FILE OPEN has read it, or the file removed: what goes
 // out is what was chosen.
 TEST_F(WirelessJob, TheFileSentIsTheOneChosenThoughItIsReplacedOrRemovedMeanwhile) {

@@ -19,6 +19,7 @@ DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
 expected=(
   usr/bin/vantorn usr/bin/vantorn-printer-sim usr/bin/vantorn-make-image
   usr/share/man/man1/vantorn.1.gz usr/share/man/man1/vantorn-printer-sim.1.gz
+  usr/share/man/man1/vantorn-make-image.1.gz
   usr/share/bash-completion/completions/vantorn usr/lib/udev/rules.d/60-vantorn.rules
   usr/share/doc/vantorn/NOTICE usr/share/doc/vantorn/README.md usr/share/doc/vantorn/copyright
   usr/share/doc/vantorn/changelog.gz
@@ -55,7 +56,7 @@ fi
 
 # Each manual page renders without a complaint from groff and has the sections --help lacks;
 # vantorn's names every subcommand and option its --help lists.
-pages=(vantorn vantorn-printer-sim)
+pages=(vantorn vantorn-printer-sim vantorn-make-image)
 [ "$qt" = OFF ] || pages+=(vantorn-program)
 for page in "${pages[@]}"; do
   file=$root/usr/share/man/man1/$page.1.gz
@@ -86,6 +87,14 @@ depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libc6* && $depends == *libstdc++6* ]] || fail "Depends: $depends"
 [ "$qt" = OFF ] || [[ $depends == *libqt6widgets6* ]] || fail "Depends: $depends"
 [[ $(dpkg-deb -f "$deb" Recommends) == *cups-client* ]] || fail "Recommends lacks cups-client"
+# A purge takes the state folder with it, and only a purge.
+dpkg-deb -e "$deb" "$work/control"
+purged=$work/purge-root
+mkdir -p "$purged/var/lib/vantorn"
+touch "$purged/var/lib/vantorn/port-COM1.lock"
+sed "s|/var/lib/vantorn|$purged/var/lib/vantorn|" "$work/control/postrm" >"$work/postrm"
+sh "$work/postrm" remove && [ -d "$purged/var/lib/vantorn" ] || fail "postrm remove lost the state"
+sh "$work/postrm" purge && [ ! -e "$purged/var/lib/vantorn" ] || fail "postrm purge left the state"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort >"$work/deb.list"
 (cd "$root" && find . ! -type d | sed 's|^\./||' | sort) >"$work/install.list"
 diff "$work/install.list" "$work/deb.list" >&2 || fail "the .deb's files differ from the install"

@@ -27,6 +27,11 @@ inline constexpr int kWifiModule = 51;
 constexpr bool IsModuleModel(int code) {
   return code == kBluetoothModule || code == kWifiModule;
 }
+// The module a wireless ModelCode names, as a technician says it; empty for any other code.
+constexpr std::string_view ModuleName(int code) {
+  if (code == kBluetoothModule) return "Bluetooth";
+  return code == kWifiModule ? "WiFi" : "";
+}
 
 // ModelCode of the printer whose model token this is, by the scan the firmware and wireless jobs
 // use.

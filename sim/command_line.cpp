@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iomanip>
 #include <limits>
+#include <sstream>
+
+#include "fonts/catalogue.h"
 
 namespace sim {
 
-const char kUsage[] =
+namespace {
+
+const char kOptions[] =
     "usage: vantorn-printer-sim (--tcp ADDR [--port N] | --pty [--link PATH]) [options]\n"
     "\n"
     "A simulated receipt printer. Prints \"listening on ADDR:PORT\" (TCP) or the slave's path\n"
@@ -37,7 +43,10 @@ const char kUsage[] =
     "  --refuse                 refuse every TCP connection\n"
     "  --drop                   close every TCP connection at once\n"
     "  --stall                  stop reading\n"
-    "  --disconnect-after N     hang up once N bytes have arrived (pseudo-terminal: stop reading)\n"
+    "  --disconnect-after N     hang up once N bytes have arrived, counted over all\n"
+    "                           connections; the printer stays hung up: every later\n"
+    "                           connection is closed at once (pseudo-terminal: stop reading\n"
+    "                           for good). Restart it for a printer that answers again\n"
     "  --stall-after N          stop reading once N bytes have arrived\n"
     "  --busy-after N           stop reading once N bytes have arrived ...\n"
     "  --busy-hold MS           ... for this long, then read on (default 0)\n"
@@ -52,6 +61,42 @@ const char kUsage[] =
     "                           listening for MS milliseconds (\"never\": for good), then come\n"
     "                           back answering the model query with TEXT when given\n"
     "  --help                   show this text\n";
+
+}  // namespace
+
+const std::array<HelpToken, 6> kFirmwareTokens{{
+    {"_W66J", 2, "takes an image tagged _W66J"},
+    {"_CEW58", 23, "takes an image tagged _CEW58"},
+    {"_M31", 1, "refuses an image tagged _W66J (\"Firmware and Model do not match.\")"},
+    {"_S27QRTV104", 0, "a printer in recovery mode"},
+    {"_P508V504", 1, "version 504, with a WiFi module (--wifi-reply WIFI_INC)"},
+    {"_BX770RM", 12, "with a Bluetooth module (--bluetooth-reply '\"on\"')"},
+}};
+
+const std::array<std::string_view, 9> kFontTokens{
+    "_P508BIG5",   "_YICGB23V104", "_P508HAN",        "_M31QZKANV520", "_W66JHAN",
+    "_YICHANV104", "_BX770HANII",  "_M31QZGB+KRV520", "_P508HAN3",
+};
+
+std::string Usage() {
+  std::ostringstream text;
+  text << kOptions << "\nModel tokens for --token, as the tool reads them (the tests use these):\n";
+  for (const HelpToken& token : kFirmwareTokens) {
+    text << "  " << std::left << std::setw(16) << token.token;
+    if (token.modelCode != 0) text << "model code " << token.modelCode << ": ";
+    text << token.what << "\n";
+  }
+  text << "\nFont families: the font query's answer to each token, and the image the tool sends:\n";
+  for (int family = 1; family <= static_cast<int>(kFontTokens.size()); ++family) {
+    const FontFamilyEntry& entry = *FontFamilyEntryOf(family);
+    std::string images(FontImageOf(entry.image).name);
+    if (entry.secondImage) images += " + " + std::string(FontImageOf(*entry.secondImage).name);
+    text << "  " << family << "  " << std::left << std::setw(18)
+         << kFontTokens.at(static_cast<size_t>(family - 1)) << images
+         << (entry.scrambledForModels3And18 ? " (scrambled for model codes 3 and 18)" : "") << "\n";
+  }
+  return text.str();
+}
 
 namespace {
 

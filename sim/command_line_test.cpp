@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "printer/model_rules.h"
+
 namespace sim {
 namespace {
 
@@ -114,6 +116,29 @@ TEST(CommandLineTest, HelpNeedsNothingElse) {
   const std::optional<CommandLine> parsed = ParseCommandLine({"--help"}, &error);
   ASSERT_TRUE(parsed);
   EXPECT_TRUE(parsed->help);
+}
+
+// The help's tokens are read by the tool as the help says, and each font family's token gets
+// that family from the font query.
+TEST(CommandLineTest, HelpListsTokensTheToolReadsAsItSays) {
+  const std::string help = Usage();
+  for (const HelpToken& token : kFirmwareTokens) {
+    EXPECT_NE(help.find("  " + std::string(token.token) + " "), std::string::npos) << token.token;
+    if (token.modelCode != 0) {
+      EXPECT_EQ(PrinterModelFromToken(token.token), token.modelCode) << token.token;
+    } else {
+      EXPECT_TRUE(IsRecoveryToken(token.token)) << token.token;
+    }
+  }
+  for (size_t i = 0; i < kFontTokens.size(); ++i) {
+    const std::string_view token = kFontTokens[i];
+    EXPECT_EQ(FontFamily(token, FontPrinterModelFromToken(token)), static_cast<int>(i + 1))
+        << token;
+  }
+  EXPECT_NE(help.find("  6  _YICHANV104       FONT_KOREAN2 (scrambled for model codes 3 and 18)\n"),
+            std::string::npos)
+      << help;
+  EXPECT_NE(help.find("  8  _M31QZGB+KRV520   FONT_GB2312 + FONT_KOREAN\n"), std::string::npos);
 }
 
 TEST(CommandLineTest, RebootAfterDownloadTakesATimeOrNeverAndAToken) {

@@ -19,8 +19,12 @@ struct FontArrival {
   // The font family whose payload it is, or is nearest to among those of its size; 0 when no
   // payload of the catalogue has its size.
   int family = 0;
-  std::string image;          // "FONT_KOREAN2", or "FONT_GB2312+FONT_KOREAN"; empty with family 0
-  bool scrambled = false;     // it is that payload scrambled with the printer's key
+  std::string image;       // "FONT_KOREAN2", or "FONT_GB2312+FONT_KOREAN"; empty with family 0
+  bool scrambled = false;  // it is that payload scrambled with the printer's key
+  // It is that payload scrambled with a key other than the printer's (or the printer has none):
+  // the printer would store garbage, and the nearest payload by differing slots would name
+  // another image of the same size.
+  bool otherKey = false;
   size_t slots = 0;           // glyph slots of 72 bytes in it, a short last one included
   size_t differingSlots = 0;  // slots that are not the catalogue's; 0: the glyphs match
 };

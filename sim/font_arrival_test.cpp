@@ -66,10 +66,21 @@ TEST(FontArrival, NamesThePayloadAndCountsTheGlyphSlotsThatDiffer) {
   }
   EXPECT_EQ(RecognizeFont(korean3, {}).differingSlots, 2u);
 
-  // Without the key a scrambled image is none of the catalogue's.
-  const FontArrival unkeyed = RecognizeFont(korean2Scrambled, {});
-  EXPECT_FALSE(unkeyed.scrambled);
-  EXPECT_GT(unkeyed.differingSlots, 0u);
+  // Scrambled with a key the printer lacks, or with another than its own, the payload is named for
+  // the image it is, not for the image of its size it happens to differ least from.
+  constexpr FontScrambleKey kOtherKey{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07};
+  for (const std::optional<FontScrambleKey>& printerKey :
+       {std::optional<FontScrambleKey>{}, std::optional<FontScrambleKey>{kOtherKey}}) {
+    const FontArrival other = RecognizeFont(korean2Scrambled, printerKey);
+    EXPECT_EQ(other.image, "FONT_KOREAN2");
+    EXPECT_FALSE(other.scrambled);
+    EXPECT_TRUE(other.otherKey);
+    EXPECT_GT(other.differingSlots, 0u);
+  }
+  // Damage is no key: a scrambled image with a changed dot is still the nearest image's, differing.
+  Bytes damaged = korean2Scrambled;
+  damaged[72 * 200 + 3] ^= 0x40;
+  EXPECT_FALSE(RecognizeFont(damaged, kOtherKey).otherKey);
 }
 
 }  // namespace

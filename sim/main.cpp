@@ -20,11 +20,11 @@ int RunSimulator(int argc, char** argv) {
   std::string error;
   const std::optional<sim::CommandLine> commandLine = sim::ParseCommandLine(args, &error);
   if (!commandLine) {
-    std::cerr << "vantorn-printer-sim: " << error << "\n\n" << sim::kUsage;
+    std::cerr << "vantorn-printer-sim: " << error << "\n\n" << sim::Usage();
     return 2;
   }
   if (commandLine->help) {
-    std::cout << sim::kUsage;
+    std::cout << sim::Usage();
     return 0;
   }
 
@@ -63,6 +63,7 @@ int RunSimulator(int argc, char** argv) {
         std::cout << " font=unknown";
       } else {
         std::cout << " font=" << font.image << (font.scrambled ? " scrambled" : "")
+                  << (font.otherKey ? " scrambled with another key" : "")
                   << " glyphs=" << (font.differingSlots == 0 ? "match" : "differ") << " ("
                   << font.differingSlots << " of " << font.slots << " slots differ)";
       }

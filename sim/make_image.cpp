@@ -10,10 +10,25 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: vantorn-make-image TAG OUT  (TAG: 1 to 32 bytes, e.g. _W66J)\n";
+
 int MakeImage(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    (void)std::printf(
+        "%s\n"
+        "Writes to OUT a 524,288-byte firmware image of our own making that carries the model\n"
+        "tag TAG, for demos and tests: vantorn inspect, vantorn firmware and the simulated\n"
+        "printer take it as they would a real firmware file of that tag. OUT is written beside\n"
+        "its name and renamed over it, so a link of that name is replaced, never written\n"
+        "through.\n"
+        "\n"
+        "  --help    show this text\n",
+        kUsage);
+    return 0;
+  }
   if (argc != 3 || std::strlen(argv[1]) == 0 || std::strlen(argv[1]) > 32) {
-    (void)std::fprintf(stderr,
-                       "usage: vantorn-make-image TAG OUT  (TAG: 1 to 32 bytes, e.g. _W66J)\n");
+    (void)std::fputs(kUsage, stderr);
     return 2;
   }
   constexpr size_t kImageSize = 524'288;

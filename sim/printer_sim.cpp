@@ -524,6 +524,8 @@ void PrinterSim::Impl::OnFrame(DecodedFrame frame) {
         .Number("slots", font.slots)
         .Number("differing_slots", font.differingSlots)
         .Flag("glyphs_match", font.family != 0 && font.differingSlots == 0);
+    // Only when it is so, so that the event of every other arrival reads as it always has.
+    if (font.otherKey) arrival.Flag("other_key", true);
     events.Write(arrival);
   }
   if (options.reboot && frame.checksumOk) rebootDue = true;

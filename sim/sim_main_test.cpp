@@ -64,5 +64,19 @@ TEST(SimMain, UsageErrorExitsWithTwo) {
   EXPECT_NE(sim.err().find("--tcp"), std::string::npos);
 }
 
+// --help is a request, not a mistake: the image tool answers it on standard output with 0, and a
+// wrong command line still with 2 and the usage on standard error.
+TEST(MakeImage, HelpIsNoUsageError) {
+  ChildProcess help({testing_support::kMakeImageBin, "--help"});
+  EXPECT_EQ(help.Finish(5s), 0);
+  EXPECT_EQ(help.out().rfind("usage: vantorn-make-image TAG OUT", 0), 0u) << help.out();
+  EXPECT_NE(help.out().find("  --help"), std::string::npos);
+  EXPECT_EQ(help.err(), "");
+  ChildProcess wrong({testing_support::kMakeImageBin, "_W66J"});
+  EXPECT_EQ(wrong.Finish(5s), 2);
+  EXPECT_EQ(wrong.out(), "");
+  EXPECT_EQ(wrong.err().rfind("usage: vantorn-make-image TAG OUT", 0), 0u) << wrong.err();
+}
+
 }  // namespace
 }  // namespace sim

@@ -23,5 +23,7 @@
 //   a file replaced while a job runs: jobs/firmware_job_test 127.0.0.3,
 //     cli/firmware_command_test 127.0.0.4
 //   tokens of any bytes: cli/discover_command_test  127.0.0.7 - 127.0.0.8
+//   the key setting's details: jobs/font_job_test 127.0.0.24; 127.0.0.25 spare for the
+//     simulator's own checks (sim/)
 // Later subsystems take the next free block and add it here.
 #pragma once

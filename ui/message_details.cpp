@@ -2,6 +2,7 @@
 // a technician at a printer that refused an image, or would not answer, needs them to act.
 #include <string>
 
+#include "fonts/scramble_key.h"
 #include "link/peer_watch.h"
 #include "printer/model_rules.h"
 #include "ui/dialog.h"
@@ -31,15 +32,24 @@ std::string CVANTORNDlg::MessageDetails(MsgId id) const {
       if (!failure->hint.empty()) line += " (" + failure->hint + ")";
       return line;
     }
+    case MsgId::WirelessPrinterUnsupported:
+    case MsgId::WirelessModuleMismatch: {
+      // A technician knows modules by name; their codes are the tool's own.
+      // The job takes module files only, and the mismatch is shown once the module is found.
+      const std::string line =
+          "file " + m_strFileName + " is " + std::string(ModuleName(m_nFileModel)) +
+          " module firmware; the printer (model token " + Quoted(m_strPrinterToken) + ") has ";
+      if (id == MsgId::WirelessPrinterUnsupported) {
+        return line + "no wireless module the tool can load (Bluetooth or WiFi)";
+      }
+      return line + "a " + std::string(ModuleName(m_nPrinterModel)) + " module";
+    }
     case MsgId::FirmwareModelMismatch:
     case MsgId::FirmwareNotSupported:
-    case MsgId::WirelessPrinterUnsupported:
-    case MsgId::WirelessModuleMismatch:
     case MsgId::FontPrinterUnsupported: {
       std::string line = "file " + (m_strFileName.empty() ? std::string("(none)") : m_strFileName);
       if (IsModuleModel(m_nFileModel)) {
-        line += m_nFileModel == kBluetoothModule ? " is Bluetooth module firmware"
-                                                 : " is WiFi module firmware";
+        line += " is " + std::string(ModuleName(m_nFileModel)) + " module firmware";
       } else if (m_nFileKind == kMarkedFile) {
         line += " carries the marker " + std::string(kFileMarker);
       } else if (m_strFileTag.empty()) {
@@ -52,6 +62,8 @@ std::string CVANTORNDlg::MessageDetails(MsgId id) const {
       return line + "the printer's model token is " + Quoted(m_strPrinterToken) + " (model code " +
              std::to_string(m_nPrinterModel) + ")";
     }
+    case MsgId::FontScrambleKeyMissing:
+      return FontScrambleKeyNotFound();
     case MsgId::FontNotSupported:
       if (m_strPrinterToken.empty()) return {};
       return "the printer's model token is " + Quoted(m_strPrinterToken) + " (model code " +

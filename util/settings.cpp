@@ -2,12 +2,29 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "util/printable_text.h"
 #include "util/private_files.h"
 #include "util/text.h"
 
 namespace {
+
+// Calls found(name, value, line number) for each `name = value` line of a file's content.
+template <typename Found>
+void ForEachSettingLine(std::string_view content, Found found) {
+  std::string_view rest = content;
+  for (int number = 1; !rest.empty(); ++number) {
+    const auto end = rest.find('\n');
+    std::string_view text = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    text = Trim(text.substr(0, text.find('#')));
+    const auto equals = text.find('=');
+    if (equals == std::string_view::npos) continue;
+    found(Trim(text.substr(0, equals)), Trim(text.substr(equals + 1)), number);
+  }
+}
 
 // The setting's value in one file: nothing when the file is absent or does not name it. The last
 // line that names it wins, as a later line usually overrides an earlier one in such files.
@@ -18,19 +35,11 @@ Result<std::optional<SettingValue>> ReadFromFile(const std::string& path, std::s
     if (read.failure().code == kFileMissing) return std::optional<SettingValue>{};
     return read.failure();
   }
-  const std::string& content = read.value();
   std::optional<SettingValue> found;
-  std::string_view rest = content;
-  for (int number = 1; !rest.empty(); ++number) {
-    const auto end = rest.find('\n');
-    std::string_view text = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-    text = Trim(text.substr(0, text.find('#')));
-    const auto equals = text.find('=');
-    if (equals == std::string_view::npos || Trim(text.substr(0, equals)) != name) continue;
-    found = SettingValue{std::string(Trim(text.substr(equals + 1))),
-                         path + " line " + std::to_string(number)};
-  }
+  ForEachSettingLine(read.value(), [&](std::string_view key, std::string_view value, int number) {
+    if (key == name)
+      found = SettingValue{std::string(value), path + " line " + std::to_string(number)};
+  });
   struct stat info {};
   if (found && stat(path.c_str(), &info) == 0) {
     found->file = path;
@@ -71,4 +80,22 @@ Result<std::optional<SettingValue>> ReadSetting(std::string_view envName, std::s
     if (!found || found.value()) return found;
   }
   return std::optional<SettingValue>{};
+}
+
+std::vector<std::string> UnknownSettingLines(const std::vector<std::string>& files,
+                                             std::span<const std::string_view> known) {
+  std::string names;
+  for (const std::string_view name : known)
+    names += (names.empty() ? "" : ", ") + std::string(name);
+  std::vector<std::string> warnings;
+  for (const std::string& path : files) {
+    const Result<std::string> read = ReadSmallFile(path, kSettingsFileLimit);
+    if (!read) continue;
+    ForEachSettingLine(read.value(), [&](std::string_view key, std::string_view, int number) {
+      if (std::find(known.begin(), known.end(), key) != known.end()) return;
+      warnings.push_back(path + " line " + std::to_string(number) + ": " + PrintableText(key) +
+                         " is no setting (the settings: " + names + "); the line is ignored");
+    });
+  }
+  return warnings;
 }

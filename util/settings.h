@@ -4,8 +4,10 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,11 @@ struct SettingValue {
   mode_t fileMode = 0;
   uid_t fileOwner = 0;
 };
+
+// Every name a configuration file may set; a line naming another is warned of, since a misspelt
+// name would otherwise leave its setting unset without a word.
+inline constexpr std::string_view kFontScrambleKeySetting = "font_scramble_key";
+inline constexpr std::array<std::string_view, 1> kSettingNames{kFontScrambleKeySetting};
 
 // The largest configuration file read: a few lines are all one holds.
 inline constexpr size_t kSettingsFileLimit = 64 * 1024;
@@ -40,3 +47,10 @@ std::vector<std::string> SettingFiles();
 // take another value.
 Result<std::optional<SettingValue>> ReadSetting(std::string_view envName, std::string_view name,
                                                 const std::vector<std::string>& files);
+
+// A warning for each `name = value` line of files whose name is not in known, naming its file and
+// line: "/etc/vantorn/vantorn.conf line 3: font_scramble_kee is no setting (the settings:
+// font_scramble_key); the line is ignored". A file that is absent or cannot be read gives none:
+// ReadSetting says why.
+std::vector<std::string> UnknownSettingLines(
+    const std::vector<std::string>& files, std::span<const std::string_view> known = kSettingNames);

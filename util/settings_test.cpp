@@ -48,6 +48,19 @@ TEST_F(SettingsTest, NothingWhenNoFileNamesIt) {
   EXPECT_FALSE(read.value().has_value());
 }
 
+// A misspelt name would leave its setting unset without a word: each line naming no setting is
+// warned of by file and line, and files that are absent or are no configuration file give none.
+TEST_F(SettingsTest, LinesNamingNoSettingAreNamedByFileAndLine) {
+  Write(user_, "# font_scramble_kee = 1\nfont_scramble_kee = 00\nfont_scramble_key = 11\n");
+  Write(machine_, "colour = red\n");
+  EXPECT_EQ(UnknownSettingLines({user_, dir_ / "absent.conf", dir_.path(), machine_}),
+            (std::vector<std::string>{
+                user_ + " line 2: font_scramble_kee is no setting (the settings: "
+                        "font_scramble_key); the line is ignored",
+                machine_ + " line 1: colour is no setting (the settings: font_scramble_key); the "
+                           "line is ignored"}));
+}
+
 // A file that is there but cannot be taken as one stops the search rather than falling through
 // to another value, never blocks, and is not read into memory when it is huge.
 TEST_F(SettingsTest, UnreadableFileFails) {
