@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,30 +59,46 @@ bool NameAccepted(CVANTORNDlg& dlg) {
   }
 }
 
-// Steps 1 to 7: the image the file's ModelCode names, zero-padded when the file is shorter, or
-// nullopt after the refusal's message. It is cut from the bytes FILE OPEN read and judged.
-std::optional<std::vector<uint8_t>> ReadImage(CVANTORNDlg& dlg) {
+// The stretch of the file that goes out: the bytes FILE OPEN read and judged where the file holds
+// all of it, else a zero-padded copy of what it holds.
+class Image {
+ public:
+  Image(const std::vector<uint8_t>& file, const ImagePart& part) {
+    if (part.offset + part.size <= file.size()) {
+      bytes_ = std::span(file).subspan(part.offset, part.size);
+      return;
+    }
+    padded_.assign(part.size, 0);
+    if (part.offset < file.size()) {
+      const auto first = file.begin() + static_cast<std::ptrdiff_t>(part.offset);
+      std::copy(first, file.end(), padded_.begin());
+    }
+    bytes_ = padded_;
+  }
+  Image(const Image&) = delete;
+  Image& operator=(const Image&) = delete;
+
+  std::span<const uint8_t> bytes() const { return bytes_; }
+
+ private:
+  std::vector<uint8_t> padded_;
+  std::span<const uint8_t> bytes_;
+};
+
+// Steps 1 to 7: the part of the file that its ModelCode names, or nullopt after the refusal's
+// message.
+std::optional<ImagePart> ChooseImage(CVANTORNDlg& dlg) {
   if (dlg.m_strFilePath.empty() || !NameAccepted(dlg)) {
     dlg.ShowMessage(MsgId::NoFirmwareFile);
     return std::nullopt;
   }
-  const std::vector<uint8_t>& file = dlg.m_fileBytes;
-  if (file.size() > kTaggedImageSize) {
+  if (dlg.m_fileBytes.size() > kTaggedImageSize) {
     dlg.ShowMessage(MsgId::FirmwareTooLarge);
     return std::nullopt;
   }
-  const std::optional<ImagePart> part = FirmwareImagePart(dlg.m_nFileModel, file.size());
-  if (!part) {
-    dlg.ShowMessage(MsgId::FirmwareNotSupported);
-    return std::nullopt;
-  }
-  std::vector<uint8_t> image(part->size, 0);
-  if (part->offset < file.size()) {
-    const size_t available = std::min(part->size, file.size() - part->offset);
-    const auto first = file.begin() + static_cast<std::ptrdiff_t>(part->offset);
-    std::copy(first, first + static_cast<std::ptrdiff_t>(available), image.begin());
-  }
-  return image;
+  const std::optional<ImagePart> part = FirmwareImagePart(dlg.m_nFileModel, dlg.m_fileBytes.size());
+  if (!part) dlg.ShowMessage(MsgId::FirmwareNotSupported);
+  return part;
 }
 
 constexpr bool IsFirmwareModeBase(int32_t result) {
@@ -118,7 +135,7 @@ std::string PortText(const CVANTORNDlg& dlg) {
 }
 
 // Steps 11 to 16, with the port chosen and the queues moved.
-Sending AskIdentifySend(CVANTORNDlg& dlg, int32_t baud, const std::vector<uint8_t>& image) {
+Sending AskIdentifySend(CVANTORNDlg& dlg, int32_t baud, std::span<const uint8_t> image) {
   // The operator is asked before the printer is, so the line says what will be asked, not what
   // happens: the printer's verdict comes after it.
   dlg.m_host.Diagnostic(
@@ -177,18 +194,19 @@ void CVANTORNDlg::OnPrinterFw() {
 }
 
 bool CVANTORNDlg::DownloadPrinterFirmware() {
-  const std::optional<std::vector<uint8_t>> image = ReadImage(*this);
-  if (!image) return false;
+  const std::optional<ImagePart> part = ChooseImage(*this);
+  if (!part) return false;
+  const Image image(m_fileBytes, *part);
   // The queues are back and the cursor ended before the outcome is shown.
   const Sending sending = [&]() -> Sending {
     const WaitCursor cursor(m_host);
     const int32_t baud = ReadPortChoice();
     const std::optional<ScopedQueueMove> queues = HoldQueuesFor(*this, m_strPort);
-    return AskIdentifySend(*this, baud, *image);
+    return AskIdentifySend(*this, baud, image.bytes());
   }();
   if (sending.wouldSend) return true;
   if (!sending.sent) return false;
-  const auto size = static_cast<int32_t>(image->size());
+  const auto size = static_cast<int32_t>(image.bytes().size());
   const bool complete =
       sending.written == size + static_cast<int32_t>(frame::kOverhead) || sending.written == size;
   // The counters count this session's completed downloads; the system showed them but never
