@@ -626,6 +626,10 @@ TEST(QtWindowHostTest, ProgressWindowIsModelessAndGoesAway) {
   EXPECT_TRUE(host.progress()->rect().contains(timeLeft.geometry()));
   EXPECT_GT(timeLeft.y(), host.progress()->m_progress->geometry().bottom());
   EXPECT_LE(timeLeft.fontMetrics().height(), timeLeft.height());
+  // A busy printer's wait takes the place of the time left, whole on the line.
+  host.ProgressBusy(std::chrono::seconds(12));
+  EXPECT_EQ(timeLeft.text(), "printer busy, waiting 12 s");
+  EXPECT_LE(timeLeft.fontMetrics().horizontalAdvance(timeLeft.text()), timeLeft.width());
   host.PumpMessages();
   host.ProgressDestroy();
   EXPECT_EQ(host.progress(), nullptr);
