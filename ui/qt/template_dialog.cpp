@@ -32,10 +32,10 @@ void AddInstalledFaces() {
   (void)added;
 }
 
-// Where a template's face is missing, fontconfig picks a stand-in for the locale's language, and
-// in a Korean one that is a Korean face whose Latin glyphs are drawn for Korean text: its "." looks
-// like a "," and a "/" has a wide gap after it, which in a path reads as a space. So the Latin text
-// comes from Tahoma and only what it lacks from a Korean face.
+// Where a face is missing (the About box's and the progress window's, the application's own),
+// fontconfig picks a stand-in for the locale's language, and in a Korean one that is a Korean face
+// whose small Latin glyphs draw "." much like ",": "3,02", "bad,bin". So Latin text comes from
+// Tahoma in every locale, and only what it lacks (Korean) from a Korean face.
 const QStringList kFallbackFaces{"Tahoma", "NanumGothic"};
 
 QFont WithFallbackFaces(QFont font, const QString& face) {
