@@ -14,6 +14,7 @@
 CVANTORNApp::CVANTORNApp(int& argc, char** argv) : application_(argc, argv) {
   QApplication::setApplicationName("vantorn-program");
   QApplication::setWindowIcon(QIcon(ResourcePixmap(kIconResource)));
+  UseDialogFaces();
   // Qt's own texts (the message boxes' buttons, the open-file dialog) in the system's language.
   if (qtTexts_.load(QLocale::system(), "qtbase", "_",
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QPushButton>
 
+#include "ui/language.h"
 #include "ui/qt/template_dialog.h"
 #include "ui/window_host.h"
 
@@ -28,6 +29,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   m_notice = new QPlainTextEdit(NoticeText(), this);
   m_notice->setGeometry(ToPixels(kNoticeRect, base));
   m_notice->setReadOnly(true);
+  SetOtherLanguageTips(*this, KoreanFromEnvironment() != 0);
   connect(static_cast<QPushButton*>(items.at(kIdOk)), &QPushButton::clicked, this,
           &QDialog::accept);
   connect(static_cast<QPushButton*>(items.at(kIdCancel)), &QPushButton::clicked, this,

@@ -115,6 +115,9 @@ void MainWindow::InitDialog() {
   dlg_.OnInitDialog();
   service_->setText(DialogText(dlg_.ServiceStripMenuText()));
   Sync();
+  // After the captions of the operator's language are in place.
+  SetOtherLanguageTips(*this, dlg_.m_bKorean != 0);
+  about_->setToolTip(OtherLanguageText(kAboutMenuText, dlg_.m_bKorean != 0));
   setFixedSize(width(), templateHeight_ - kHeightCut);
   // The cut is in pixels, fixed for base units larger than the font here gives, so with ours it
   // runs through the serial line rather than below it. A control that starts above the cut is
@@ -181,6 +184,7 @@ void MainWindow::reject() {
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
+  menu.setToolTipsVisible(true);
   menu.addAction(about_);
   menu.addAction(service_);
   menu.exec(event->globalPos());

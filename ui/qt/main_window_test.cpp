@@ -11,6 +11,10 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -18,7 +22,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRawFont>
 #include <QTimer>
+#include <QTreeView>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -230,6 +236,42 @@ TEST_F(MainWindowTest, OperatorInputReachesTheModels) {
   EXPECT_FALSE(dlg_.m_chkSelf.checked);
 }
 
+// The address control types as the system's does: typing over a selection that reaches past one
+// field starts a new address, and "." selects the next field, whose digits are then typed over.
+TEST_F(MainWindowTest, AddressTypedOverASelectionReplacesItAndDotGoesToTheNextField) {
+  struct Case {
+    int selectionStart;
+    int selectionLength;  // 0: the caret at selectionStart
+    QString typed;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {0, 7, "192.168.0.120", "192.168.0.120"},  // the whole address selected
+      {2, 3, "10.1.2.3", "10.1.2.3"},            // "0.0" of "0.0.0.0"
+      {0, 0, "1.2.3.4", "10.2.3.4"},             // the caret before the first field's "0"
+      {4, 1, "5.6", "0.0.5.6"},                  // one field selected: only it is typed over
+      {0, 7, "1..2...3.4", "1.2.3.4"},           // "." in an empty field stays there
+  };
+  Start();
+  SelectPort(Item<QComboBox>(kIdPort)->findText("TCP/IP"));
+  auto* ip = Item<QLineEdit>(kIdIpAddress);
+  for (const Case& c : cases) {
+    ip->setText("0.0.0.0");
+    if (c.selectionLength > 0) {
+      ip->setSelection(c.selectionStart, c.selectionLength);
+    } else {
+      ip->setCursorPosition(c.selectionStart);
+    }
+    for (const QChar key : c.typed) {
+      QKeyEvent press(QEvent::KeyPress, key == '.' ? Qt::Key_Period : Qt::Key_0 + key.digitValue(),
+                      Qt::NoModifier, key);
+      QApplication::sendEvent(ip, &press);
+    }
+    EXPECT_EQ(ip->text().toStdString(), c.shown) << c.typed.toStdString();
+    EXPECT_EQ(dlg_.m_ipAddr.GetText(), c.shown) << c.typed.toStdString();
+  }
+}
+
 TEST_F(MainWindowTest, KoreanSystemShowsKoreanCaptions) {
   ScopedEnv korean{"LC_ALL", "ko_KR.UTF-8"};
   Start();
@@ -238,6 +280,71 @@ TEST_F(MainWindowTest, KoreanSystemShowsKoreanCaptions) {
   EXPECT_EQ(Item<QPushButton>(kIdExtFont)->text(), "폰트 다운로드");
   EXPECT_EQ(Item<QPushButton>(kIdFileOpen)->text(), "파일 열기");
   EXPECT_EQ(Item<QPushButton>(kIdOk)->text(), "종료");
+}
+
+// A caption the system fixes in the other language than the operator's gets a tooltip in the
+// operator's, on the window, its menu and the About box; the captions stay as they are.
+TEST_F(MainWindowTest, CaptionsInTheOtherLanguageHaveTooltipsInTheOperatorsLanguage) {
+  const auto hasHangul = [](const QString& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.script() == QChar::Script_Hangul; });
+  };
+  const auto hasLatin = [](const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+  };
+  // Every control showing a caption in the other language has a tooltip, and no other has one.
+  const auto expectTips = [&](QWidget& dialog, bool korean) {
+    for (QWidget* widget : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      QString caption;
+      if (auto* label = qobject_cast<QLabel*>(widget)) caption = label->text();
+      if (auto* box = qobject_cast<QGroupBox*>(widget)) caption = box->title();
+      if (auto* button = qobject_cast<QAbstractButton*>(widget)) caption = button->text();
+      if (caption == kApplicationTitle) continue;  // a name, the same in both languages
+      const bool other = korean ? hasLatin(caption) && !hasHangul(caption) : hasHangul(caption);
+      EXPECT_EQ(widget->toolTip().isEmpty(), !other) << caption.toStdString();
+      if (other) {
+        EXPECT_EQ(hasHangul(widget->toolTip()), korean) << caption.toStdString();
+      }
+    }
+  };
+  {
+    Start();
+    expectTips(window_, false);
+    EXPECT_EQ(Item<QLabel>(kIdFirmwareCountLabel)->text(), "펌웨어 다운로드");
+    EXPECT_EQ(Item<QLabel>(kIdFirmwareCountLabel)->toolTip(), "Firmware downloads");
+    EXPECT_EQ(window_.AboutAction()->toolTip(), "About VANTORN");
+    CAboutDlg about(nullptr);
+    expectTips(about, false);
+  }
+  ScopedEnv korean{"LC_ALL", "ko_KR.UTF-8"};
+  CVANTORNDlg dlg(host_);
+  MainWindow window(dlg);
+  window.InitDialog();
+  expectTips(window, true);
+  EXPECT_EQ(static_cast<QLabel*>(window.Item(kIdIpLabel))->text(), "IP.");
+  EXPECT_EQ(window.Item(kIdIpLabel)->toolTip(), "IP 주소");
+  EXPECT_NE(window.AboutAction()->toolTip(), "About VANTORN");
+  CAboutDlg about(nullptr);
+  expectTips(about, true);
+}
+
+// Latin text comes from one Latin face in every locale and only Korean from a Korean face: a face
+// chosen for Korean text drew "." like ",". And no face leaves a gap after "/", which in a path
+// reads as a space.
+TEST_F(MainWindowTest, DialogsDrawLatinInALatinFaceAndKoreanInAKoreanOne) {
+  ScopedEnv korean{"LC_ALL", "ko_KR.UTF-8"};
+  Start();
+  const CAboutDlg about(nullptr);
+  const PopupDlg progress;
+  // The message boxes and the file dialog take the application's font.
+  for (const QFont& font : {window_.font(), window_.Item(kIdFilePath)->font(), about.font(),
+                            progress.font(), QApplication::font()}) {
+    EXPECT_EQ(QRawFont::fromFont(font, QFontDatabase::Latin).familyName(), "Tahoma")
+        << font.toString().toStdString();
+    EXPECT_EQ(QRawFont::fromFont(font, QFontDatabase::Korean).familyName(), "NanumGothic")
+        << font.toString().toStdString();
+    EXPECT_LE(QFontMetrics(font).rightBearing('/'), 1) << font.toString().toStdString();
+  }
 }
 
 TEST_F(MainWindowTest, MenuItemOpensTheAboutBox) {
@@ -519,6 +626,10 @@ TEST(QtWindowHostTest, ProgressWindowIsModelessAndGoesAway) {
   EXPECT_TRUE(host.progress()->rect().contains(timeLeft.geometry()));
   EXPECT_GT(timeLeft.y(), host.progress()->m_progress->geometry().bottom());
   EXPECT_LE(timeLeft.fontMetrics().height(), timeLeft.height());
+  // A busy printer's wait takes the place of the time left, whole on the line.
+  host.ProgressBusy(std::chrono::seconds(12));
+  EXPECT_EQ(timeLeft.text(), "printer busy, waiting 12 s");
+  EXPECT_LE(timeLeft.fontMetrics().horizontalAdvance(timeLeft.text()), timeLeft.width());
   host.PumpMessages();
   host.ProgressDestroy();
   EXPECT_EQ(host.progress(), nullptr);
@@ -577,6 +688,44 @@ TEST(QtWindowHostTest, OpenFileFiltersShowTheLabelsAndMatchAsTheSystemDoes) {
     }
     EXPECT_EQ(types->itemText(i).toStdString(), cases[i].label);
     EXPECT_EQ(shown, cases[i].shown) << cases[i].label;
+  }
+}
+
+// The columns beside the names show their texts whole ("512.00 KiB", not "512…KiB").
+TEST(QtWindowHostTest, OpenFileDialogShowsSizeTypeAndDateWhole) {
+  const testing_support::TempDir dir;
+  const std::string image(kTaggedImageSize, 'x');
+  std::ofstream(dir / "firmware-v504.bin", std::ios::binary)
+      .write(image.data(), static_cast<std::streamsize>(image.size()));
+  {
+    // The columns as narrow as an operator can drag them; the next dialog restores their widths
+    // from the settings this one leaves.
+    QFileDialog last;
+    SetUpOpenFileDialog(last, kFirmwareFileFilter);
+    QHeaderView* header = last.findChild<QTreeView*>("treeView")->header();
+    for (int column = 1; column < header->count(); ++column) {
+      header->setSectionResizeMode(column, QHeaderView::Interactive);
+      header->resizeSection(column, 8);
+    }
+  }
+  QFileDialog dialog;
+  SetUpOpenFileDialog(dialog, kFirmwareFileFilter);
+  dialog.setDirectory(QString::fromStdString(dir.path()));
+  dialog.show();
+  auto* view = dialog.findChild<QTreeView*>("treeView");
+  ASSERT_NE(view, nullptr);
+  // The model reads the folder on a thread of its own; the columns follow the rows it adds.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (view->model()->rowCount(view->rootIndex()) == 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  QApplication::processEvents();
+  ASSERT_EQ(view->model()->rowCount(view->rootIndex()), 1);
+  const QAbstractItemView& items = *view;  // where the width a column's texts need is public
+  for (int column = 0; column < view->model()->columnCount(view->rootIndex()); ++column) {
+    EXPECT_GE(view->columnWidth(column), items.sizeHintForColumn(column))
+        << view->model()->headerData(column, Qt::Horizontal).toString().toStdString();
   }
 }
 

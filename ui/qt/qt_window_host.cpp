@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTreeView>
 
 #include "ui/progress_text.h"
 #include "ui/qt/template_dialog.h"
@@ -46,6 +48,16 @@ void SetUpOpenFileDialog(QFileDialog& dialog, const std::string& filter) {
   // Names are matched as the system that named the files matches them: "FW.BIN" is a *.Bin.
   dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
   dialog.setNameFilters(NameFilters(filter));
+  // Size, Type and Date Modified keep their texts whole in every locale's formats, the names take
+  // what is left, and the dialog starts wide enough for both.
+  if (auto* view = dialog.findChild<QTreeView*>("treeView")) {
+    QHeaderView* header = view->header();
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+      header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
+  dialog.resize(
+      dialog.sizeHint().expandedTo({QFontMetrics(dialog.font()).averageCharWidth() * 120, 0}));
 }
 
 QtWindowHost::~QtWindowHost() = default;

@@ -17,6 +17,18 @@ QFont TemplateFont(const DlgFont& font);
 DialogBaseUnits BaseUnits(const QFont& font);
 QRect ToPixels(const DluRect& rect, DialogBaseUnits base);
 
+// Makes the application's font, that of the message boxes and the file dialog, draw Latin text
+// in the Latin face the dialogs use in every locale, and Korean in a Korean face; once, before
+// the first window.
+void UseDialogFaces();
+
+// What a caption the system fixes in one language says in the other, when korean (the operator's
+// language) is the other; empty otherwise.
+QString OtherLanguageText(std::string_view caption, bool korean);
+
+// Gives each control of dialog the tooltip OtherLanguageText finds for the caption it shows.
+void SetOtherLanguageTips(QWidget& dialog, bool korean);
+
 // font made just small enough for a line of its text to fit height pixels.
 QFont FontFittingHeight(QFont font, int height);
 
