@@ -26,7 +26,8 @@ std::string CVANTORNDlg::MessageDetails(MsgId id) const {
       const PortOpenFailure* failure = PortLastOpenFailure();
       if (failure == nullptr) return {};
       std::string line = m_cbPort.GetText();
-      if (!failure->device.empty()) line += " is " + failure->device;
+      // USB's failure names no device but the port itself: "USB is USB" says nothing.
+      if (!failure->device.empty() && failure->device != line) line += " is " + failure->device;
       line += ": " + failure->reason;
       if (!failure->hint.empty()) line += " (" + failure->hint + ")";
       return line;
@@ -52,6 +53,11 @@ std::string CVANTORNDlg::MessageDetails(MsgId id) const {
       return line + "the printer's model token is " + Quoted(m_strPrinterToken) + " (model code " +
              std::to_string(m_nPrinterModel) + ")";
     }
+    // The system's numbered communication error tells the step, not what the printer did.
+    case MsgId::IdentifyNotWritten:
+    case MsgId::FirstReplyRefused:
+    case MsgId::NoModelReply:
+      return m_strExchangeFailure;
     case MsgId::FontNotSupported:
       if (m_strPrinterToken.empty()) return {};
       return "the printer's model token is " + Quoted(m_strPrinterToken) + " (model code " +
