@@ -221,7 +221,7 @@ TEST_F(FleetRun, FontSummaryNamesTheFont) {
   Printer("127.0.0.23", "_P508HAN");
   ChildProcess run({kVantornBin, "--yes", "--ip", "127.0.0.22", "--ip", "127.0.0.23", "font"});
   ASSERT_EQ(run.Finish(120s), 0) << run.err();
-  EXPECT_THAT(run.out(), ::testing::ContainsRegex("\nTARGET +PORT +RESULT +FONT +MESSAGE\n"));
+  EXPECT_THAT(run.out(), ::testing::ContainsRegex("^TARGET +PORT +RESULT +FONT +MESSAGE\n"));
   for (const char* address : {"127.0.0.22", "127.0.0.23"}) {
     EXPECT_THAT(run.out(), ::testing::ContainsRegex(std::string("\n") + address +
                                                     " +TCP/IP +done +[0-9] FONT_KOREAN +"));

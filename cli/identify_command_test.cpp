@@ -83,13 +83,12 @@ TEST(IdentifyCommand, ARefusedOrMissingFirstReplyShowsTheMessageWithWhyAndFails)
     EXPECT_THAT(json.out(),
                 ::testing::StartsWith(R"({"ok":false,"outcome":"failed","result":-3,"messages":[)"
                                       R"({"caption":"Port Error","text":"[3]Comm)"));
-    EXPECT_THAT(json.out(), HasSubstr(std::string(R"("details":")") + c.why + ""
-  }]"));
+    EXPECT_THAT(json.out(), HasSubstr(std::string(R"("details":")") + c.why + "\"}]"));
     EXPECT_THAT(json.err(),
                 HasSubstr("Port Error: [3]Communication error. Unavailable to download.\n"
                           "vantorn: " +
                           std::string(c.why) + "\n"));
-}
+  }
 }
 
 std::string Repeated(const std::string& text, size_t times) {
