@@ -180,7 +180,7 @@ TEST(RunVantorn, HelpAfterOrBeforeACommandIsThatCommandsHelp) {
       EXPECT_EQ(ran.status, 0) << shown;
       EXPECT_THAT(ran.out, ::testing::StartsWith("usage: vantorn [OPTIONS] " + name)) << shown;
       EXPECT_THAT(ran.out, HasSubstr(std::string(command.details))) << shown;
-      EXPECT_THAT(ran.out, HasSubstr("\n  --port NAME ")) << shown;
+      EXPECT_THAT(ran.out, HasSubstr("\n  --port NAME, --ip ")) << shown;
       EXPECT_EQ(ran.err, "") << shown;
     }
     // Its own options with their help; another command's not at all.

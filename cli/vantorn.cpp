@@ -230,25 +230,27 @@ std::string CommandHelpText(const Command& command) {
   // The command's own options in full; the ones every command takes, which `vantorn --help`
   // explains, by name only, so that the few that matter here stand out.
   std::string own;
-  std::string global;
-  size_t column = 2;
+  std::string global = " ";
+  size_t column = 1;
   for (const OptionRow& option : OptionTable()) {
     if (IsOptionOf(option, command.name)) {
       AddRow(own, OptionsWidth(), OptionName(option), option.argument, option.help);
-    } else if (option.commands.empty()) {
-      std::string word(option.name);
-      if (!option.argument.empty()) word += " " + std::string(option.argument);
-      constexpr size_t kWidth = 100;
-      if (column + word.size() + 2 > kWidth) {
-        global += "\n ";
-        column = 2;
-      }
-      global += " " + word;
-      column += word.size() + 1;
+      continue;
     }
+    if (!option.commands.empty()) continue;
+    std::string word(option.name);
+    if (!option.argument.empty()) word += " " + std::string(option.argument);
+    if (column > 1) {
+      constexpr size_t kWidth = 100;
+      const bool wrap = column + 2 + word.size() > kWidth;
+      global += wrap ? ",\n " : ",";
+      column = wrap ? 1 : column + 1;
+    }
+    global += " " + word;
+    column += word.size() + 1;
   }
   if (!own.empty()) help += "\nOptions of " + std::string(command.name) + ":\n" + own;
-  help += "\nOptions of every command ('vantorn --help' tells what each does):\n " + global + "\n";
+  help += "\nOptions of every command ('vantorn --help' tells what each does):\n" + global + "\n";
   return help;
 }
 
