@@ -80,9 +80,9 @@ constexpr std::array kCommands{
             "Sends the test pattern as the window's pattern print does, without flow control,\n"
             "then the command for the printer's self-test menu, or with --no-self a cut. Moves\n"
             "no print queues and asks the printer nothing.\n"
-            "Exit status: 0 the port opened and the printer took the whole pattern, 1 the port\n"
-            "did not open or the printer took only part of it (the count is named), 2 usage\n"
-            "error.\n",
+            "It says how many bytes the printer took: one that hung up takes fewer.\n"
+            "Exit status: 0 the port opened and the pattern was written, 1 the port did not\n"
+            "open, 2 usage error.\n",
             true, RunPattern},
     Command{"ports", "", "list the ports, the devices they map to and the USB printers found",
             "Shows every port name, the device it maps to on this machine and whether this user\n"

@@ -14,20 +14,21 @@ ExitStatus RunPattern(CommandContext& context) {
   context.result = printed ? 0 : kPortNotOpened;
   const int64_t total = printed ? dlg.m_lastTransfer.total : 0;
   const int64_t taken = printed ? dlg.m_lastTransfer.taken : 0;
-  const bool whole = printed && taken == total;
   const char* closing = dlg.m_chkSelf.checked ? "self-test menu" : "cut";
-  if (printed && !whole) {
+  // As in the window, the paper shows whether it printed; the count says only what went out, so
+  // that a printer that hung up is not reported as having taken it all.
+  if (printed && taken != total) {
     dlg.m_host.Diagnostic("the printer took " + std::to_string(taken) + " of " +
                           std::to_string(total) + " bytes of the test pattern");
   }
   if (context.options.json) {
-    context.report.emplace_back("printed", whole);
+    context.report.emplace_back("printed", printed);
     context.report.emplace_back("closing", closing);
     context.report.emplace_back("bytes", taken);
     context.report.emplace_back("total", total);
-  } else if (whole) {
-    context.out << "sent the test pattern and the " << closing << " command (" << taken
-                << " bytes)\n";
+  } else if (printed) {
+    context.out << "sent the test pattern and the " << closing << " command (" << taken << " of "
+                << total << " bytes taken)\n";
   }
-  return whole ? ExitStatus::Success : ExitStatus::Failed;
+  return printed ? ExitStatus::Success : ExitStatus::Failed;
 }
