@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -60,11 +61,13 @@ constexpr std::array kCommands{
         "Exit status: 0 done, 1 a character of TEXT is not in the image (the others are drawn)\n"
         "or DIR cannot be written, 2 usage error.\n",
         false, RunFonts},
-    Command{"identify", "", "ask the printer for its model token and show what the jobs make of it",
-            "Shows the printer's model token, the model code the firmware jobs and the font job\n"
-            "read in it, its recovery-mode (boot) flag, its firmware version and its font family.\n"
-            "Exit status: 0 the printer answered, 1 it did not, 2 usage error.\n",
-            true, RunIdentify},
+    Command{
+        "identify", "", "ask the printer for its model token and show what the jobs make of it",
+        "Shows the printer's model token, the model code the firmware jobs and the font job\n"
+        "read in it, its recovery-mode (boot) flag, its firmware version and its font family.\n"
+        "A reply that is empty or holds bytes other than printable ASCII is not a model token.\n"
+        "Exit status: 0 the printer answered with a model token, 1 it did not, 2 usage error.\n",
+        true, RunIdentify},
     Command{
         "inspect", "FILE",
         "show what FILE OPEN makes of a firmware file and what the firmware job would send",
@@ -77,6 +80,7 @@ constexpr std::array kCommands{
             "Sends the test pattern as the window's pattern print does, without flow control,\n"
             "then the command for the printer's self-test menu, or with --no-self a cut. Moves\n"
             "no print queues and asks the printer nothing.\n"
+            "It says how many bytes the printer took: one that hung up takes fewer.\n"
             "Exit status: 0 the port opened and the pattern was written, 1 the port did not\n"
             "open, 2 usage error.\n",
             true, RunPattern},
@@ -100,6 +104,33 @@ constexpr std::array kCommands{
 };
 
 }  // namespace
+
+namespace {
+
+constexpr std::array<std::pair<ReportOutcome, const char*>, 6> kOutcomeNames{{
+    {ReportOutcome::Done, "done"},
+    {ReportOutcome::DryRun, "dry_run"},
+    {ReportOutcome::Refused, "refused"},
+    {ReportOutcome::Failed, "failed"},
+    {ReportOutcome::Stopped, "stopped"},
+    {ReportOutcome::Usage, "usage"},
+}};
+
+}  // namespace
+
+const char* ReportOutcomeName(ReportOutcome outcome) {
+  for (const auto& [value, name] : kOutcomeNames) {
+    if (value == outcome) return name;
+  }
+  return "failed";
+}
+
+std::optional<ReportOutcome> ReportOutcomeNamed(std::string_view name) {
+  for (const auto& [value, word] : kOutcomeNames) {
+    if (word == name) return value;
+  }
+  return std::nullopt;
+}
 
 std::span<const Command> Commands() {
   return kCommands;

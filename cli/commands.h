@@ -16,6 +16,13 @@
 
 enum class ExitStatus { Success = 0, Failed = 1, Usage = 2 };
 
+// How a run ended, the "outcome" of every --json report (and a fleet row's "result"), beside the
+// system's own number in "result": done; dry_run (checked, nothing sent); refused (the printer
+// named itself and took nothing); failed; stopped (interrupted before anything was sent); usage.
+enum class ReportOutcome { Done, DryRun, Refused, Failed, Stopped, Usage };
+const char* ReportOutcomeName(ReportOutcome outcome);
+std::optional<ReportOutcome> ReportOutcomeNamed(std::string_view name);
+
 struct CommandContext {
   CVANTORNDlg& dlg;  // started up, with the global options applied to its controls
   const GlobalOptions& options;

@@ -47,6 +47,13 @@ std::string Seconds(milliseconds waited) {
 
 }  // namespace
 
+std::string ConfirmedLine(const std::string& before, const std::string& after,
+                          std::chrono::milliseconds waited) {
+  // The printer's bytes, escaped: a terminal must show them, not act on them.
+  return "model token " + PrintableText(before) + " → " + PrintableText(after) + " (back after " +
+         Seconds(waited) + ")";
+}
+
 ExitStatus ConfirmAfterDownload(CommandContext& context, ExitStatus status,
                                 std::chrono::seconds defaultTimeout) {
   CVANTORNDlg& dlg = context.dlg;
@@ -68,6 +75,9 @@ ExitStatus ConfirmAfterDownload(CommandContext& context, ExitStatus status,
   // once an identification failed (it went away) and a later one answers. An answer with the old
   // token before it went away is the old firmware, still finishing. A printer that restarts
   // between two attempts is only seen by its token: its absence may fall between them.
+  // A restart takes a minute or two with nothing else on the screen.
+  dlg.m_host.Diagnostic("waiting for the restart of the printer (at most " +
+                        std::to_string(timeout.count()) + " s)…");
   const Clock::time_point start = Clock::now();
   const Clock::time_point deadline = start + timeout;
   bool wentAway = false;
@@ -126,11 +136,10 @@ ExitStatus ConfirmAfterDownload(CommandContext& context, ExitStatus status,
                              {"token_before", before},
                              {"token_after", after.empty() ? JsonValue() : JsonValue(after)},
                              {"waited_ms", static_cast<int64_t>(waited.count())}};
+    if (!problem.empty()) report.emplace_back("problem", problem);
     context.report.emplace_back("confirm", std::move(report));
   } else if (outcome == Outcome::Back || outcome == Outcome::Recovery) {
-    // The printer's bytes, escaped: a terminal must show them, not act on them.
-    context.out << "model token " << PrintableText(before) << " → " << PrintableText(after)
-                << " (back after " << Seconds(waited) << ")\n";
+    context.out << ConfirmedLine(before, after, waited) << "\n";
   }
   return outcome == Outcome::Back ? status : ExitStatus::Failed;
 }

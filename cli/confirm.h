@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 
 #include "cli/commands.h"
 
@@ -14,8 +15,14 @@ inline constexpr std::chrono::seconds kWifiConfirmTimeout{180};
 
 // With --confirm, after a download that completed (done; not a dry run): waits for the printer on
 // the dialog's port to go away and answer the identification again, at most the time-out
-// (--confirm-timeout, else defaultTimeout). Adds a line, or "confirm" to the --json report.
+// (--confirm-timeout, else defaultTimeout), saying on the error output that it waits. Adds a line,
+// or "confirm" to the --json report (with "problem" when it did not come back as it should).
 // Failed when the printer did not come back in time, did not restart at all, came back in recovery
 // mode or the wait was interrupted; else status as it was.
+// "model token BEFORE → AFTER (back after 12.3 s)": what a printer that came back is, its bytes
+// escaped; a run of several printers says it in its summary too.
+std::string ConfirmedLine(const std::string& before, const std::string& after,
+                          std::chrono::milliseconds waited);
+
 ExitStatus ConfirmAfterDownload(CommandContext& context, ExitStatus status,
                                 std::chrono::seconds defaultTimeout = kConfirmTimeout);

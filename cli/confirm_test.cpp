@@ -70,6 +70,13 @@ TEST(ConfirmOption, WaitsForTheRestartAndReportsTheTokenBeforeAndAfter) {
     EXPECT_THAT(run.out(), HasSubstr(R"("completed":true)"));
     EXPECT_THAT(run.out(), HasSubstr(c.json));
     EXPECT_THAT(run.err(), HasSubstr(c.message));
+    // The wait is said before it starts: a restart takes minutes with nothing else to see.
+    EXPECT_THAT(run.err(), HasSubstr(std::string("vantorn: waiting for the restart of the printer "
+                                                 "(at most ") +
+                                     c.timeout + " s)…\n"));
+    if (c.exit != 0) {
+      EXPECT_THAT(run.out(), HasSubstr(std::string(R"("problem":")") + c.message));
+    }
     // Nothing went to the printer after the image but identifications.
     EXPECT_EQ(printer->Frames().size(), 1u);
   }

@@ -7,6 +7,7 @@
 
 #include "cli/interrupt_guard.h"
 #include "cli/progress_json.h"
+#include "link/peer_watch.h"
 #include "ui/progress_text.h"
 
 // Message texts carry the line breaks of a window's box; a console line reads better with blanks.
@@ -107,12 +108,9 @@ void ConsoleHost::ProgressBytes(int64_t sent, int64_t total) {
   progressTotal_ = total;
   const auto now = std::chrono::steady_clock::now();
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - progressStart_);
-  if (InterruptGuard::Caught() != 0 && !interruptNoted_) {
+  if (InterruptGuard::Count() > interruptsNoted_) {
     const std::optional<TransferPace> pace = PaceOf(sent, total, elapsed);
-    NoteInterruptedTransfer(
-        "the transfer under way will be finished first" +
-        (pace ? " (" + MinutesSeconds(pace->secondsLeft) + " left)" : std::string()) +
-        ", then the port closed and any moved print queues given back");
+    NoteInterrupts(pace ? std::optional<long long>(pace->secondsLeft) : std::nullopt, false);
   }
   const bool json = !progressJsonTarget_.empty();
   if (!progressOnTerminal_ && !json) return;
@@ -131,6 +129,7 @@ void ConsoleHost::ProgressBytes(int64_t sent, int64_t total) {
 }
 
 void ConsoleHost::ProgressBusy(std::chrono::seconds idle) {
+  if (InterruptGuard::Count() > interruptsNoted_) NoteInterrupts(std::nullopt, true);
   if (!progressJsonTarget_.empty()) {
     err_ << ProgressJsonLine(BusyStep(progressJsonTarget_, progressSent_, progressTotal_, idle))
          << '\n'
@@ -147,7 +146,8 @@ void ConsoleHost::ProgressBusy(std::chrono::seconds idle) {
 
 void ConsoleHost::ProgressDestroy() {
   // An interrupt while a connection drained the tail of the image reached no progress call.
-  if (InterruptGuard::Caught() != 0 && !interruptNoted_) {
+  if (InterruptGuard::Count() > interruptsNoted_) {
+    interruptsNoted_ = InterruptGuard::Count();
     NoteInterruptedTransfer(
         "the transfer has ended; the port is closed and any moved print queues given back next");
   }
@@ -155,10 +155,29 @@ void ConsoleHost::ProgressDestroy() {
   progressShown_ = false;
 }
 
-// Said once, as soon as normal code runs after the signal: the technician must know the command
-// heard Ctrl-C and why it does not stop at once.
+// Said for each interrupt, as soon as normal code runs after the signal: the technician must know
+// the command heard Ctrl-C, and a second press, why it still does not stop and how long it waits.
+void ConsoleHost::NoteInterrupts(std::optional<long long> secondsLeft, bool busy) {
+  const bool again = interruptsNoted_ > 0;
+  interruptsNoted_ = InterruptGuard::Count();
+  std::string how;
+  if (secondsLeft) how = " (" + MinutesSeconds(*secondsLeft) + " left)";
+  if (busy) {
+    how = " (the printer is busy; it is waited for while it answers, at most " +
+          std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kPeerWedged).count()) +
+          " s without taking a byte)";
+  }
+  if (!again) {
+    NoteInterruptedTransfer("the transfer under way will be finished first" + how +
+                            ", then the port closed and any moved print queues given back");
+    return;
+  }
+  NoteInterruptedTransfer("again: still finishing the transfer under way first" + how +
+                          ", since a cut-off image leaves the printer unusable; then the port is "
+                          "closed and any moved print queues given back");
+}
+
 void ConsoleHost::NoteInterruptedTransfer(const std::string& what) {
-  interruptNoted_ = true;
   if (progressShown_) {
     err_ << '\n';
     progressShown_ = false;

@@ -61,6 +61,9 @@ class ConsoleHost : public WindowHost {
 
  private:
   MsgAnswer Ask(const std::string& line);
+  // Says, once for each interrupt, that the transfer under way is finished first and how long that
+  // takes (the seconds left, when known; busy: while the printer takes nothing).
+  void NoteInterrupts(std::optional<long long> secondsLeft, bool busy);
   void NoteInterruptedTransfer(const std::string& what);
 
   std::ostream& err_;
@@ -74,7 +77,7 @@ class ConsoleHost : public WindowHost {
   bool progressShown_ = false;
   int64_t progressSent_ = 0;  // the last step's, for a busy printer's line
   int64_t progressTotal_ = 0;
-  bool interruptNoted_ = false;
+  int interruptsNoted_ = 0;
 };
 
 // The console's progress line: "  42%  123456/293000 bytes  11.5 KiB/s  0:12 left".

@@ -131,6 +131,27 @@ TEST_F(ConsoleHostTest, AnInterruptedTransferSaysOnceThatItFinishesFirst) {
   }
 }
 
+// A second Ctrl-C is answered too: the technician learns again what the command waits for.
+TEST_F(ConsoleHostTest, EachInterruptIsAnswered) {
+  ConsoleHost host(err_, nullptr, false);
+  const InterruptGuard guard;
+  host.ProgressCreate();
+  host.ProgressBytes(1024, 1'024'000);
+  for (int press = 0; press < 2; ++press) {
+    ASSERT_EQ(raise(SIGINT), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    host.ProgressBytes(2048 + press, 1'024'000);
+    host.ProgressBytes(2048 + press, 1'024'000);
+  }
+  host.ProgressBusy(std::chrono::seconds(3));
+  EXPECT_THAT(err_.str(),
+              ::testing::MatchesRegex(
+                  "vantorn: interrupted: the transfer under way will be finished first [^\n]*\n"
+                  "vantorn: interrupted: again: still finishing the transfer under way first "
+                  "\\([0-9]+:[0-9]{2} left\\), since a cut-off image leaves the printer "
+                  "unusable; then the port is closed and any moved print queues given back\n"));
+}
+
 TEST_F(ConsoleHostTest, AnInterruptAfterTheLastBlockIsToldWhenTheProgressEnds) {
   ConsoleHost host(err_, nullptr, false);
   const InterruptGuard guard;

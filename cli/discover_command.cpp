@@ -203,6 +203,15 @@ ExitStatus RunDiscover(CommandContext& context) {
   std::vector<uint32_t> addresses;
   if (!AddressesToScan(context, addresses)) return ExitStatus::Usage;
 
+  // The link's taps belong to the thread that set them, and each address is tried on a worker
+  // thread of its own: a trace holds only the USB and serial ports' exchanges.
+  if (context.trace.IsOpen() && !addresses.empty()) {
+    constexpr const char* kNotTraced =
+        "the network scan's connections are not traced (each runs on a worker thread of its own); "
+        "the USB and serial ports' exchanges are";
+    context.trace.Note("scan", kNotTraced);
+    context.dlg.m_host.Diagnostic(std::string("--trace: ") + kNotTraced);
+  }
   std::vector<Found> found;
   ScanNetwork(context, addresses, found);
   FindUsbPrinterRow(context, found);

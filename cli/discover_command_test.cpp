@@ -4,8 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,7 +79,9 @@ TEST(DiscoverCommand, ListsExactlyThePrintersThatAnswerInTheRange) {
       TcpPrinter("127.0.0.254", TokenPrinter("_P508V504")),
   };
 
-  ChildProcess json({kVantornBin, "--json", "discover", "127.0.0.240/28"}, Isolated(dir));
+  ChildProcess json(
+      {kVantornBin, "--json", "--trace", dir / "trace.txt", "discover", "127.0.0.240/28"},
+      Isolated(dir));
   ASSERT_EQ(json.Finish(30s), 0) << json.err();
   EXPECT_EQ(WithoutAnswerTimes(json.out()),
             R"([{"port":"TCP/IP","address":"127.0.0.241","token":"_YICHANV104","modelCode":18,)"
@@ -87,7 +91,13 @@ TEST(DiscoverCommand, ListsExactlyThePrintersThatAnswerInTheRange) {
             R"({"port":"TCP/IP","address":"127.0.0.254","token":"_P508V504","modelCode":1,)"
             R"("version":504,"recovery":false,"fontFamily":0,"answerMs":T}])"
             "\n");
-  EXPECT_THAT(json.err(), HasSubstr("127.0.0.243: took the connection, but"));
+  EXPECT_THAT(json.err(), HasSubstr("127.0.0.243: took the connection, but did not answer within "
+                                    "3 s\n"));
+  // The scan's workers have links of their own, which no tap reaches: the trace says so.
+  std::ostringstream trace;
+  trace << std::ifstream(dir / "trace.txt").rdbuf();
+  EXPECT_THAT(trace.str(), HasSubstr("# scan: the network scan's connections are not traced"));
+  EXPECT_THAT(json.err(), HasSubstr("vantorn: --trace: the network scan's connections are not"));
   EXPECT_THAT(json.err(), HasSubstr("127.0.0.245: took the connection, but"));
   EXPECT_THAT(json.err(), Not(HasSubstr("127.0.0.244")));
   for (const auto& printer : printers) {

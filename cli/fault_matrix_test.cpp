@@ -80,8 +80,8 @@ constexpr Outcome kNoPort{1, "Communication port is unable to connect."};
 constexpr Outcome kNoReply{1, "[3]Communication error. Unavailable to download."};
 constexpr Outcome kNoModel{1, "[4]Communication error. Unavailable to download."};
 constexpr Outcome kWrite{1, "DOWNLOAD: Communication error. Unavailable to download."};
-// The pattern print asks the printer nothing and does not look at what its writes return: the
-// paper shows whether it printed.
+// The pattern print asks the printer nothing, and what its writes return changes only the count
+// it reports: the paper shows whether it printed.
 constexpr Outcome kPattern{0, R"("printed":true)"};
 
 struct Row {

@@ -11,9 +11,11 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
+#include "cli/confirm.h"
 #include "cli/console_host.h"
 #include "cli/interrupt_guard.h"
 #include "cli/json.h"
@@ -33,29 +35,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum class Outcome { Waiting, Done, Refused, Failed, Stopped };
-
-const char* OutcomeName(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::Done:
-      return "done";
-    case Outcome::Refused:
-      return "refused";
-    case Outcome::Failed:
-      return "failed";
-    case Outcome::Stopped:
-      return "stopped";
-    case Outcome::Waiting:
-      break;
-  }
-  return "waiting";
-}
-
 // What the parent knows of one target, from its start to its outcome.
 struct TargetRun {
   FleetTarget target;
-  std::string stage = "waiting";  // waiting, checking, sending, then the outcome's name
-  Outcome outcome = Outcome::Waiting;
+  std::string stage = "waiting";         // waiting, checking, sending, then the outcome's name
+  std::optional<ReportOutcome> outcome;  // none while it waits or runs
   std::optional<ProgressStep> progress;
   std::string message;  // the last message the child showed, or why it could not run
   std::string details;
@@ -78,8 +62,8 @@ constexpr size_t kQuotedLineLimit = 80;
 
 // A target named as a --targets line or a discover list's "port" names it.
 std::optional<FleetTarget> TargetNamed(std::string_view word) {
-  if (const std::optional<uint32_t> address = ParseIpAddress(word)) {
-    return FleetTarget{"TCP/IP", address};
+  if (const std::optional<PrinterAddress> address = ParsePrinterAddress(word)) {
+    return FleetTarget{"TCP/IP", address->address, address->port};
   }
   const std::optional<std::string_view> port = PortItemNamed(word);
   if (!port || PortKindOf(*port) == PortKind::Tcp) return std::nullopt;
@@ -96,7 +80,9 @@ bool ReadWholeFile(const std::string& path, std::string* text) {
 }
 
 std::string GatherTargets(const GlobalOptions& options, std::vector<FleetTarget>& targets) {
-  for (const uint32_t address : options.ips) targets.push_back({"TCP/IP", address});
+  for (const PrinterAddress& address : options.ips) {
+    targets.push_back({"TCP/IP", address.address, address.port});
+  }
   std::string text;
   if (!options.targetsPath.empty()) {
     const Result<std::string> lines = ReadSmallFile(options.targetsPath, kTargetsLimit);
@@ -121,7 +107,7 @@ std::vector<std::string> ChildArguments(const ParsedCommandLine& parsed,
   std::vector<std::string> args{"vantorn", "--port", target.port};
   if (target.address) {
     args.emplace_back("--ip");
-    args.push_back(FormatIpAddress(*target.address));
+    args.push_back(target.Name());
   }
   args.insert(args.end(), {"--yes", "--json", "--progress", "json"});
   // One trace file a printer: children writing one file would mix their bytes.
@@ -137,42 +123,53 @@ std::vector<std::string> ChildArguments(const ParsedCommandLine& parsed,
   return args;
 }
 
-// The outcome of a child that has ended. A child interrupted before it sent anything was
-// stopped; a printer that named itself and took nothing refused the job (a file of another
-// model, a font it cannot take); anything else that did not complete failed.
-Outcome OutcomeOf(const TargetRun& run, bool interrupted) {
-  if (run.exitStatus == 0) return Outcome::Done;
-  int64_t sent = 0;
-  bool named = false;
-  if (run.report) {
-    if (const JsonValue* bytes = run.report->Find("bytes")) {
-      if (const JsonValue* n = bytes->Find("sent")) sent = n->AsInt().value_or(0);
-    }
-    if (const JsonValue* printer = run.report->Find("printer")) {
-      const JsonValue* token = printer->Find("token");
-      named = token != nullptr && token->AsString() != nullptr && !token->AsString()->empty();
-    }
+// The outcome of a child that has ended: the one its report names, which a single run decides.
+// A child that wrote no report (it died, or could not start) failed, or was stopped when the run
+// was interrupted.
+ReportOutcome OutcomeOf(const TargetRun& run, bool interrupted) {
+  const JsonValue* word = run.report ? run.report->Find("outcome") : nullptr;
+  if (word != nullptr && word->AsString() != nullptr) {
+    const std::optional<ReportOutcome> outcome = ReportOutcomeNamed(*word->AsString());
+    if (outcome && *outcome != ReportOutcome::Usage) return *outcome;
   }
-  if (interrupted && sent == 0) return Outcome::Stopped;
-  if (named && sent == 0) return Outcome::Refused;
-  return Outcome::Failed;
+  if (run.exitStatus == 0) return ReportOutcome::Done;
+  return interrupted ? ReportOutcome::Stopped : ReportOutcome::Failed;
 }
 
+const JsonValue* StringMember(const JsonValue* object, std::string_view name) {
+  const JsonValue* member = object != nullptr ? object->Find(name) : nullptr;
+  return member != nullptr && member->AsString() != nullptr ? member : nullptr;
+}
+
+// The row's message: the child's last message with its details; after --confirm what the wait
+// found instead, since the completion message before it is no longer the news.
 void TakeLastMessage(TargetRun& run, int waitStatus) {
   const JsonValue* messages = run.report ? run.report->Find("messages") : nullptr;
   if (messages != nullptr && messages->AsArray() != nullptr && !messages->AsArray()->empty()) {
     const JsonValue& last = messages->AsArray()->back();
-    if (const JsonValue* text = last.Find("text"); text != nullptr && text->AsString()) {
+    if (const JsonValue* text = StringMember(&last, "text"))
       run.message = OneLine(*text->AsString());
-    }
-    if (const JsonValue* details = last.Find("details");
-        details != nullptr && details->AsString()) {
+    if (const JsonValue* details = StringMember(&last, "details")) {
       run.details = *details->AsString();
     }
   } else if (WIFSIGNALED(waitStatus)) {
     run.message = "ended by signal " + std::to_string(WTERMSIG(waitStatus));
   } else {
-    run.message = run.lastLine;
+    // The child's own line, not the parent's: its "vantorn: " is no part of the message.
+    constexpr std::string_view kPrefix = "vantorn: ";
+    run.message =
+        run.lastLine.starts_with(kPrefix) ? run.lastLine.substr(kPrefix.size()) : run.lastLine;
+  }
+  const JsonValue* confirm = run.report ? run.report->Find("confirm") : nullptr;
+  if (const JsonValue* problem = StringMember(confirm, "problem")) {
+    run.details = run.message.empty() ? std::string() : "after \"" + run.message + "\"";
+    run.message = *problem->AsString();
+  } else if (const JsonValue* after = StringMember(confirm, "token_after")) {
+    const JsonValue* before = StringMember(confirm, "token_before");
+    const JsonValue* waited = confirm->Find("waited_ms");
+    run.message = ConfirmedLine(
+        before != nullptr ? *before->AsString() : std::string(), *after->AsString(),
+        std::chrono::milliseconds(waited != nullptr ? waited->AsInt().value_or(0) : 0));
   }
 }
 
@@ -199,7 +196,7 @@ class FleetDisplay {
   void StageChanged(const TargetRun& run) {
     if (mode_ == Mode::Lines) {
       std::string line = "vantorn: " + run.target.Name() + ": " + run.stage;
-      if (run.outcome != Outcome::Waiting && run.outcome != Outcome::Done && !run.message.empty()) {
+      if (run.outcome && *run.outcome != ReportOutcome::Done && !run.message.empty()) {
         line += ": " + run.message;
       }
       err_ << line << '\n' << std::flush;
@@ -334,7 +331,7 @@ class FleetRunner {
     std::optional<Child> child = Spawn(ChildArguments(parsed_, arguments_, run.target), &error);
     if (!child) {
       run.message = "cannot start vantorn: " + error;
-      Finish(run, Outcome::Failed);
+      Finish(run, ReportOutcome::Failed);
       return;
     }
     child->index = index;
@@ -346,11 +343,18 @@ class FleetRunner {
   // Starts no more targets; the children under way are told (a terminal's Ctrl-C reached them
   // already; a signal to this process alone did not) and finish as a single run does.
   void StopStarting() {
-    if (!interruptNoted_) {
-      interruptNoted_ = true;
+    if (InterruptGuard::Count() > interruptsNoted_) {
+      const bool again = interruptsNoted_ > 0;
+      interruptsNoted_ = InterruptGuard::Count();
       display_.Message(
-          "vantorn: interrupted: no more printers are started; the transfers under way are "
-          "finished first, then their ports closed and any moved print queues given back");
+          again ? "vantorn: interrupted again: still waiting for the " +
+                      std::to_string(children_.size()) +
+                      " printers under way to finish their transfers (a cut-off image leaves a "
+                      "printer unusable), then their ports are closed and any moved print queues "
+                      "given back"
+                : std::string("vantorn: interrupted: no more printers are started; the transfers "
+                              "under way are finished first, then their ports closed and any "
+                              "moved print queues given back"));
     }
     for (Child& child : children_) {
       if (!child.signalled) kill(child.pid, InterruptGuard::Caught());
@@ -359,7 +363,7 @@ class FleetRunner {
     while (next_ < runs_.size()) {
       TargetRun& run = runs_[next_++];
       run.message = "not started: interrupted";
-      Finish(run, Outcome::Stopped);
+      Finish(run, ReportOutcome::Stopped);
     }
   }
 
@@ -445,9 +449,9 @@ class FleetRunner {
     Finish(run, OutcomeOf(run, child.signalled || InterruptGuard::Caught() != 0));
   }
 
-  void Finish(TargetRun& run, Outcome outcome) {
+  void Finish(TargetRun& run, ReportOutcome outcome) {
     run.outcome = outcome;
-    run.stage = OutcomeName(outcome);
+    run.stage = ReportOutcomeName(outcome);
     display_.StageChanged(run);
   }
 
@@ -457,7 +461,7 @@ class FleetRunner {
   FleetDisplay& display_;
   std::vector<Child> children_;
   size_t next_ = 0;
-  bool interruptNoted_ = false;
+  int interruptsNoted_ = 0;
 };
 
 std::string SummaryMessage(const TargetRun& run) {
@@ -465,40 +469,82 @@ std::string SummaryMessage(const TargetRun& run) {
   return run.message + " (" + run.details + ")";
 }
 
-void WriteSummary(const std::vector<TargetRun>& runs, std::ostream& out) {
-  std::vector<std::vector<std::string>> rows{{"TARGET", "PORT", "RESULT", "MESSAGE"}};
-  std::array<int, 5> counts{};
-  for (const TargetRun& run : runs) {
-    ++counts[static_cast<size_t>(run.outcome)];
-    rows.push_back(
-        {run.target.Name(), run.target.port, OutcomeName(run.outcome), SummaryMessage(run)});
+// The font a printer got, from its child's report: "3 FONT_KOREAN", "scrambled" added when it went
+// so; "-" when the printer named no family the tool has a font for.
+std::string FontSent(const TargetRun& run) {
+  const JsonValue* font = run.report ? run.report->Find("font") : nullptr;
+  const JsonValue* images = font != nullptr ? font->Find("images") : nullptr;
+  if (images == nullptr || images->AsArray() == nullptr) return "-";
+  const JsonValue* family = font->Find("family");
+  std::string text = std::to_string(family != nullptr ? family->AsInt().value_or(0) : 0);
+  for (size_t i = 0; i < images->AsArray()->size(); ++i) {
+    const std::string* name = (*images->AsArray())[i].AsString();
+    text += (i == 0 ? " " : "+") + (name != nullptr ? *name : std::string("?"));
   }
-  out << TextTable(rows);
-  out << counts[static_cast<size_t>(Outcome::Done)] << " done, "
-      << counts[static_cast<size_t>(Outcome::Refused)] << " refused, "
-      << counts[static_cast<size_t>(Outcome::Failed)] << " failed, "
-      << counts[static_cast<size_t>(Outcome::Stopped)] << " stopped\n";
+  const JsonValue* scrambled = font->Find("scrambled");
+  if (scrambled != nullptr && scrambled->AsBool() != nullptr && *scrambled->AsBool()) {
+    text += " scrambled";
+  }
+  return text;
 }
 
-void WriteJson(const std::vector<TargetRun>& runs, bool ok, std::ostream& out) {
+// The word of the RESULT column: the report's, read as words.
+std::string ResultText(ReportOutcome outcome) {
+  std::string text = ReportOutcomeName(outcome);
+  std::ranges::replace(text, '_', ' ');
+  return text;
+}
+
+void WriteSummary(const Command& command, const std::vector<TargetRun>& runs, std::ostream& out) {
+  const bool font = command.name == "font";
+  std::vector<std::string> header{"TARGET", "PORT", "RESULT"};
+  if (font) header.emplace_back("FONT");
+  header.emplace_back("MESSAGE");
+  std::vector<std::vector<std::string>> rows{header};
+  std::map<ReportOutcome, int> counts;
+  for (const TargetRun& run : runs) {
+    const ReportOutcome outcome = run.outcome.value_or(ReportOutcome::Stopped);
+    ++counts[outcome];
+    std::vector<std::string> row{run.target.Name(), run.target.port, ResultText(outcome)};
+    if (font) row.push_back(FontSent(run));
+    row.push_back(SummaryMessage(run));
+    rows.push_back(std::move(row));
+  }
+  out << TextTable(rows);
+  out << counts[ReportOutcome::Done] << " done, " << counts[ReportOutcome::Refused] << " refused, "
+      << counts[ReportOutcome::Failed] << " failed, " << counts[ReportOutcome::Stopped]
+      << " stopped";
+  if (counts[ReportOutcome::DryRun] > 0) out << ", " << counts[ReportOutcome::DryRun] << " dry run";
+  out << "\n";
+}
+
+void WriteJson(const std::vector<TargetRun>& runs, bool ok, bool interrupted, std::ostream& out) {
   JsonValue::Array targets;
   for (const TargetRun& run : runs) {
     JsonValue::Object target{{"target", run.target.Name()}, {"port", run.target.port}};
     if (run.target.address) target.emplace_back("address", FormatIpAddress(*run.target.address));
-    target.emplace_back("result", OutcomeName(run.outcome));
+    if (run.target.address) target.emplace_back("tcp_port", run.target.tcpPort);
+    target.emplace_back("result", ReportOutcomeName(run.outcome.value_or(ReportOutcome::Stopped)));
     target.emplace_back("message", run.message);
     if (!run.details.empty()) target.emplace_back("details", run.details);
     target.emplace_back("exit_status", run.exitStatus);
     target.emplace_back("report", run.report.value_or(JsonValue()));
     targets.emplace_back(std::move(target));
   }
-  out << JsonValue(JsonValue::Object{{"ok", ok}, {"targets", std::move(targets)}}).Dump() << '\n';
+  const ReportOutcome outcome = ok            ? ReportOutcome::Done
+                                : interrupted ? ReportOutcome::Stopped
+                                              : ReportOutcome::Failed;
+  out << JsonValue(JsonValue::Object{{"ok", ok},
+                                     {"outcome", ReportOutcomeName(outcome)},
+                                     {"targets", std::move(targets)}})
+             .Dump()
+      << '\n';
 }
 
 }  // namespace
 
 std::string FleetTarget::Name() const {
-  return address ? FormatIpAddress(*address) : port;
+  return address ? PrinterAddress{*address, tcpPort}.Text() : port;
 }
 
 bool IsFleetRun(const GlobalOptions& options) {
@@ -560,9 +606,11 @@ ExitStatus RunFleet(const Command& command, const ParsedCommandLine& parsed,
                     std::string* usageError) {
   const GlobalOptions& options = parsed.options;
   // The download jobs only: a question or a look at many printers is the discover command's.
-  if (command.name != "firmware" && command.name != "font" && command.name != "wireless") {
-    *usageError = std::string(command.name) +
-                  " takes one printer; several are for firmware, font and wireless";
+  // The wireless job goes over USB alone, and one USB port reaches one printer.
+  if (command.name != "firmware" && command.name != "font") {
+    *usageError = std::string(command.name) + " takes one printer" +
+                  (command.name == "wireless" ? ", on USB" : "") +
+                  "; several are for firmware and font";
     return ExitStatus::Usage;
   }
   if (options.port && PortKindOf(*options.port) != PortKind::Tcp) {
@@ -617,7 +665,7 @@ ExitStatus RunFleet(const Command& command, const ParsedCommandLine& parsed,
     FleetRunner(parsed, arguments, runs, display).Run();
   } else {
     for (TargetRun& run : runs) {
-      run.outcome = Outcome::Stopped;
+      run.outcome = ReportOutcome::Stopped;
       run.message = "not started: the question was answered No";
     }
   }
@@ -626,12 +674,14 @@ ExitStatus RunFleet(const Command& command, const ParsedCommandLine& parsed,
     streams.err << "vantorn: " << line << '\n';
   }
 
-  const bool ok =
-      std::ranges::all_of(runs, [](const TargetRun& run) { return run.outcome == Outcome::Done; });
+  // A dry run that checked every printer did what was asked of it.
+  const bool ok = std::ranges::all_of(runs, [](const TargetRun& run) {
+    return run.outcome == ReportOutcome::Done || run.outcome == ReportOutcome::DryRun;
+  });
   if (options.json) {
-    WriteJson(runs, ok, streams.out);
+    WriteJson(runs, ok, InterruptGuard::Caught() != 0, streams.out);
   } else {
-    WriteSummary(runs, streams.out);
+    WriteSummary(command, runs, streams.out);
   }
   return ok ? ExitStatus::Success : ExitStatus::Failed;
 }

@@ -19,14 +19,17 @@
 struct FleetTarget {
   std::string port;                 // an entry of the port list: "TCP/IP", "COM1", "USB", ...
   std::optional<uint32_t> address;  // TCP/IP only
-  // The address for TCP/IP, else the port name: how progress lines and the summary name it.
+  int32_t tcpPort = kPrinterTcpPort;
+  // The address for TCP/IP (with ":PORT" when not 9100), else the port name: how progress lines
+  // and the summary name it.
   std::string Name() const;
 };
 
 // Whether the line names several printers: more than one --ip, or --targets or --from-discover.
 bool IsFleetRun(const GlobalOptions& options);
 
-// The targets of a --targets file's text: an IPv4 address (a printer on TCP/IP) or a port name a
+// The targets of a --targets file's text: an IPv4 address with an optional :PORT (a printer on
+// TCP/IP) or a port name a
 // line, blank lines and '#' comments skipped. Appends to targets; returns a usage error naming
 // file and line, or "".
 std::string TargetsFromLines(std::string_view text, const std::string& file,

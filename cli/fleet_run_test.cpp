@@ -1,6 +1,6 @@
 // Runs of several printers: `vantorn` as a process against simulated printers, each on a loopback
 // address of its own or a pseudo-terminal, and the target lists read on their own.
-// Addresses: 127.0.0.224 - 127.0.0.239 (testing/loopback.h).
+// Addresses: 127.0.0.224 - 127.0.0.239, 127.0.0.6, 127.0.0.22 - 127.0.0.23 (testing/loopback.h).
 #include "cli/fleet_run.h"
 
 #include <fcntl.h>
@@ -36,6 +36,7 @@ using testing_support::kVantornBin;
 struct Row {
   std::string result;
   std::string message;
+  std::string details;  // "" when the row has none
 };
 
 // The --json report's rows, by target.
@@ -45,8 +46,10 @@ std::map<std::string, Row> Rows(const std::string& out) {
   EXPECT_TRUE(report) << out;
   if (!report || report->Find("targets") == nullptr) return rows;
   for (const JsonValue& target : *report->Find("targets")->AsArray()) {
-    rows[*target.Find("target")->AsString()] = {*target.Find("result")->AsString(),
-                                                *target.Find("message")->AsString()};
+    const JsonValue* details = target.Find("details");
+    rows[*target.Find("target")->AsString()] = {
+        *target.Find("result")->AsString(), *target.Find("message")->AsString(),
+        details != nullptr && details->AsString() ? *details->AsString() : ""};
   }
   return rows;
 }
@@ -67,14 +70,18 @@ class FleetRun : public ::testing::Test {
   }
 
   sim::PrinterSim& Printer(const std::string& address, std::string_view token,
-                           sim::Faults faults = {}, int baud = 0) {
+                           sim::Faults faults = {}, int baud = 0, uint16_t port = 9100,
+                           std::optional<sim::Reboot> reboot = std::nullopt) {
     sim::Options options;
     options.tcpAddress = address;
+    options.tcpPort = port;
     options.baud = baud;
     options.profile = sim::TokenPrinter(token);
     options.faults = faults;
-    printers_[address] = testing_support::StartedPrinter(std::move(options));
-    return *printers_[address];
+    options.reboot = std::move(reboot);
+    const std::string name = port == 9100 ? address : address + ":" + std::to_string(port);
+    printers_[name] = testing_support::StartedPrinter(std::move(options));
+    return *printers_[name];
   }
 
   testing_support::TempDir dir_;
@@ -129,6 +136,8 @@ TEST_F(FleetRun, FirmwareRunReportsEachPrinter) {
     EXPECT_EQ(printer.Frames().size(), c.frames);
   }
   EXPECT_EQ(rows.at("127.0.0.227").message, "Firmware and Model do not match.");
+  EXPECT_EQ(rows.at("127.0.0.228").details,
+            "the printer took the connection but gave no answer within 3 s");
   EXPECT_THAT(run.err(), HasSubstr("vantorn: 127.0.0.224: sending"));
   EXPECT_THAT(run.err(), HasSubstr("127.0.0.227: FIRMWARE: Firmware and Model do not match."));
 }
@@ -172,11 +181,51 @@ TEST_F(FleetRun, FromDiscoverList) {
                     VANTORN_CLI_TESTDATA "/discover_list.json", "firmware", image});
   ASSERT_EQ(run.Finish(60s), 1) << run.err();
   const std::map<std::string, Row> rows = Rows(run.out());
-  EXPECT_EQ(rows.at("127.0.0.232").result, "done");
+  EXPECT_EQ(rows.at("127.0.0.232").result, "dry_run");
+  EXPECT_THAT(rows.at("127.0.0.232").message, ::testing::StartsWith("would download "));
   EXPECT_EQ(rows.at("127.0.0.233").result, "refused");
   EXPECT_THAT(run.err(), ::testing::Not(HasSubstr("[y/N]")));
   EXPECT_TRUE(good.Frames().empty());
   EXPECT_TRUE(other.Frames().empty());
+}
+
+// Two printers behind one print server's ports, with --confirm: the one that restarts says what
+// it was and is, and the one that does not come back says so in its row, its message and details
+// being the wait's, not the completion message that came before.
+TEST_F(FleetRun, PrintServerPortsAndConfirmedRows) {
+  const std::string image = Image();
+  Printer("127.0.0.6", "_W66J", {}, 0, 9101,
+          sim::Reboot{100ms, std::vector<uint8_t>{'_', 'W', '6', '6', 'J', 'V', '2'}});
+  Printer("127.0.0.6", "_W66J", {}, 0, 9102, sim::Reboot{std::nullopt, std::nullopt});
+  ChildProcess run({kVantornBin, "--yes", "--json", "--confirm", "--confirm-timeout", "3", "--ip",
+                    "127.0.0.6:9101", "--ip", "127.0.0.6:9102", "firmware", image});
+  ASSERT_EQ(run.Finish(60s), 1) << run.err();
+  const std::map<std::string, Row> rows = Rows(run.out());
+  ASSERT_EQ(rows.count("127.0.0.6:9101"), 1u) << run.out();
+  EXPECT_EQ(rows.at("127.0.0.6:9101").result, "done");
+  EXPECT_THAT(rows.at("127.0.0.6:9101").message,
+              ::testing::MatchesRegex("model token _W66J → _W66JV2 \\(back after [0-9.]+ s\\)"));
+  EXPECT_EQ(rows.at("127.0.0.6:9102").result, "failed");
+  EXPECT_EQ(rows.at("127.0.0.6:9102").message, "the printer did not come back within 3 s");
+  EXPECT_THAT(rows.at("127.0.0.6:9102").details,
+              ::testing::StartsWith("after \"Firmware download completed, "));
+  EXPECT_THAT(run.err(), HasSubstr("127.0.0.6:9102: vantorn: waiting for the restart of the "
+                                   "printer (at most 3 s)"));
+  EXPECT_EQ(printers_.at("127.0.0.6:9101")->Frames().size(), 1u);
+  EXPECT_EQ(printers_.at("127.0.0.6:9102")->Frames().size(), 1u);
+}
+
+// The font run's summary says which font each printer got.
+TEST_F(FleetRun, FontSummaryNamesTheFont) {
+  Printer("127.0.0.22", "_P508HAN");
+  Printer("127.0.0.23", "_P508HAN");
+  ChildProcess run({kVantornBin, "--yes", "--ip", "127.0.0.22", "--ip", "127.0.0.23", "font"});
+  ASSERT_EQ(run.Finish(120s), 0) << run.err();
+  EXPECT_THAT(run.out(), ::testing::ContainsRegex("^TARGET +PORT +RESULT +FONT +MESSAGE\n"));
+  for (const char* address : {"127.0.0.22", "127.0.0.23"}) {
+    EXPECT_THAT(run.out(), ::testing::ContainsRegex(std::string("\n") + address +
+                                                    " +TCP/IP +done +[0-9] FONT_KOREAN +"));
+  }
 }
 
 // Without --yes the run's question is asked once on the terminal, after the list of printers; the
@@ -254,8 +303,8 @@ TEST(FleetTargets, ListsNameAddressesAndPorts) {
   };
   const std::vector<Case> cases{
       {false,
-       "# shop\n127.0.0.230\n\n  com2 # till\nusb\r\nLPT1",
-       {"127.0.0.230", "COM2", "USB", "LPT1"},
+       "# shop\n127.0.0.230\n\n  com2 # till\nusb\r\nLPT1\n127.0.0.230:9101\n127.0.0.231:9100",
+       {"127.0.0.230", "COM2", "USB", "LPT1", "127.0.0.230:9101", "127.0.0.231"},
        ""},
       {false, "127.0.0.230\nTCP/IP\n", {"127.0.0.230"}, "f:2: \"TCP/IP\" is neither an address"},
       {false, "127.0.0.300\n", {}, "f:1: \"127.0.0.300\" is neither"},
@@ -314,6 +363,8 @@ TEST(FleetTargets, UsageErrors) {
       {"--port", "COM1", "--ip", "127.0.0.238", "--ip", "127.0.0.239", "firmware", "x.bin"},
       {"--targets", "/nonexistent/targets", "font"},
       {"--parallel", "0", "--ip", "127.0.0.238", "--ip", "127.0.0.239", "font"},
+      // The wireless job goes over USB alone: refused before anything starts.
+      {"--ip", "127.0.0.238", "--ip", "127.0.0.239", "wireless", "--module", "wifi", "x.bin"},
   };
   for (const std::vector<std::string>& line : lines) {
     std::vector<std::string> argv{kVantornBin};

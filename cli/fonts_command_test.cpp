@@ -89,7 +89,8 @@ TEST(FontsCommand, ListsTheNineFamiliesWithTheirPayloads) {
   };
   const Ran json = Fonts({"--json"});
   ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_THAT(json.out, ::testing::StartsWith(R"({"ok":true,"result":0,"messages":[],"fonts":[)"));
+  EXPECT_THAT(json.out, ::testing::StartsWith(
+                            R"({"ok":true,"outcome":"done","result":0,"messages":[],"fonts":[)"));
   const Ran text = Fonts({});
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_THAT(text.out, ::testing::StartsWith("FAMILY  IMAGE "));

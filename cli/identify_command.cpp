@@ -1,5 +1,6 @@
 // `vantorn identify`: asks the attached printer who it is, as a download would, and shows what
 // each job would make of its answer, so a technician can check a printer before loading anything.
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -21,6 +22,17 @@ ExitStatus RunIdentify(CommandContext& context) {
   context.result =
       dlg.ExchangeModelToken(dlg.PortConfigFor(port, baud, dlg.m_cbFlow.GetCurSel()), token);
   if (context.result < 0) return ExitStatus::Failed;
+  // Line noise or a device that is not a printer can answer the exchange; no model is read from
+  // that, and a script must not take it for a printer.
+  const bool printable = std::ranges::all_of(token, [](char c) { return c > ' ' && c < 0x7F; });
+  if (token.empty() || !printable) {
+    dlg.m_host.Diagnostic(token.empty() ? "the printer's reply holds no model token"
+                                        : "the printer's reply \"" + PrintableText(token) +
+                                              "\" is not a model token (bytes other than "
+                                              "printable ASCII)");
+    if (context.options.json) context.report.emplace_back("token", token);
+    return ExitStatus::Failed;
+  }
 
   dlg.m_nPrinterModel = PrinterModelFromToken(token);
   const int fontModel = FontPrinterModelFromToken(token);

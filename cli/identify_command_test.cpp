@@ -1,5 +1,6 @@
 // `vantorn identify` run as a process against vantorn-printer-sim processes, whose command line
-// chooses the printer. Addresses: 127.0.0.115 - 127.0.0.119 and 127.0.0.9 (testing/loopback.h).
+// chooses the printer. Addresses: 127.0.0.115 - 127.0.0.119, 127.0.0.9 and 127.0.0.5
+// (testing/loopback.h).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -43,7 +44,8 @@ TEST(IdentifyCommand, ReportsTokenModelsBootVersionAndFontFamily) {
   ChildProcess json({kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.115", "--json", "identify"});
   ASSERT_EQ(json.Finish(15s), 0) << json.err();
   EXPECT_EQ(json.out(),
-            R"({"ok":true,"result":0,"messages":[],"token":"_YICHANV104","printer_model":18,)"
+            R"({"ok":true,"outcome":"done","result":0,"messages":[],"token":"_YICHANV104",)"
+            R"("printer_model":18,)"
             R"("font_printer_model":18,"boot":0,"version":104,"font_family":6})"
             "\n");
 
@@ -62,14 +64,31 @@ TEST(IdentifyCommand, ScansDifferForRecoveryAndOldFirmware) {
                                     R"("font_printer_model":1,"boot":1,"version":0,)"));
 }
 
-TEST(IdentifyCommand, ARefusedFirstReplyShowsTheMessageAndFails) {
-  SimProcess printer("127.0.0.117", {"--first-reply", "21", "--token", "_UPO"});
-  ChildProcess json({kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.117", "--json", "identify"});
-  EXPECT_EQ(json.Finish(15s), 1);
-  EXPECT_THAT(json.out(), ::testing::StartsWith(R"({"ok":false,"result":-3,"messages":[)"
-                                                R"({"caption":"Port Error","text":"[3]Comm)"));
-  EXPECT_THAT(json.err(),
-              HasSubstr("Port Error: [3]Communication error. Unavailable to download."));
+// The system's message is the same for a reply of the wrong form and for none at all; the details
+// tell them apart.
+TEST(IdentifyCommand, ARefusedOrMissingFirstReplyShowsTheMessageWithWhyAndFails) {
+  SimProcess refusing("127.0.0.117", {"--first-reply", "21", "--token", "_UPO"});
+  SimProcess silent("127.0.0.5", {"--silent"});
+  const struct {
+    const char* address;
+    const char* why;
+  } cases[] = {
+      {"127.0.0.117", "the printer's first reply is not one of the ready forms"},
+      {"127.0.0.5", "the printer took the connection but gave no answer within 3 s"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    ChildProcess json({kVantornBin, "--ip", c.address, "--json", "identify"});
+    EXPECT_EQ(json.Finish(15s), 1);
+    EXPECT_THAT(json.out(),
+                ::testing::StartsWith(R"({"ok":false,"outcome":"failed","result":-3,"messages":[)"
+                                      R"({"caption":"Port Error","text":"[3]Comm)"));
+    EXPECT_THAT(json.out(), HasSubstr(std::string(R"("details":")") + c.why + "\"}]"));
+    EXPECT_THAT(json.err(),
+                HasSubstr("Port Error: [3]Communication error. Unavailable to download.\n"
+                          "vantorn: " +
+                          std::string(c.why) + "\n"));
+  }
 }
 
 std::string Repeated(const std::string& text, size_t times) {
@@ -79,9 +98,11 @@ std::string Repeated(const std::string& text, size_t times) {
 }
 
 // A reply of any bytes: the tool reads the model reply's first 18 bytes and takes the token from
-// them up to a blank or zero byte. The report stays JSON (bytes that are not UTF-8 as the code
-// points of their values), and the text and the trace stay lines a terminal shows as they are.
-TEST(IdentifyCommand, RepliesOfAnyBytesKeepTheReportJsonAndTheLinesLines) {
+// them up to a blank or zero byte. A token that is empty or holds anything but printable ASCII is
+// no model token: the run fails and says so. The report stays JSON (bytes that are not UTF-8 as
+// the code points of their values), and the text and the trace stay lines a terminal shows as
+// they are.
+TEST(IdentifyCommand, RepliesOfAnyBytesFailAndKeepTheReportJsonAndTheLinesLines) {
   const struct {
     std::string replyHex;
     std::string jsonToken;  // the token as the JSON report's string decodes
@@ -101,15 +122,20 @@ TEST(IdentifyCommand, RepliesOfAnyBytesKeepTheReportJsonAndTheLinesLines) {
     SCOPED_TRACE(c.replyHex.substr(0, 40));
     SimProcess printer("127.0.0.9", {"--first-reply", "20", "--reply", "1d4944=" + c.replyHex});
     ChildProcess json({kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.9", "--json", "identify"});
-    ASSERT_EQ(json.Finish(15s), 0) << json.err();
+    ASSERT_EQ(json.Finish(15s), 1) << json.err();
     ASSERT_TRUE(nlohmann::json::accept(json.out())) << json.out();
     EXPECT_EQ(nlohmann::json::parse(json.out())["token"], c.jsonToken);
+    EXPECT_EQ(nlohmann::json::parse(json.out())["outcome"], "failed");
 
     testing_support::TempDir dir;
     ChildProcess text({kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.9", "--trace",
                        dir / "trace.txt", "identify"});
-    ASSERT_EQ(text.Finish(15s), 0) << text.err();
-    EXPECT_THAT(text.out(), HasSubstr("token               " + c.textToken + "\n"));
+    ASSERT_EQ(text.Finish(15s), 1) << text.err();
+    EXPECT_EQ(text.out(), "");
+    EXPECT_THAT(text.err(), HasSubstr(c.textToken.empty()
+                                          ? "vantorn: the printer's reply holds no model token\n"
+                                          : "vantorn: the printer's reply \"" + c.textToken +
+                                                "\" is not a model token"));
     std::ostringstream trace;
     trace << std::ifstream(dir / "trace.txt").rdbuf();
     EXPECT_THAT(trace.str(), HasSubstr("< "));

@@ -37,11 +37,12 @@ class InspectCommand : public ::testing::Test {
 };
 
 TEST_F(InspectCommand, ReportsKindModelTagsAndTheStretchSent) {
-  EXPECT_EQ(Json(File("a.fmw", 524'288, "_BX77052xRM")),
-            R"({"ok":true,"result":0,"messages":[],"size":524288,"kind":"tagged","model":12,)"
-            R"("tags":["_BX770","_BX770RM"],"rm52":true,"image_offset":0,"image_size":491520,)"
-            R"("mode_base":116,"reason":null})"
-            "\n");
+  EXPECT_EQ(
+      Json(File("a.fmw", 524'288, "_BX77052xRM")),
+      R"({"ok":true,"outcome":"done","result":0,"messages":[],"size":524288,"kind":"tagged","model":12,)"
+      R"("tags":["_BX770","_BX770RM"],"rm52":true,"image_offset":0,"image_size":491520,)"
+      R"("mode_base":116,"reason":null})"
+      "\n");
   EXPECT_THAT(Json(File("b.fmw", 524'288, "_CEW58")),
               HasSubstr(R"("model":23,"tags":["_CEW58"],"rm52":false,"image_offset":131072,)"
                         R"("image_size":393216,"mode_base":148,"reason":null})"));

@@ -3,15 +3,18 @@
 namespace {
 
 volatile std::sig_atomic_t caught = 0;
+volatile std::sig_atomic_t count = 0;
 
 void Note(int signal) {
   caught = signal;
+  count = count + 1;
 }
 
 }  // namespace
 
 InterruptGuard::InterruptGuard() {
   caught = 0;
+  count = 0;
   struct sigaction action {};
   action.sa_handler = Note;
   sigemptyset(&action.sa_mask);
@@ -27,4 +30,8 @@ InterruptGuard::~InterruptGuard() {
 
 int InterruptGuard::Caught() {
   return caught;
+}
+
+int InterruptGuard::Count() {
+  return count;
 }

@@ -16,6 +16,8 @@ class InterruptGuard {
   // The signal that arrived while the guard lived (the last one), or 0; for the job to stop at its
   // next step.
   static int Caught();
+  // How many interrupts came while the guard lived: a second Ctrl-C deserves an answer too.
+  static int Count();
 
  private:
   struct sigaction previousInt_ {};

@@ -36,6 +36,7 @@ class JsonValue {
   // no such member.
   const JsonValue* Find(std::string_view key) const;
   const std::string* AsString() const { return std::get_if<std::string>(&value_); }
+  const bool* AsBool() const { return std::get_if<bool>(&value_); }
   const Array* AsArray() const { return std::get_if<Array>(&value_); }
   std::optional<int64_t> AsInt() const;
   bool IsNull() const { return std::holds_alternative<std::nullptr_t>(value_); }

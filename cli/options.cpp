@@ -51,8 +51,11 @@ std::string ApplyPort(GlobalOptions& options, std::string_view value) {
 }
 
 std::string ApplyIp(GlobalOptions& options, std::string_view value) {
-  const std::optional<uint32_t> address = ParseIpAddress(value);
-  if (!address) return "--ip: \"" + std::string(value) + "\" is not an address like 192.168.0.10";
+  const std::optional<PrinterAddress> address = ParsePrinterAddress(value);
+  if (!address) {
+    return "--ip: \"" + std::string(value) +
+           "\" is not an address like 192.168.0.10 (or 192.168.0.10:9101 for another port)";
+  }
   options.ips.push_back(*address);
   return "";
 }
@@ -178,42 +181,48 @@ constexpr std::array kOptions{
     OptionRow{"--port", "NAME",
               "the port: COM1..COM9, LPT1..LPT3, USB or TCP/IP, in any case (default USB)",
               ApplyPort},
-    OptionRow{"--ip", "A.B.C.D",
-              "the printer's address, needed with --port TCP/IP; again: one more printer", ApplyIp},
+    OptionRow{"--ip", "A.B.C.D[:PORT]",
+              "the printer's address (port 9100 unless :PORT), implies --port TCP/IP; again: one "
+              "more printer",
+              ApplyIp},
     OptionRow{"--baud", "N", "serial baud rate: 9600, 19200, 38400, 57600, 115200 (default)",
               ApplyBaud},
     OptionRow{"--lang", "ko|en", "the language of the messages (default: from the locale)",
               ApplyLang},
     OptionRow{"--yes", "", "answer Yes to every question", ApplyYes},
     OptionRow{"--dry-run", "",
-              "firmware: identify the printer and judge the file, but send nothing", ApplyDryRun},
+              "firmware: identify the printer and judge the file, but send nothing", ApplyDryRun,
+              "firmware"},
     OptionRow{"--no-self", "", "pattern: end with a cut instead of the printer's self-test menu",
-              ApplyNoSelf},
+              ApplyNoSelf, "pattern"},
     OptionRow{"--module", "MODULE",
-              "wireless: bluetooth or wifi, the module whose firmware FILE is", ApplyModule},
+              "wireless: bluetooth or wifi, the module whose firmware FILE is", ApplyModule,
+              "wireless"},
     OptionRow{"--json", "", "end with a JSON report on standard output", ApplyJson},
     OptionRow{"--trace", "FILE", "write every byte sent and received to FILE", ApplyTrace},
     OptionRow{"--show", "FAMILY", "fonts: draw TEXT as font family FAMILY (1 to 9) prints it",
-              ApplyShow},
+              ApplyShow, "fonts"},
     OptionRow{"--export", "DIR",
-              "fonts: write each font image and a PNG sheet of its glyphs to DIR", ApplyExport},
+              "fonts: write each font image and a PNG sheet of its glyphs to DIR", ApplyExport,
+              "fonts"},
     OptionRow{"--targets", "FILE", "run on each printer FILE names, an address or port a line",
-              ApplyTargets},
+              ApplyTargets, "firmware font"},
     OptionRow{"--from-discover", "FILE",
-              "run on each printer of a list `vantorn discover --json` wrote", ApplyFromDiscover},
+              "run on each printer of a list `vantorn discover --json` wrote", ApplyFromDiscover,
+              "firmware font"},
     OptionRow{"--parallel", "N", "with several printers: at most N at once (default 8)",
-              ApplyParallel},
+              ApplyParallel, "firmware font"},
     OptionRow{"--progress", "json", "write each progress step as a JSON line to standard error",
-              ApplyProgress},
+              ApplyProgress, "firmware font wireless"},
     OptionRow{"--serial", "", "discover: also look for printers on the serial ports at --baud",
-              ApplySerial},
+              ApplySerial, "discover"},
     OptionRow{"--confirm", "",
               "firmware, font, wireless: wait for the printer's restart, identify it again",
-              ApplyConfirm},
+              ApplyConfirm, "firmware font wireless"},
     OptionRow{"--confirm-timeout", "SECONDS",
               "--confirm: how long to wait (default 120, 180 for WiFi module firmware)",
-              ApplyConfirmTimeout},
-    OptionRow{"--help", "", "show this help; after a command, that command's help", ApplyHelp,
+              ApplyConfirmTimeout, "firmware font wireless"},
+    OptionRow{"--help", "", "show this help; after a command, that command's help", ApplyHelp, "",
               "-h"},
     OptionRow{"--version", "", "show the version", ApplyVersion},
 };
@@ -227,6 +236,23 @@ const OptionRow* FindOption(std::string_view name) {
 
 }  // namespace
 
+std::string PrinterAddress::Text() const {
+  const std::string text = FormatIpAddress(address);
+  return port == kPrinterTcpPort ? text : text + ":" + std::to_string(port);
+}
+
+std::optional<PrinterAddress> ParsePrinterAddress(std::string_view text) {
+  const size_t colon = text.find(':');
+  const std::optional<uint32_t> address = ParseIpAddress(text.substr(0, colon));
+  if (!address) return std::nullopt;
+  PrinterAddress printer{*address};
+  if (colon == std::string_view::npos) return printer;
+  const std::optional<int> port = NumberFrom(text.substr(colon + 1), 1, 65535);
+  if (!port) return std::nullopt;
+  printer.port = *port;
+  return printer;
+}
+
 // A technician types com1 as often as COM1; the dialog's list holds the one spelling it knows.
 std::optional<std::string_view> PortItemNamed(std::string_view name) {
   const auto& items = CVANTORNDlg::kPortItems;
@@ -238,6 +264,15 @@ std::optional<std::string_view> PortItemNamed(std::string_view name) {
 
 std::span<const OptionRow> OptionTable() {
   return kOptions;
+}
+
+bool IsOptionOf(const OptionRow& option, std::string_view command) {
+  for (std::string_view rest = option.commands; !rest.empty();) {
+    const size_t blank = rest.find(' ');
+    if (rest.substr(0, blank) == command) return true;
+    rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+  }
+  return false;
 }
 
 std::string OptionName(const OptionRow& option) {

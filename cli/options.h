@@ -9,6 +9,18 @@
 #include <string_view>
 #include <vector>
 
+#include "link/port_config.h"
+
+// A printer on TCP/IP as --ip or a --targets line names it: "A.B.C.D", or "A.B.C.D:PORT" for a
+// print server that serves several printers on ports 9101, 9102...
+struct PrinterAddress {
+  uint32_t address = 0;
+  int32_t port = kPrinterTcpPort;
+  // "A.B.C.D", with ":PORT" only when it is not 9100.
+  std::string Text() const;
+};
+std::optional<PrinterAddress> ParsePrinterAddress(std::string_view text);
+
 struct GlobalOptions {
   std::optional<std::string> port;  // an entry of the port list; unset keeps the window's default
   std::optional<std::string> baud;  // an entry of the baud list
@@ -24,7 +36,7 @@ struct GlobalOptions {
   // Every --ip in order: one names the printer of a single run, more make a run of several, as
   // do --targets FILE and --from-discover FILE.json, at most --parallel N at once. --progress
   // json: the progress as JSON lines.
-  std::vector<uint32_t> ips;
+  std::vector<PrinterAddress> ips;
   std::string targetsPath;
   std::string discoverPath;
   int parallel = 8;
@@ -38,8 +50,8 @@ struct GlobalOptions {
   std::vector<std::string> arguments;  // the command's own arguments
 
   // The printer's address for a run of one: the last --ip given.
-  std::optional<uint32_t> Ip() const {
-    return ips.empty() ? std::nullopt : std::optional<uint32_t>(ips.back());
+  std::optional<PrinterAddress> Ip() const {
+    return ips.empty() ? std::nullopt : std::optional<PrinterAddress>(ips.back());
   }
 };
 
@@ -49,10 +61,15 @@ struct OptionRow {
   std::string_view help;
   // Stores value (empty for a flag); returns a usage error, or "" when it is good.
   std::string (*apply)(GlobalOptions& options, std::string_view value);
+  // The commands the option is for, as "firmware font"; empty for one every command takes.
+  std::string_view commands = {};
   std::string_view alias = {};  // a short spelling, "-h"; empty for none
 };
 
 std::span<const OptionRow> OptionTable();
+
+// Whether option is for command alone (and perhaps a few more), not for every command.
+bool IsOptionOf(const OptionRow& option, std::string_view command);
 
 // The entry of the dialog's port list that name spells, in any case ("com1" is "COM1").
 std::optional<std::string_view> PortItemNamed(std::string_view name);

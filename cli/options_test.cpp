@@ -36,7 +36,9 @@ TEST(ParseCommandLine, ReadsOptionsAroundTheCommand) {
   ASSERT_EQ(parsed.error, "");
   const GlobalOptions& o = parsed.options;
   EXPECT_EQ(o.port, "TCP/IP");
-  EXPECT_EQ(o.Ip(), 0x7FA8000Au);
+  ASSERT_TRUE(o.Ip());
+  EXPECT_EQ(o.Ip()->address, 0x7FA8000Au);
+  EXPECT_EQ(o.Ip()->port, 9100);
   EXPECT_EQ(o.baud, "9600");
   EXPECT_EQ(o.korean, 1);
   EXPECT_TRUE(o.yes);
@@ -63,6 +65,12 @@ TEST(RunVantorn, UsageErrorsExitWithTwoAndPointToHelp) {
       {"--ip", "1.2.3", "ports"},
       {"--ip", "1.2.3.256", "ports"},
       {"--ip", "", "ports"},
+      {"--ip", "1.2.3.4:", "ports"},
+      {"--ip", "1.2.3.4:0", "ports"},
+      {"--ip", "1.2.3.4:65536", "ports"},
+      {"--ip", "1.2.3.4:91x", "ports"},
+      {"--port", "USB", "--ip", "1.2.3.4", "ports"},
+      {"--ip", "1.2.3.4", "--port", "COM1", "identify"},
       {"--baud", "1200", "ports"},
       {"--baud", "115200 ", "ports"},
       {"--lang", "de", "ports"},
@@ -84,6 +92,30 @@ TEST(RunVantorn, UsageErrorsExitWithTwoAndPointToHelp) {
     EXPECT_EQ(ran.status, 2) << shown;
     EXPECT_THAT(ran.err, HasSubstr("Try 'vantorn --help'.")) << shown;
     EXPECT_EQ(ran.out, "") << shown;
+  }
+}
+
+// A print server serves its printers on 9100, 9101, ...; only a port other than 9100 is named back.
+TEST(ParseCommandLine, AnAddressMayNameItsPort) {
+  const ParsedCommandLine parsed = ParseCommandLine(
+      std::vector<std::string>{"--ip", "127.0.0.5:9101", "--ip", "127.0.0.6:9100", "firmware"});
+  ASSERT_EQ(parsed.error, "");
+  ASSERT_EQ(parsed.options.ips.size(), 2u);
+  EXPECT_EQ(parsed.options.ips[0].port, 9101);
+  EXPECT_EQ(parsed.options.ips[0].Text(), "127.0.0.5:9101");
+  EXPECT_EQ(parsed.options.ips[1].Text(), "127.0.0.6");
+}
+
+// With --json a script reads a usage error in the report, as every other outcome.
+TEST(RunVantorn, UsageErrorsWithJsonAreReportedThere) {
+  for (const std::vector<std::string>& line : std::vector<std::vector<std::string>>{
+           {"--json", "--port", "COM10", "ports"}, {"--json", "--port", "TCP/IP", "identify"}}) {
+    const Ran ran = RunCommandLine(line);
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_THAT(ran.out, ::testing::StartsWith(
+                             R"({"ok":false,"outcome":"usage","result":null,"messages":[],)"
+                             R"("error":")"));
+    EXPECT_THAT(ran.err, HasSubstr("Try 'vantorn --help'."));
   }
 }
 
@@ -148,8 +180,18 @@ TEST(RunVantorn, HelpAfterOrBeforeACommandIsThatCommandsHelp) {
       EXPECT_EQ(ran.status, 0) << shown;
       EXPECT_THAT(ran.out, ::testing::StartsWith("usage: vantorn [OPTIONS] " + name)) << shown;
       EXPECT_THAT(ran.out, HasSubstr(std::string(command.details))) << shown;
-      EXPECT_THAT(ran.out, HasSubstr("\n  --port NAME ")) << shown;
+      EXPECT_THAT(ran.out, HasSubstr("\n  --port NAME, --ip ")) << shown;
       EXPECT_EQ(ran.err, "") << shown;
+    }
+    // Its own options with their help; another command's not at all.
+    for (const OptionRow& option : OptionTable()) {
+      const std::string row = "\n  " + OptionName(option) + " ";
+      if (IsOptionOf(option, name)) {
+        EXPECT_THAT(CommandHelpText(command), HasSubstr(row + std::string(option.argument)))
+            << name;
+      } else if (!option.commands.empty()) {
+        EXPECT_THAT(CommandHelpText(command), ::testing::Not(HasSubstr(row))) << name;
+      }
     }
   }
   EXPECT_EQ(RunCommandLine({"-h"}).out, HelpText());

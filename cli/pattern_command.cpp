@@ -2,7 +2,6 @@
 // script before a download.
 #include "cli/commands.h"
 #include "printer/identify_result.h"
-#include "printer/printer_commands.h"
 
 ExitStatus RunPattern(CommandContext& context) {
   if (!context.options.arguments.empty()) {
@@ -13,17 +12,23 @@ ExitStatus RunPattern(CommandContext& context) {
   dlg.m_chkSelf.checked = !context.options.noSelf;
   const bool printed = dlg.PrintPattern();
   context.result = printed ? 0 : kPortNotOpened;
-  const size_t bytes =
-      printer_wire::kPattern.size() + (dlg.m_chkSelf.checked ? printer_wire::kPatternSelfMenu.size()
-                                                             : printer_wire::kPatternCut.size());
+  const int64_t total = printed ? dlg.m_lastTransfer.total : 0;
+  const int64_t taken = printed ? dlg.m_lastTransfer.taken : 0;
   const char* closing = dlg.m_chkSelf.checked ? "self-test menu" : "cut";
+  // As in the window, the paper shows whether it printed; the count says only what went out, so
+  // that a printer that hung up is not reported as having taken it all.
+  if (printed && taken != total) {
+    dlg.m_host.Diagnostic("the printer took " + std::to_string(taken) + " of " +
+                          std::to_string(total) + " bytes of the test pattern");
+  }
   if (context.options.json) {
     context.report.emplace_back("printed", printed);
     context.report.emplace_back("closing", closing);
-    context.report.emplace_back("bytes", printed ? static_cast<int64_t>(bytes) : 0);
+    context.report.emplace_back("bytes", taken);
+    context.report.emplace_back("total", total);
   } else if (printed) {
-    context.out << "sent the test pattern and the " << closing << " command (" << bytes
-                << " bytes)\n";
+    context.out << "sent the test pattern and the " << closing << " command (" << taken << " of "
+                << total << " bytes taken)\n";
   }
   return printed ? ExitStatus::Success : ExitStatus::Failed;
 }

@@ -79,16 +79,20 @@ ExitStatus RunPorts(CommandContext& context) {
   std::vector<std::string> notes;  // why a port is not usable, too long for its cell
   for (const std::string& name : dlg.m_cbPort.items) {
     // The kind comes from the same rule the jobs use, so this report cannot disagree with them.
-    const PortConfig config = FillPortConfig(name, name, dlg.m_ipAddr.address, 0, 0);
+    PortConfig config = FillPortConfig(name, name, dlg.m_ipAddr.address, 0, 0);
+    if (config.kind == PortKind::Tcp) config.baudOrPort = dlg.m_nTcpPort;
     const std::string device = PortDevice(config, roots);
     if (config.kind == PortKind::Usb) usbPath = device;
     if (config.kind == PortKind::Tcp) {
-      portsReport.emplace_back(JsonValue::Object{{"name", name},
-                                                 {"kind", KindName(config.kind)},
-                                                 {"device", device},
-                                                 {"address", config.name},
-                                                 {"port", config.baudOrPort}});
-      rows.push_back({name, device, "-", "-"});
+      // Without --ip the window's 0.0.0.0 would stand there, an address no printer has.
+      const bool named = context.options.Ip().has_value();
+      portsReport.emplace_back(
+          JsonValue::Object{{"name", name},
+                            {"kind", KindName(config.kind)},
+                            {"device", named ? JsonValue(device) : JsonValue()},
+                            {"address", named ? JsonValue(config.name) : JsonValue()},
+                            {"port", config.baudOrPort}});
+      rows.push_back({name, named ? device : "(give --ip)", "-", "-"});
       continue;
     }
     const DeviceState state = Inspect(device);

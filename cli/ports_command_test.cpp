@@ -39,16 +39,17 @@ TEST(PortsCommand, ReportsSerialPtyUsbPrinterAndAddress) {
   const std::vector<std::string> environment{
       "VANTORN_COM1=" + pty, "VANTORN_SYSFS_ROOT=" + roots.sysfs, "VANTORN_DEV_ROOT=" + roots.dev};
 
-  ChildProcess json({vantorn, "ports", "--json", "--ip", "127.0.0.50"}, environment);
+  ChildProcess json({vantorn, "ports", "--json"}, environment);
   ASSERT_EQ(json.Finish(10s), 0) << json.err();
-  EXPECT_THAT(json.out(),
-              ::testing::StartsWith(R"({"ok":true,"result":0,"messages":[],"ports":[)"));
+  EXPECT_THAT(json.out(), ::testing::StartsWith(
+                              R"({"ok":true,"outcome":"done","result":0,"messages":[],"ports":[)"));
   EXPECT_THAT(json.out(), HasSubstr(R"({"name":"COM1","kind":"serial","device":")" + pty +
                                     R"(","present":true,"usable":true,"group":null,"hint":null})"));
   EXPECT_THAT(json.out(), HasSubstr(R"({"name":"USB","kind":"usb","device":")" + usbDevice +
                                     R"(","present":true,"usable":true,"group":null,"hint":null})"));
-  EXPECT_THAT(json.out(), HasSubstr(R"({"name":"TCP/IP","kind":"tcp","device":"127.0.0.50:9100",)"
-                                    R"("address":"127.0.0.50","port":9100}],)"));
+  // Without --ip no address is named: the window's 0.0.0.0 is no printer's.
+  EXPECT_THAT(json.out(), HasSubstr(R"({"name":"TCP/IP","kind":"tcp","device":null,)"
+                                    R"("address":null,"port":9100}],)"));
   EXPECT_THAT(json.out(), HasSubstr(R"("usb":[{"node":"lp0","device":")" + usbDevice +
                                     R"(","vendorId":"1a2b","productId":"3c4d",)"
                                     R"("ieee1284Id":"MFG:Vantorn;MDL:VT-80;","used":true}],)"
@@ -60,14 +61,15 @@ TEST(PortsCommand, ReportsSerialPtyUsbPrinterAndAddress) {
   ASSERT_EQ(text.Finish(10s), 0) << text.err();
   EXPECT_THAT(text.out(), ::testing::ContainsRegex("\nCOM1 +" + pty + " +yes +yes\n"));
   EXPECT_THAT(text.out(), HasSubstr("1a2b:3c4d  used for USB  MFG:Vantorn;MDL:VT-80;"));
+  EXPECT_THAT(text.out(), ::testing::ContainsRegex("\nTCP/IP +\\(give --ip\\) +- +-\n"));
   EXPECT_THAT(text.out(), HasSubstr("\nUSB opens\n"));
 }
 
 TEST(PortsCommand, SaysWhyTheChosenPortDoesNotOpen) {
-  // Nothing listens on 127.0.0.51.
-  ChildProcess text(
-      {testing_support::kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.51", "ports"});
+  // Nothing listens on 127.0.0.51; an address alone chooses TCP/IP.
+  ChildProcess text({testing_support::kVantornBin, "--ip", "127.0.0.51", "ports"});
   ASSERT_EQ(text.Finish(10s), 0) << text.err();
+  EXPECT_THAT(text.out(), ::testing::ContainsRegex("\nTCP/IP +127.0.0.51:9100 +- +-\n"));
   EXPECT_THAT(text.out(),
               HasSubstr("\nTCP/IP does not open: 127.0.0.51:9100: Connection refused ("));
 

@@ -152,10 +152,11 @@ TEST(PortTraceFile, FirmwareCommandTraceNamesToolPortAndFile) {
 
   const std::string trace = Contents(dir / "trace.txt");
   const std::string sha = Sha256Hex({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+  // A network printer is reached by its address and port; it has no baud rate.
   EXPECT_THAT(trace, ::testing::StartsWith("# vantorn: " VANTORN_VERSION "\n"
+                                           "# times: milliseconds since the trace began\n"
                                            "# port: TCP/IP\n"
-                                           "# device: 127.0.0.202:9100\n"
-                                           "# baud: 115200\n"
+                                           "# address: 127.0.0.202:9100\n"
                                            "# file: " +
                                            image + "\n# sha256: " + sha + "\n"));
   EXPECT_THAT(trace, ::testing::EndsWith(" # closed\n"));

@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/console_host.h"
 #include "cli/fleet_run.h"
+#include "cli/interrupt_guard.h"
 #include "cli/json.h"
 #include "cli/options.h"
 #include "cli/port_device.h"
@@ -26,10 +27,45 @@ ExitStatus UsageError(std::ostream& err, const std::string& error) {
   return ExitStatus::Usage;
 }
 
+// A script that asked for --json reads what went wrong there too, not only on standard error.
+ExitStatus UsageError(const GlobalOptions& options, std::ostream& out, std::ostream& err,
+                      const std::string& error) {
+  if (options.json) {
+    out << JsonValue(JsonValue::Object{{"ok", false},
+                                       {"outcome", ReportOutcomeName(ReportOutcome::Usage)},
+                                       {"result", JsonValue()},
+                                       {"messages", JsonValue::Array{}},
+                                       {"error", error}})
+               .Dump()
+        << '\n';
+  }
+  return UsageError(err, error);
+}
+
+// The one word of the --json report's "outcome" for a run of one printer. A printer that named
+// itself and took nothing refused the job (a file of another model, a font it cannot take).
+ReportOutcome OutcomeOf(ExitStatus status, const CVANTORNDlg& dlg) {
+  if (status == ExitStatus::Usage) return ReportOutcome::Usage;
+  if (status == ExitStatus::Success) {
+    return dlg.m_bDryRun ? ReportOutcome::DryRun : ReportOutcome::Done;
+  }
+  if (dlg.m_lastTransfer.written == 0) {
+    if (InterruptGuard::Caught() != 0) return ReportOutcome::Stopped;
+    if (!dlg.m_strPrinterToken.empty() && dlg.m_nDownloadMode != 0) return ReportOutcome::Refused;
+  }
+  return ReportOutcome::Failed;
+}
+
 // Sets the controls as the operator would in the window before pressing a button.
 void ApplyToDialog(const GlobalOptions& options, CVANTORNDlg& dlg) {
-  if (options.port) dlg.m_cbPort.SetCurSel(dlg.m_cbPort.FindStringExact(*options.port));
-  if (options.Ip()) dlg.m_ipAddr.address = *options.Ip();
+  // An address names a printer on TCP/IP; no other port has one.
+  const std::optional<std::string> port =
+      options.Ip() ? std::optional<std::string>("TCP/IP") : options.port;
+  if (port) dlg.m_cbPort.SetCurSel(dlg.m_cbPort.FindStringExact(*port));
+  if (options.Ip()) {
+    dlg.m_ipAddr.address = options.Ip()->address;
+    dlg.m_nTcpPort = options.Ip()->port;
+  }
   if (options.baud) dlg.m_cbBaud.SetCurSel(dlg.m_cbBaud.FindStringExact(*options.baud));
   if (options.korean) dlg.m_bKorean = *options.korean;
 }
@@ -39,9 +75,15 @@ void NoteTraceHeader(const CVANTORNDlg& dlg, PortTraceFile& trace) {
   const std::string port = dlg.m_cbPort.GetText();
   const std::string baud = dlg.m_cbBaud.GetText();
   trace.Note("vantorn", VANTORN_VERSION);
+  trace.Note("times", "milliseconds since the trace began");
   trace.Note("port", port);
   const std::string device =
       PortDevice(dlg.PortConfigFor(port, std::atoi(baud.c_str()), dlg.m_cbFlow.GetCurSel()));
+  // A network printer has no baud rate; its address and port are what reach it.
+  if (PortKindOf(port) == PortKind::Tcp) {
+    trace.Note("address", device);
+    return;
+  }
   trace.Note("device", device.empty() ? "none found" : device);
   trace.Note("baud", baud);
 }
@@ -64,7 +106,7 @@ ExitStatus Run(const ParsedCommandLine& parsed, std::span<const std::string> arg
   const GlobalOptions& options = parsed.options;
   const Command* command = FindCommand(options.command);
   if (!options.command.empty() && command == nullptr) {
-    return UsageError(err, "unknown command " + options.command);
+    return UsageError(options, out, err, "unknown command " + options.command);
   }
   if (options.help) {
     out << (command != nullptr ? CommandHelpText(*command) : HelpText());
@@ -74,13 +116,18 @@ ExitStatus Run(const ParsedCommandLine& parsed, std::span<const std::string> arg
     out << "vantorn " VANTORN_VERSION "\n";
     return ExitStatus::Success;
   }
-  if (command == nullptr) return UsageError(err, "no command given");
+  if (command == nullptr) return UsageError(options, out, err, "no command given");
   const bool errIsTerminal = &err == &std::cerr && isatty(STDERR_FILENO) == 1;
   if (IsFleetRun(options)) {
     std::string usageError;
     const ExitStatus status =
         RunFleet(*command, parsed, arguments, {terminal, out, err, errIsTerminal}, &usageError);
-    return status == ExitStatus::Usage ? UsageError(err, usageError) : status;
+    return status == ExitStatus::Usage ? UsageError(options, out, err, usageError) : status;
+  }
+
+  if (options.Ip() && options.port && PortKindOf(*options.port) != PortKind::Tcp) {
+    return UsageError(options, out, err,
+                      "--ip names a printer on TCP/IP, not on --port " + *options.port);
   }
 
   ConsoleHost host(err, terminal, options.yes);
@@ -90,28 +137,30 @@ ExitStatus Run(const ParsedCommandLine& parsed, std::span<const std::string> arg
   ApplyToDialog(options, dlg);
   if (options.progressJson) {
     const bool tcp = PortKindOf(dlg.m_cbPort.GetText()) == PortKind::Tcp;
-    host.SetProgressJson(tcp ? FormatIpAddress(dlg.m_ipAddr.address) : dlg.m_cbPort.GetText());
+    host.SetProgressJson(tcp && options.Ip() ? options.Ip()->Text() : dlg.m_cbPort.GetText());
   }
   // The window's address field starts at 0.0.0.0, which would reach this machine, not a printer.
   if (command->opensPort && PortKindOf(dlg.m_cbPort.GetText()) == PortKind::Tcp && !options.Ip()) {
-    return UsageError(err, "--port TCP/IP needs --ip A.B.C.D, the printer's address");
+    return UsageError(options, out, err,
+                      "--port TCP/IP needs --ip A.B.C.D[:PORT], the printer's address");
   }
 
   PortTraceFile trace;
   std::string traceError;
   if (!options.tracePath.empty() && !trace.Open(options.tracePath, &traceError)) {
-    return UsageError(err, "--trace: " + traceError);
+    return UsageError(options, out, err, "--trace: " + traceError);
   }
   NoteTraceHeader(dlg, trace);
 
   CommandContext context{dlg, options, out, trace, {}, 0, {}};
   const ExitStatus status = command->run(context);
-  if (status == ExitStatus::Usage) return UsageError(err, context.usageError);
+  if (status == ExitStatus::Usage) return UsageError(options, out, err, context.usageError);
 
   if (options.json && context.wholeReport) {
     out << context.wholeReport->Dump() << '\n';
   } else if (options.json) {
     JsonValue::Object report{{"ok", status == ExitStatus::Success},
+                             {"outcome", ReportOutcomeName(OutcomeOf(status, dlg))},
                              {"result", context.result},
                              {"messages", MessagesReport(host)}};
     for (auto& field : context.report) report.push_back(std::move(field));
@@ -178,7 +227,30 @@ std::string CommandHelpText(const Command& command) {
   std::string summary(command.help);
   summary.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(summary.front())));
   help += "\n\n" + summary + ".\n\n" + std::string(command.details);
-  AddOptions(help, OptionsWidth());
+  // The command's own options in full; the ones every command takes, which `vantorn --help`
+  // explains, by name only, so that the few that matter here stand out.
+  std::string own;
+  std::string global = " ";
+  size_t column = 1;
+  for (const OptionRow& option : OptionTable()) {
+    if (IsOptionOf(option, command.name)) {
+      AddRow(own, OptionsWidth(), OptionName(option), option.argument, option.help);
+      continue;
+    }
+    if (!option.commands.empty()) continue;
+    std::string word(option.name);
+    if (!option.argument.empty()) word += " " + std::string(option.argument);
+    if (column > 1) {
+      constexpr size_t kWidth = 100;
+      const bool wrap = column + 2 + word.size() > kWidth;
+      global += wrap ? ",\n " : ",";
+      column = wrap ? 1 : column + 1;
+    }
+    global += " " + word;
+    column += word.size() + 1;
+  }
+  if (!own.empty()) help += "\nOptions of " + std::string(command.name) + ":\n" + own;
+  help += "\nOptions of every command ('vantorn --help' tells what each does):\n" + global + "\n";
   return help;
 }
 
@@ -189,6 +261,7 @@ int RunVantorn(std::span<const std::string> arguments, std::istream* terminal, s
     err << "vantorn: " << line << '\n';
   }
   const ParsedCommandLine parsed = ParseCommandLine(arguments);
-  if (!parsed.error.empty()) return static_cast<int>(UsageError(err, parsed.error));
+  if (!parsed.error.empty())
+    return static_cast<int>(UsageError(parsed.options, out, err, parsed.error));
   return static_cast<int>(Run(parsed, arguments, terminal, out, err));
 }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "link/channel.h"
+#include "link/port_config.h"
 #include "link/port_devices.h"
 #include "link/usb_printers.h"
 #include "util/run_lock.h"
@@ -162,6 +163,8 @@ std::optional<PortOpenFailure> HeldByAnotherRun(const PortConfig& config) {
       break;
     case PortKind::Tcp:
       device = name + ":" + std::to_string(config.baudOrPort);
+      // A print server's other ports are other printers, each with a lock of its own.
+      if (config.baudOrPort != kPrinterTcpPort) port += "-" + std::to_string(config.baudOrPort);
       break;
     default:
       return std::nullopt;

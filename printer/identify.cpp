@@ -1,6 +1,7 @@
 // Each exchange reads like the printer's side of the conversation.
 #include "printer/identify.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -51,6 +52,7 @@ Result<std::string> ModelTokenOnOpenLink() {
   }
   if (verdict != FirstReply::Accepted) {
     PortClose();
+    if (first <= 0) return Failure{kFirstReplyRefused, std::string(kNoAnswerReason)};
     return Failure{kFirstReplyRefused, "the printer's first reply is not one of the ready forms"};
   }
   (void)Write(printer_wire::kModelQuery);
@@ -110,14 +112,14 @@ Result<MarkedReply> QueryMarkedPrinter(const PortConfig& config, int64_t fileLen
   return reply;
 }
 
-Status PrintTestPattern(const PortConfig& config, bool selfMenu) {
+Result<int32_t> PrintTestPattern(const PortConfig& config, bool selfMenu) {
   if (!PortOpenWithOneRetry(config)) return NotOpened();
-  (void)Write(printer_wire::kPattern);
-  if (selfMenu) {
-    (void)Write(printer_wire::kPatternSelfMenu);
-  } else {
-    (void)Write(printer_wire::kPatternCut);
-  }
+  int32_t written = std::max(0, Write(printer_wire::kPattern));
+  written += std::max(
+      0, selfMenu ? Write(printer_wire::kPatternSelfMenu) : Write(printer_wire::kPatternCut));
+  // A network printer that hung up still let the first write into its kernel's hands; only
+  // what it acknowledged reached it.
+  const int32_t taken = written - PortDrain();
   PortClose();
-  return {};
+  return std::max(0, taken);
 }

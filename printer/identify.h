@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "link/port_link.h"
 #include "printer/model_token.h"
@@ -20,6 +21,11 @@ Result<std::string> QueryModelToken(const PortConfig& config);
 // The same exchange on a link the caller has opened, from the identify command on; closes the link.
 // Fails as QueryModelToken does once the link is open.
 Result<std::string> ModelTokenOnOpenLink();
+
+// Why the exchange failed when the printer sent nothing at all after the identify command (the
+// link opened), as against a reply of the wrong form: a scan words it its own way.
+inline constexpr std::string_view kNoAnswerReason =
+    "the printer took the connection but gave no answer within 3 s";
 
 // A wireless module probe: open with one retry, the probe, one read of up to replySize bytes,
 // afterReply (if any) once the reply is in, close. A silent module is a reply of count 0. Fails
@@ -44,6 +50,8 @@ struct MarkedReply {
 Result<MarkedReply> QueryMarkedPrinter(const PortConfig& config, int64_t fileLength);
 
 // The test pattern that shows a technician the cable and port work: open with one retry, the
-// pattern, then the printer's self-test menu (selfMenu) or a cut, close. What the writes return
-// is not looked at: the paper shows whether it printed. Fails with kPortNotOpened.
-Status PrintTestPattern(const PortConfig& config, bool selfMenu);
+// pattern, then the printer's self-test menu (selfMenu) or a cut, close. A short write does not
+// stop the next: the paper shows whether it printed. Returns the bytes the printer took (the
+// writes' sum, less what a TCP printer had not acknowledged when it hung up). Fails with
+// kPortNotOpened.
+Result<int32_t> PrintTestPattern(const PortConfig& config, bool selfMenu);

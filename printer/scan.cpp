@@ -40,7 +40,8 @@ ScanOutcome Try(uint32_t address, std::chrono::milliseconds connectWait) {
   const Result<std::string> token = ScanToken(ModelTokenOnOpenLink());
   if (!token) {
     outcome.kind = ScanOutcome::Kind::NoAnswer;
-    outcome.reason = token.failure().reason;
+    outcome.reason = token.failure().reason == kNoAnswerReason ? "did not answer within 3 s"
+                                                               : token.failure().reason;
     return outcome;
   }
   outcome.kind = ScanOutcome::Kind::Answered;

@@ -190,5 +190,8 @@ int32_t CVANTORNDlg::ReadPortChoice() {
 
 PortConfig CVANTORNDlg::PortConfigFor(std::string_view portName, int32_t baud,
                                       int32_t flowControl) const {
-  return FillPortConfig(portName, m_cbPort.GetText(), m_ipAddr.address, baud, flowControl);
+  PortConfig config =
+      FillPortConfig(portName, m_cbPort.GetText(), m_ipAddr.address, baud, flowControl);
+  if (config.kind == PortKind::Tcp) config.baudOrPort = m_nTcpPort;
+  return config;
 }

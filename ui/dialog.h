@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "link/port_config.h"
 #include "link/port_link.h"
 #include "ui/controls.h"
 #include "ui/messages.h"
@@ -96,7 +97,8 @@ class CVANTORNDlg {
   // The Wireless F/W job: true when it ended with a completion message.
   bool DownloadWirelessFirmware();
   void OnPatternPrint();
-  // The pattern print: false when the port did not open (its message has been shown).
+  // The pattern print: false when the port did not open (its message has been shown); else
+  // m_lastTransfer says how much of it the printer took.
   bool PrintPattern();
   void OnResetCounters();
 
@@ -139,7 +141,8 @@ class CVANTORNDlg {
   int32_t ReadPortChoice();
 
   // The PortConfig for an exchange with the printer, filled by the one rule from the current text
-  // of m_cbPort and the address in m_ipAddr. portName is the caller's port text (m_strPort).
+  // of m_cbPort and the address in m_ipAddr (at m_nTcpPort). portName is the caller's port text
+  // (m_strPort).
   PortConfig PortConfigFor(std::string_view portName, int32_t baud, int32_t flowControl) const;
 
   // Asks the printer who it is and decides whether the job (4 firmware, 13 wireless module) may
@@ -211,6 +214,9 @@ class CVANTORNDlg {
   ComboBox m_cbFlow;
   std::string m_strIPDefault;
   IpAddressCtrl m_ipAddr;
+  // The window always reaches port 9100; the command may name another, for a print server with
+  // several ports.
+  int32_t m_nTcpPort = kPrinterTcpPort;
   std::string m_strFileName;    // chosen file without folder; emptied when FILE OPEN rejects it
   std::string m_strFilePath;    // full path of the chosen file; empty stops the jobs
   std::string m_strSerialInfo;  // the fixed serial settings shown for a serial port
@@ -243,6 +249,8 @@ class CVANTORNDlg {
   TransferReport m_lastTransfer;
   std::string m_strFileTag;       // the model tag that gave m_nFileModel; empty when none did
   std::string m_strPrinterToken;  // the model token of the last identification; empty before
+  std::string
+      m_strExchangeFailure;  // why the last identification failed, for its message's details
   // The firmware job stops short of the transfer, asks nothing, and says what it would send.
   bool m_bDryRun = false;
   // The file as FILE OPEN read it, which the jobs judge and send: the path is never read again,

@@ -27,7 +27,8 @@ std::string CVANTORNDlg::MessageDetails(MsgId id) const {
       const PortOpenFailure* failure = PortLastOpenFailure();
       if (failure == nullptr) return {};
       std::string line = m_cbPort.GetText();
-      if (!failure->device.empty()) line += " is " + failure->device;
+      // USB's failure names no device but the port itself: "USB is USB" says nothing.
+      if (!failure->device.empty() && failure->device != line) line += " is " + failure->device;
       line += ": " + failure->reason;
       if (!failure->hint.empty()) line += " (" + failure->hint + ")";
       return line;
@@ -64,6 +65,11 @@ std::string CVANTORNDlg::MessageDetails(MsgId id) const {
     }
     case MsgId::FontScrambleKeyMissing:
       return FontScrambleKeyNotFound();
+    // The system's numbered communication error tells the step, not what the printer did.
+    case MsgId::IdentifyNotWritten:
+    case MsgId::FirstReplyRefused:
+    case MsgId::NoModelReply:
+      return m_strExchangeFailure;
     case MsgId::FontNotSupported:
       if (m_strPrinterToken.empty()) return {};
       return "the printer's model token is " + Quoted(m_strPrinterToken) + " (model code " +

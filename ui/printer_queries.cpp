@@ -66,8 +66,10 @@ int32_t Apply(CVANTORNDlg& dlg, const Verdict& verdict) {
 
 int32_t CVANTORNDlg::ExchangeModelToken(const PortConfig& config, std::string& token) {
   m_strPrinterToken.clear();
+  m_strExchangeFailure.clear();
   const Result<std::string> reply = QueryModelToken(config);
   if (!reply) {
+    m_strExchangeFailure = reply.failure().reason;
     ShowMessage(ExchangeFailureMessage(reply.failure().code));
     return reply.failure().code;
   }
