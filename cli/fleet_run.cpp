@@ -9,11 +9,8 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "cli/confirm.h"
 #include "cli/console_host.h"
@@ -57,6 +54,9 @@ constexpr std::array<std::string_view, 9> kParentOptions{
 // A list of printers a person keeps is a few hundred lines at most; anything longer, a device or a
 // FIFO is not one.
 constexpr size_t kTargetsLimit = 64 * 1024;
+// What `discover --json` writes for the largest networks it scans (a /16 is 65,536 addresses, a
+// row some 200 bytes), with room to spare.
+constexpr size_t kDiscoverListLimit = 32 * 1024 * 1024;
 // How much of a line that names no printer is quoted back: enough to find it in the file.
 constexpr size_t kQuotedLineLimit = 80;
 
@@ -70,20 +70,10 @@ std::optional<FleetTarget> TargetNamed(std::string_view word) {
   return FleetTarget{std::string(*port), std::nullopt};
 }
 
-bool ReadWholeFile(const std::string& path, std::string* text) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::ostringstream buffer;
-  buffer << file.rdbuf();
-  *text = buffer.str();
-  return !file.bad();
-}
-
 std::string GatherTargets(const GlobalOptions& options, std::vector<FleetTarget>& targets) {
   for (const PrinterAddress& address : options.ips) {
     targets.push_back({"TCP/IP", address.address, address.port});
   }
-  std::string text;
   if (!options.targetsPath.empty()) {
     const Result<std::string> lines = ReadSmallFile(options.targetsPath, kTargetsLimit);
     if (!lines) return "--targets: " + lines.failure().reason;
@@ -91,10 +81,9 @@ std::string GatherTargets(const GlobalOptions& options, std::vector<FleetTarget>
     if (!error.empty()) return error;
   }
   if (!options.discoverPath.empty()) {
-    if (!ReadWholeFile(options.discoverPath, &text)) {
-      return "--from-discover: cannot read " + options.discoverPath + ": " + std::strerror(errno);
-    }
-    std::string error = TargetsFromDiscoverList(text, options.discoverPath, targets);
+    const Result<std::string> list = ReadSmallFile(options.discoverPath, kDiscoverListLimit);
+    if (!list) return "--from-discover: " + list.failure().reason;
+    std::string error = TargetsFromDiscoverList(list.value(), options.discoverPath, targets);
     if (!error.empty()) return error;
   }
   if (targets.empty()) return "no printer to run on: the lists name none";
@@ -587,7 +576,7 @@ std::string TargetsFromDiscoverList(std::string_view text, const std::string& fi
     const JsonValue* port = entry.Find("port");
     if (port == nullptr || port->AsString() == nullptr) return where + " has no \"port\"";
     const std::optional<std::string_view> name = PortItemNamed(*port->AsString());
-    if (!name) return where + ": \"" + *port->AsString() + "\" is not a port name";
+    if (!name) return where + ": \"" + PrintableText(*port->AsString()) + "\" is not a port name";
     FleetTarget target{std::string(*name), std::nullopt};
     if (PortKindOf(*name) == PortKind::Tcp) {
       const JsonValue* address = entry.Find("address");

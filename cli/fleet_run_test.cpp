@@ -348,11 +348,13 @@ TEST(FleetTargets, ListThatIsNoSmallFileIsRefused) {
   const std::string huge = dir / "huge";
   std::ofstream(huge) << "127.0.0.238\n";
   ASSERT_EQ(truncate(huge.c_str(), off_t{20} << 30), 0);
-  for (const std::string& path : {std::string("/dev/zero"), fifo, huge}) {
-    ChildProcess run({kVantornBin, "--targets", path, "font"});
-    EXPECT_EQ(run.Finish(20s), 2) << path;
-    EXPECT_THAT(run.err(), HasSubstr("--targets: cannot read " + path + ": ")) << path;
-    EXPECT_EQ(run.out(), "");
+  for (const std::string option : {"--targets", "--from-discover"}) {
+    for (const std::string& path : {std::string("/dev/zero"), fifo, huge}) {
+      ChildProcess run({kVantornBin, option, path, "font"});
+      EXPECT_EQ(run.Finish(20s), 2) << option << " " << path;
+      EXPECT_THAT(run.err(), HasSubstr(option + ": cannot read " + path + ": ")) << path;
+      EXPECT_EQ(run.out(), "");
+    }
   }
 }
 
