@@ -138,7 +138,7 @@ TEST(QueueRecovery, AForgedJournalTurnsNoQueue) {
   const std::string journal = state + "/queues-COM3-4242-1.journal";
   std::ofstream(journal) << EncodeJournal({{"vantorn", 4242, 17},
                                            "COM3:",
-                                           {{"parked", "socket://192.0.2.9:9100", false, false},
+                                           {{"parked", "socket://127.0.0.27:9100", false, false},
                                             {"kitchen", "serial:/dev/ttyS2", false, false}}});
   const std::vector<std::string> env{"VANTORN_STATE_DIR=" + state, "VANTORN_COM3="};
   const auto unchanged = [&cupsd] {
@@ -169,7 +169,7 @@ TEST(QueueRecovery, AForgedJournalTurnsNoQueue) {
   ChildProcess kept({kVantornBin, "--version"}, env);
   EXPECT_EQ(kept.Finish(30s), 0) << kept.err();
   EXPECT_THAT(kept.err(), HasSubstr("left alone, as no move off COM3 leaves them so: parked (the "
-                                    "journal gives it socket://192.0.2.9:9100, which is not "
+                                    "journal gives it socket://127.0.0.27:9100, which is not "
                                     "COM3's device serial:/dev/ttyS2), kitchen (it prints to "
                                     "serial:/dev/ttyS2, not to file:/dev/null where a move "
                                     "leaves it)"));

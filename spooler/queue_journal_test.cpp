@@ -177,9 +177,10 @@ TEST(QueueJournalGiveBack, OnlyWhatAMoveOffTheJournalsPortLeavesWhereItLeftIt) {
        "usb://Maker/Model?serial=A1",
        ""},
       {"COM3:",
-       {"q", "socket://10.0.0.9:9100", false, false},
+       {"q", "socket://127.0.0.27:9100", false, false},
        null,
-       "the journal gives it socket://10.0.0.9:9100, which is not COM3's device serial:/dev/ttyS2"},
+       "the journal gives it socket://127.0.0.27:9100, which is not COM3's device "
+       "serial:/dev/ttyS2"},
       {"COM3:",
        {"q", "serial:/dev/ttyS20", false, false},
        null,
@@ -202,15 +203,15 @@ TEST(QueueJournalGiveBack, OnlyWhatAMoveOffTheJournalsPortLeavesWhereItLeftIt) {
        null,
        "a queue of the USB printer is held, never moved"},
       {"USB:",
-       {"q", "socket://10.0.0.9", false, true},
-       "socket://10.0.0.9",
-       "the journal gives it socket://10.0.0.9, which is no USB printer"},
+       {"q", "socket://127.0.0.27", false, true},
+       "socket://127.0.0.27",
+       "the journal gives it socket://127.0.0.27, which is no USB printer"},
       {"USB:",
        {"q", "usb://Maker/Model", false, true},
        "usb://Maker/Other",
        "it prints to usb://Maker/Other now"},
       {"TCP/IP:",
-       {"q", "socket://10.0.0.9", false, false},
+       {"q", "socket://127.0.0.27", false, false},
        null,
        "no queue printing to TCP/IP is ever moved"},
       {"FILE:", {"q", null, false, false}, null, "no queue printing to FILE is ever moved"},
@@ -292,13 +293,13 @@ TEST_F(StrandedQueues, QueuesNotWhereAMoveLeftThemAreLeftAloneAndSaid) {
   std::ofstream(dir_ / "queues-COM3-4242-1.journal")
       << EncodeJournal({{"van\x1b[2Jtorn", 4242, 17},
                         "COM3:",
-                        {{"receipts", "socket://10.0.0.9:9100", false, false},
+                        {{"receipts", "socket://127.0.0.27:9100", false, false},
                          {"kitchen", "serial:/dev/ttyS2", false, false}}});
 
   EXPECT_THAT(GiveBackStrandedQueues(dir_.path()),
               ElementsAre("print queues: van\\x1b[2Jtorn process 4242 ended with the queues of "
                           "COM3 away; left alone, as no move off COM3 leaves them so: receipts "
-                          "(the journal gives it socket://10.0.0.9:9100, which is not COM3's "
+                          "(the journal gives it socket://127.0.0.27:9100, which is not COM3's "
                           "device serial:/dev/ttyS2), kitchen (it prints to serial:/dev/ttyS2, "
                           "not to file:/dev/null where a move leaves it)"));
   EXPECT_EQ(cupsd_.Queue("receipts")->deviceUri, "file:/dev/null");

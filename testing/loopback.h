@@ -28,5 +28,7 @@
 //   the command's review: cli/identify_command_test 127.0.0.5 (a silent printer),
 //     cli/fleet_run_test 127.0.0.6 (a print server's ports 9101 and 9102), 127.0.0.22 - 127.0.0.23
 //     (inside link/'s block, which leaves them free)
+//   forged journals' queue URIs (nothing listens, nothing may be sent): spooler/queue_journal_test,
+//     cli/queue_recovery_test, fuzz seeds 127.0.0.27; cli/options_test's refused lines 127.0.0.28
 // Later subsystems take the next free block and add it here.
 #pragma once

@@ -246,11 +246,11 @@ TEST_F(MainWindowTest, AddressTypedOverASelectionReplacesItAndDotGoesToTheNextFi
     std::string shown;
   };
   const Case cases[] = {
-      {0, 7, "192.168.0.120", "192.168.0.120"},  // the whole address selected
-      {2, 3, "10.1.2.3", "10.1.2.3"},            // "0.0" of "0.0.0.0"
-      {0, 0, "1.2.3.4", "10.2.3.4"},             // the caret before the first field's "0"
-      {4, 1, "5.6", "0.0.5.6"},                  // one field selected: only it is typed over
-      {0, 7, "1..2...3.4", "1.2.3.4"},           // "." in an empty field stays there
+      {0, 7, "127.0.0.120", "127.0.0.120"},  // the whole address selected
+      {2, 3, "127.1.2.3", "127.1.2.3"},      // "0.0" of "0.0.0.0"
+      {0, 0, "1.2.3.4", "10.2.3.4"},         // the caret before the first field's "0"
+      {4, 1, "5.6", "0.0.5.6"},              // one field selected: only it is typed over
+      {0, 7, "1..2...3.4", "1.2.3.4"},       // "." in an empty field stays there
   };
   Start();
   SelectPort(Item<QComboBox>(kIdPort)->findText("TCP/IP"));
