@@ -53,6 +53,17 @@ Status CheckPrivatePath(const std::string& path) {
 }
 
 Result<std::string> ReadSmallFile(const std::string& path, size_t limit) {
+  // A device is refused before it is opened: opening one can already act (a serial line raises
+  // its control lines). The look after the open catches what was swapped in meanwhile.
+  struct stat named {};
+  if (stat(path.c_str(), &named) != 0) {
+    const int error = errno;
+    return Failure{error == ENOENT || error == ENOTDIR ? kFileMissing : kFileRefused,
+                   "cannot read " + path + ": " + std::strerror(error)};
+  }
+  if (!S_ISREG(named.st_mode)) {
+    return Failure{kFileRefused, "cannot read " + path + ": not a regular file"};
+  }
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     const int error = errno;

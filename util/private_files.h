@@ -25,7 +25,7 @@ Status CheckPrivate(const struct stat& info, const std::string& path);
 Status CheckPrivatePath(const std::string& path);
 
 // The whole of path when it is a regular file of at most limit bytes. A FIFO or a device is
-// refused without being waited on; a file that grows past limit while it is read is refused.
+// refused without being opened; a file that grows past limit while it is read is refused.
 Result<std::string> ReadSmallFile(const std::string& path, size_t limit);
 
 // A new file at path, open for writing, private to the user (0600): fails when anything already
