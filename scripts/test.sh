@@ -10,6 +10,6 @@ for preset in default asan; do
   echo "== $preset build"
   scripts/build.sh "$preset"
   echo "== $preset tests"
-  ctest --preset "$preset" -j 8
+  scripts/private-net.sh ctest --preset "$preset" -j 8
 done
 scripts/fuzz.sh 10
