@@ -23,7 +23,7 @@ int32_t ReadOnceMore(Buffer& buffer, int32_t capacity) {
   return count != 0 ? count : PortRead(buffer.data(), capacity);
 }
 
-Failure NotOpened() {
+Failure<> NotOpened() {
   std::string reason = "the port did not open";
   if (const PortOpenFailure* failure = PortLastOpenFailure(); failure != nullptr) {
     if (!failure->device.empty()) reason += ": " + failure->device;
@@ -42,7 +42,7 @@ Result<std::string> QueryModelToken(const PortConfig& config) {
 Result<std::string> ModelTokenOnOpenLink() {
   if (Write(printer_wire::kIdentify) <= 0) {
     PortClose();
-    return Failure{kCommandNotWritten, "the identify command was not written"};
+    return Failure<>{kCommandNotWritten, "the identify command was not written"};
   }
   Buffer buffer{};
   const int32_t first = PortRead(buffer.data(), printer_wire::kFirstReplySize);
@@ -52,13 +52,13 @@ Result<std::string> ModelTokenOnOpenLink() {
   }
   if (verdict != FirstReply::Accepted) {
     PortClose();
-    if (first <= 0) return Failure{kFirstReplyRefused, std::string(kNoAnswerReason)};
-    return Failure{kFirstReplyRefused, "the printer's first reply is not one of the ready forms"};
+    if (first <= 0) return Failure<>{kFirstReplyRefused, std::string(kNoAnswerReason)};
+    return Failure<>{kFirstReplyRefused, "the printer's first reply is not one of the ready forms"};
   }
   (void)Write(printer_wire::kModelQuery);
   const int32_t count = ReadOnceMore(buffer, printer_wire::kModelReplySize);
   PortClose();
-  if (count == 0) return Failure{kNoModelReply, "the printer did not answer the model query"};
+  if (count == 0) return Failure<>{kNoModelReply, "the printer did not answer the model query"};
   // Only what this reply delivered: the first reply's bytes must not pass for a model.
   return ModelToken(ReceivedBytes(buffer, count));
 }
@@ -68,7 +68,7 @@ Result<ProbeReply> QueryModule(const PortConfig& config, std::span<const uint8_t
   if (!PortOpenWithOneRetry(config)) return NotOpened();
   if (PortWrite(probe.data(), static_cast<int32_t>(probe.size())) <= 0) {
     PortClose();
-    return Failure{kCommandNotWritten, "the module probe was not written"};
+    return Failure<>{kCommandNotWritten, "the module probe was not written"};
   }
   Buffer buffer{};
   ProbeReply reply;
@@ -89,7 +89,7 @@ Result<MarkedReply> QueryMarkedPrinter(const PortConfig& config, int64_t fileLen
   const int32_t count = ReadOnceMore(buffer, printer_wire::kModelReplySize);
   if (count == 0) {
     PortClose();
-    return Failure{kNoModelReply, "the printer did not answer the marker query"};
+    return Failure<>{kNoModelReply, "the printer did not answer the marker query"};
   }
   MarkedReply reply;
   reply.token = ModelToken(ReceivedBytes(buffer, count));

@@ -54,7 +54,7 @@ ScanOutcome Try(uint32_t address, std::chrono::milliseconds connectWait) {
 
 Result<std::string> ScanToken(Result<std::string> token) {
   if (token && token.value().empty()) {
-    return Failure{kNoModelReply, "its reply to the model query holds no model token"};
+    return Failure<>{kNoModelReply, "its reply to the model query holds no model token"};
   }
   return token;
 }

@@ -26,7 +26,7 @@ TEST(QueueMovesWithoutClientLibrary, AskNothingAndSaySo) {
   ASSERT_FALSE(away);
   const QueuesGivenBack back =
       GiveQueuesBack(moved, note, {2, std::chrono::milliseconds(1)}, absent);
-  for (const Failure& failure : {found.failure(), away.failure()}) {
+  for (const Failure<>& failure : {found.failure(), away.failure()}) {
     EXPECT_EQ(failure.code, kNoSpoolerAnswers) << failure.reason;
   }
   EXPECT_EQ(found.failure().reason, noSpooler + "printing to COM3 was moved");

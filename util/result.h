@@ -7,19 +7,23 @@
 #include <utility>
 #include <variant>
 
-// Why an operation failed. code: the operation's own number for a caller that acts on the kind of
-// failure (each operation's header lists them; 0 where there is one kind). reason: the words a
-// technician reads, with the device and the operating system's reason where there is one.
+// Why an operation failed. code: what kind of failure, for a caller that acts on the kind: each
+// module has an enum class of its own, so that two modules' failures cannot be mistaken for each
+// other (int only where an operation has not been given one yet). reason: the words a technician
+// reads, with the device and the operating system's reason where there is one.
+template <typename E = int>
 struct Failure {
-  int code = 0;
+  E code{};
   std::string reason;
 };
 
-template <typename T>
+template <typename T, typename E = int>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : state_(std::move(value)) {}            // NOLINT(google-explicit-constructor)
-  Result(Failure failure) : state_(std::move(failure)) {}  // NOLINT(google-explicit-constructor)
+  using Error = E;
+  Result(T value) : state_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
+  Result(Failure<E> failure)                     // NOLINT(google-explicit-constructor)
+      : state_(std::move(failure)) {}
 
   bool ok() const { return state_.index() == 0; }
   explicit operator bool() const { return ok(); }
@@ -27,27 +31,29 @@ class [[nodiscard]] Result {
   const T& value() const { return std::get<0>(state_); }
   T& value() { return std::get<0>(state_); }
   // Only on failure.
-  const Failure& failure() const { return std::get<1>(state_); }
+  const Failure<E>& failure() const { return std::get<1>(state_); }
 
  private:
-  std::variant<T, Failure> state_;
+  std::variant<T, Failure<E>> state_;
 };
 
 // An operation that gives nothing but success or its failure.
-template <>
-class [[nodiscard]] Result<void> {
+template <typename E>
+class [[nodiscard]] Result<void, E> {
  public:
+  using Error = E;
   Result() = default;
-  Result(Failure failure)
-      : failure_(std::move(failure)), ok_(false) {}  // NOLINT(google-explicit-constructor)
+  Result(Failure<E> failure)  // NOLINT(google-explicit-constructor)
+      : failure_(std::move(failure)), ok_(false) {}
 
   bool ok() const { return ok_; }
   explicit operator bool() const { return ok_; }
-  const Failure& failure() const { return failure_; }
+  const Failure<E>& failure() const { return failure_; }
 
  private:
-  Failure failure_;
+  Failure<E> failure_;
   bool ok_ = true;
 };
 
+// Where an operation's failures have no enum class of their own yet.
 using Status = Result<void>;

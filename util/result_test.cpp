@@ -27,4 +27,18 @@ TEST(Result, CarriesTheValueOrTheFailure) {
   EXPECT_EQ(refused.failure().reason, "refused");
 }
 
+enum class Shape { Odd, Negative };
+
+Result<int, Shape> Third(int n) {
+  if (n < 0) return Failure<Shape>{Shape::Negative, "below zero"};
+  return n / 3;
+}
+
+TEST(Result, CarriesItsModulesKindOfFailure) {
+  const Result<int, Shape> third = Third(-3);
+  ASSERT_FALSE(third);
+  EXPECT_EQ(third.failure().code, Shape::Negative);
+  EXPECT_EQ(Third(9).value(), 3);
+}
+
 }  // namespace
