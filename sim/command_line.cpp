@@ -12,55 +12,287 @@ namespace sim {
 
 namespace {
 
-const char kOptions[] =
+const char kHead[] =
     "usage: vantorn-printer-sim (--tcp ADDR [--port N] | --pty [--link PATH]) [options]\n"
     "\n"
     "A simulated receipt printer. Prints \"listening on ADDR:PORT\" (TCP) or the slave's path\n"
     "(pseudo-terminal), serves until SIGINT or SIGTERM, then prints one line per download\n"
     "frame received, ending in \"wireless module\" for a wireless module's firmware; for a\n"
     "font download it adds which font of the catalogue it is.\n"
-    "\n"
-    "  --tcp ADDR               listen on this IPv4 address\n"
-    "  --port N                 TCP port (default 9100)\n"
-    "  --pty                    create a pseudo-terminal\n"
-    "  --link PATH              also make PATH a symbolic link to its slave\n"
-    "  --baud N                 take bytes no faster than a serial line at N baud\n"
-    "  --events FILE            write one JSON line per event\n"
-    "  --record FILE            write every received byte\n"
-    "  --save-payloads DIR      save each frame's payload as DIR/frame-N.bin\n"
-    "  --reply CMD=REPLY        answer the command CMD with REPLY (hex digits; repeatable)\n"
-    "  --reply-delay MS         wait this long before each reply\n"
-    "  --first-reply HEX        answer the identify command with these bytes (3b310020, 20, ...)\n"
-    "  --token TEXT             answer the model query with TEXT (the model token and more)\n"
-    "  --token-late             ... but only after the tool's first 3-second read window\n"
-    "  --marker-reply TEXT      answer the marker query with TEXT (Qox: takes marked images)\n"
-    "  --length-reply HEX       answer the length announcement with these bytes (4 to go on)\n"
-    "  --bluetooth-reply TEXT   answer the Bluetooth state probe with TEXT (\"on\", \"off\")\n"
-    "  --wifi-reply TEXT        answer the WiFi module probe with TEXT (WIFI_INC)\n"
-    "  --scramble-key HEX       the font scramble key (14 hex digits): a font download\n"
-    "                           scrambled with it is recognised as such\n"
-    "  --silent                 answer nothing\n"
-    "  --refuse                 refuse every TCP connection\n"
-    "  --drop                   close every TCP connection at once\n"
-    "  --stall                  stop reading\n"
-    "  --disconnect-after N     hang up once N bytes have arrived, counted over all\n"
-    "                           connections; the printer stays hung up: every later\n"
-    "                           connection is closed at once (pseudo-terminal: stop reading\n"
-    "                           for good). Restart it for a printer that answers again\n"
-    "  --stall-after N          stop reading once N bytes have arrived\n"
-    "  --busy-after N           stop reading once N bytes have arrived ...\n"
-    "  --busy-hold MS           ... for this long, then read on (default 0)\n"
-    "  --vanish-after N         go away once N bytes have arrived: TCP hangs up and stops\n"
-    "                           listening; a pseudo-terminal closes and its --link goes\n"
-    "  --garble                 send every reply with the top bit of each byte flipped\n"
-    "  --oversize N             pad every reply to N bytes\n"
-    "  --xoff-after N           send XOFF once N bytes have arrived ...\n"
-    "  --xoff-hold MS           ... and XON this long afterwards (default 0)\n"
-    "  --reboot-after-download MS[:TEXT]\n"
-    "                           after a download frame with a good checksum, hang up, stop\n"
-    "                           listening for MS milliseconds (\"never\": for good), then come\n"
-    "                           back answering the model query with TEXT when given\n"
-    "  --help                   show this text\n";
+    "\n";
+
+template <typename Number>
+bool ParseNumber(std::string_view text, Number min, Number max, Number* out) {
+  Number value{};
+  const char* end = text.data() + text.size();
+  const auto [stop, failed] = std::from_chars(text.data(), end, value);
+  if (failed != std::errc() || stop != end || value < min || value > max) return false;
+  *out = value;
+  return true;
+}
+
+// Pairs of hex digits; spaces between bytes are allowed for readability.
+bool ParseHex(std::string_view text, std::vector<uint8_t>* out) {
+  std::string digits;
+  for (const char c : text) {
+    if (c != ' ') digits += c;
+  }
+  if (digits.size() % 2 != 0) return false;
+  out->clear();
+  for (size_t i = 0; i < digits.size(); i += 2) {
+    uint8_t byte = 0;
+    const char* first = digits.data() + i;
+    const auto [stop, failed] = std::from_chars(first, first + 2, byte, 16);
+    if (failed != std::errc() || stop != first + 2) return false;
+    out->push_back(byte);
+  }
+  return true;
+}
+
+// The command line as the options build it, and what the checks after them need to know.
+struct Parsing {
+  CommandLine result;
+  std::string_view option;  // the option being applied, which its errors name
+  bool pty = false;
+  bool linkGiven = false;
+  bool portGiven = false;
+  bool xoffHoldGiven = false;
+  bool busyHoldGiven = false;
+
+  Options& o() { return result.options; }
+};
+
+struct OptionRow {
+  std::string_view name;      // "--port"
+  std::string_view argument;  // "N"; empty for a flag
+  // Each line after the first goes on a line of its own, under the first.
+  std::string_view help;
+  // Stores value (empty for a flag); returns a usage error, or "" when it is good.
+  std::string (*apply)(Parsing& parsing, std::string_view value);
+};
+
+template <typename Number>
+std::string NumberInto(Parsing& p, std::string_view value, Number min, Number max, Number* out) {
+  if (ParseNumber(value, min, max, out)) return "";
+  return std::string(p.option) + ": not a valid number: " + std::string(value);
+}
+
+// Small enough that the milliseconds never overflow a clock's nanoseconds.
+constexpr int64_t kMostMilliseconds = std::numeric_limits<int64_t>::max() / 1000;
+
+std::string MillisecondsInto(Parsing& p, std::string_view value, std::chrono::milliseconds& out) {
+  int64_t ms = 0;
+  std::string error = NumberInto(p, value, int64_t{0}, kMostMilliseconds, &ms);
+  out = std::chrono::milliseconds(ms);
+  return error;
+}
+
+// The rows that only store their value, one form for each kind of value.
+template <std::string Options::*field>
+std::string SetText(Parsing& p, std::string_view value) {
+  p.o().*field = value;
+  return "";
+}
+
+template <std::vector<uint8_t> PrinterProfile::*reply>
+std::string SetReplyText(Parsing& p, std::string_view value) {
+  (p.o().profile.*reply).assign(value.begin(), value.end());
+  return "";
+}
+
+template <std::vector<uint8_t> PrinterProfile::*reply>
+std::string SetReplyHex(Parsing& p, std::string_view value) {
+  std::vector<uint8_t>& out = p.o().profile.*reply;
+  if (ParseHex(value, &out) && !out.empty()) return "";
+  return std::string(p.option) + " takes hex digits, e.g. 3b310020, not " + std::string(value);
+}
+
+template <bool Faults::*fault>
+std::string SetFault(Parsing& p, std::string_view) {
+  p.o().faults.*fault = true;
+  return "";
+}
+
+template <std::optional<size_t> Faults::*count>
+std::string SetCount(Parsing& p, std::string_view value) {
+  size_t n = 0;
+  std::string error = NumberInto(p, value, size_t{0}, std::numeric_limits<size_t>::max(), &n);
+  p.o().faults.*count = n;
+  return error;
+}
+
+std::string ApplyReply(Parsing& p, std::string_view value) {
+  const size_t equals = value.find('=');
+  Exchange exchange;
+  if (equals == std::string_view::npos || !ParseHex(value.substr(0, equals), &exchange.command) ||
+      exchange.command.empty() || !ParseHex(value.substr(equals + 1), &exchange.reply)) {
+    return "--reply takes COMMAND=REPLY in hex digits, e.g. 1d4944=4142, not " + std::string(value);
+  }
+  p.o().profile.exchanges.push_back(std::move(exchange));
+  return "";
+}
+
+std::string ApplyScrambleKey(Parsing& p, std::string_view value) {
+  std::vector<uint8_t> bytes;
+  FontScrambleKey key{};
+  if (!ParseHex(value, &bytes) || bytes.size() != key.size()) {
+    return "--scramble-key takes 14 hex digits, not " + std::string(value);
+  }
+  std::copy(bytes.begin(), bytes.end(), key.begin());
+  p.o().scrambleKey = key;
+  return "";
+}
+
+std::string ApplyReboot(Parsing& p, std::string_view value) {
+  const size_t colon = value.find(':');
+  const std::string_view away = value.substr(0, colon);
+  Reboot reboot;
+  if (away != "never") {
+    int64_t ms = 0;
+    if (!ParseNumber(away, int64_t{0}, kMostMilliseconds, &ms)) {
+      return "--reboot-after-download takes MS[:TEXT], MS a number or never, not " +
+             std::string(value);
+    }
+    reboot.away = std::chrono::milliseconds(ms);
+  }
+  if (colon != std::string_view::npos) {
+    const std::string_view token = value.substr(colon + 1);
+    reboot.token = std::vector<uint8_t>(token.begin(), token.end());
+  }
+  p.o().reboot = std::move(reboot);
+  return "";
+}
+
+// In the order --help lists them.
+constexpr std::array kOptionRows{
+    OptionRow{"--tcp", "ADDR", "listen on this IPv4 address", SetText<&Options::tcpAddress>},
+    OptionRow{"--port", "N", "TCP port (default 9100)",
+              [](Parsing& p, std::string_view v) {
+                p.portGiven = true;
+                return NumberInto(p, v, uint16_t{1}, std::numeric_limits<uint16_t>::max(),
+                                  &p.o().tcpPort);
+              }},
+    OptionRow{"--pty", "", "create a pseudo-terminal",
+              [](Parsing& p, std::string_view) {
+                p.pty = true;
+                return std::string();
+              }},
+    OptionRow{"--link", "PATH", "also make PATH a symbolic link to its slave",
+              [](Parsing& p, std::string_view v) {
+                p.linkGiven = true;
+                return SetText<&Options::ptyLink>(p, v);
+              }},
+    OptionRow{"--baud", "N", "take bytes no faster than a serial line at N baud",
+              [](Parsing& p, std::string_view v) {
+                return NumberInto(p, v, 1, std::numeric_limits<int>::max(), &p.o().baud);
+              }},
+    OptionRow{"--events", "FILE", "write one JSON line per event", SetText<&Options::eventsPath>},
+    OptionRow{"--record", "FILE", "write every received byte", SetText<&Options::recordPath>},
+    OptionRow{"--save-payloads", "DIR", "save each frame's payload as DIR/frame-N.bin",
+              SetText<&Options::payloadDir>},
+    OptionRow{"--reply", "CMD=REPLY", "answer the command CMD with REPLY (hex digits; repeatable)",
+              ApplyReply},
+    OptionRow{"--reply-delay", "MS", "wait this long before each reply",
+              [](Parsing& p, std::string_view v) {
+                return MillisecondsInto(p, v, p.o().profile.replyDelay);
+              }},
+    OptionRow{"--first-reply", "HEX",
+              "answer the identify command with these bytes (3b310020, 20, ...)",
+              SetReplyHex<&PrinterProfile::firstReply>},
+    OptionRow{"--token", "TEXT", "answer the model query with TEXT (the model token and more)",
+              SetReplyText<&PrinterProfile::modelReply>},
+    OptionRow{"--token-late", "", "... but only after the tool's first 3-second read window",
+              [](Parsing& p, std::string_view) {
+                p.o().profile.modelReplyTiming = ModelReplyTiming::Late;
+                return std::string();
+              }},
+    OptionRow{"--marker-reply", "TEXT",
+              "answer the marker query with TEXT (Qox: takes marked images)",
+              SetReplyText<&PrinterProfile::markerReply>},
+    OptionRow{"--length-reply", "HEX",
+              "answer the length announcement with these bytes (4 to go on)",
+              SetReplyHex<&PrinterProfile::lengthReply>},
+    OptionRow{"--bluetooth-reply", "TEXT",
+              "answer the Bluetooth state probe with TEXT (\"on\", \"off\")",
+              SetReplyText<&PrinterProfile::bluetoothReply>},
+    OptionRow{"--wifi-reply", "TEXT", "answer the WiFi module probe with TEXT (WIFI_INC)",
+              SetReplyText<&PrinterProfile::wifiReply>},
+    OptionRow{"--scramble-key", "HEX",
+              "the font scramble key (14 hex digits): a font download\n"
+              "scrambled with it is recognised as such",
+              ApplyScrambleKey},
+    OptionRow{"--silent", "", "answer nothing", SetFault<&Faults::silent>},
+    OptionRow{"--refuse", "", "refuse every TCP connection", SetFault<&Faults::refuse>},
+    OptionRow{"--drop", "", "close every TCP connection at once", SetFault<&Faults::drop>},
+    OptionRow{"--stall", "", "stop reading", SetFault<&Faults::stall>},
+    OptionRow{"--disconnect-after", "N",
+              "hang up once N bytes have arrived, counted over all\n"
+              "connections; the printer stays hung up: every later\n"
+              "connection is closed at once (pseudo-terminal: stop reading\n"
+              "for good). Restart it for a printer that answers again",
+              SetCount<&Faults::disconnectAfter>},
+    OptionRow{"--stall-after", "N", "stop reading once N bytes have arrived",
+              SetCount<&Faults::stallAfter>},
+    OptionRow{"--busy-after", "N", "stop reading once N bytes have arrived ...",
+              SetCount<&Faults::busyAfter>},
+    OptionRow{"--busy-hold", "MS", "... for this long, then read on (default 0)",
+              [](Parsing& p, std::string_view v) {
+                p.busyHoldGiven = true;
+                return MillisecondsInto(p, v, p.o().faults.busyHold);
+              }},
+    OptionRow{"--vanish-after", "N",
+              "go away once N bytes have arrived: TCP hangs up and stops\n"
+              "listening; a pseudo-terminal closes and its --link goes",
+              SetCount<&Faults::vanishAfter>},
+    OptionRow{"--garble", "", "send every reply with the top bit of each byte flipped",
+              SetFault<&Faults::garbleReplies>},
+    OptionRow{"--oversize", "N", "pad every reply to N bytes", SetCount<&Faults::oversizeReplies>},
+    OptionRow{"--xoff-after", "N", "send XOFF once N bytes have arrived ...",
+              SetCount<&Faults::xoffAfter>},
+    OptionRow{"--xoff-hold", "MS", "... and XON this long afterwards (default 0)",
+              [](Parsing& p, std::string_view v) {
+                p.xoffHoldGiven = true;
+                return MillisecondsInto(p, v, p.o().faults.xoffHold);
+              }},
+    OptionRow{"--reboot-after-download", "MS[:TEXT]",
+              "after a download frame with a good checksum, hang up, stop\n"
+              "listening for MS milliseconds (\"never\": for good), then come\n"
+              "back answering the model query with TEXT when given",
+              ApplyReboot},
+    OptionRow{"--help", "", "show this text",
+              [](Parsing& p, std::string_view) {
+                p.result.help = true;
+                return std::string();
+              }},
+};
+
+const OptionRow* FindOption(std::string_view name) {
+  for (const OptionRow& row : kOptionRows) {
+    if (row.name == name) return &row;
+  }
+  return nullptr;
+}
+
+// "  --name ARG" and the help at a column of its own: beside the name where it leaves room, or
+// else under it, as are the help's further lines.
+void AddRow(std::ostringstream& text, const OptionRow& row) {
+  constexpr size_t kColumn = 27;
+  std::string left = "  " + std::string(row.name);
+  if (!row.argument.empty()) left += " " + std::string(row.argument);
+  if (left.size() + 2 > kColumn) {
+    text << left << "\n";
+    left.clear();
+  }
+  left.resize(kColumn, ' ');
+  text << left;
+  for (std::string_view rest = row.help;;) {
+    const size_t end = rest.find('\n');
+    text << rest.substr(0, end) << "\n";
+    if (end == std::string_view::npos) break;
+    rest = rest.substr(end + 1);
+    text << std::string(kColumn, ' ');
+  }
+}
 
 }  // namespace
 
@@ -80,7 +312,9 @@ const std::array<std::string_view, 9> kFontTokens{
 
 std::string Usage() {
   std::ostringstream text;
-  text << kOptions << "\nModel tokens for --token, as the tool reads them (the tests use these):\n";
+  text << kHead;
+  for (const OptionRow& row : kOptionRows) AddRow(text, row);
+  text << "\nModel tokens for --token, as the tool reads them (the tests use these):\n";
   for (const HelpToken& token : kFirmwareTokens) {
     text << "  " << std::left << std::setw(16) << token.token;
     if (token.modelCode != 0) text << "model code " << token.modelCode << ": ";
@@ -98,200 +332,45 @@ std::string Usage() {
   return text.str();
 }
 
-namespace {
-
-template <typename Number>
-bool ParseNumber(const std::string& text, Number min, Number max, Number* out) {
-  Number value{};
-  const char* end = text.data() + text.size();
-  const auto [stop, failed] = std::from_chars(text.data(), end, value);
-  if (failed != std::errc() || stop != end || value < min || value > max) return false;
-  *out = value;
-  return true;
-}
-
-// Pairs of hex digits; spaces between bytes are allowed for readability.
-bool ParseHex(const std::string& text, std::vector<uint8_t>* out) {
-  std::string digits;
-  for (const char c : text) {
-    if (c != ' ') digits += c;
-  }
-  if (digits.size() % 2 != 0) return false;
-  out->clear();
-  for (size_t i = 0; i < digits.size(); i += 2) {
-    uint8_t byte = 0;
-    const char* first = digits.data() + i;
-    const auto [stop, failed] = std::from_chars(first, first + 2, byte, 16);
-    if (failed != std::errc() || stop != first + 2) return false;
-    out->push_back(byte);
-  }
-  return true;
-}
-
-}  // namespace
-
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
                                             std::string* error) {
-  CommandLine result;
-  Options& o = result.options;
-  bool pty = false;
-  bool linkGiven = false;
-  bool portGiven = false;
-  bool holdGiven = false;
-  bool busyHoldGiven = false;
+  Parsing parsing;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    auto value = [&](std::string* out) {
+    const OptionRow* row = FindOption(arg);
+    if (row == nullptr) {
+      *error = "unknown argument: " + arg;
+      return std::nullopt;
+    }
+    std::string_view value;
+    if (!row->argument.empty()) {
       if (i + 1 == args.size()) {
         *error = arg + " needs a value";
-        return false;
+        return std::nullopt;
       }
-      *out = args[++i];
-      return true;
-    };
-    auto number = [&](auto min, auto max, auto* out) {
-      std::string text;
-      if (!value(&text)) return false;
-      if (!ParseNumber(text, min, max, out)) {
-        *error = arg;
-        *error += ": not a valid number: " + text;
-        return false;
-      }
-      return true;
-    };
-    bool ok = true;
-    if (arg == "--help") {
-      result.help = true;
-    } else if (arg == "--tcp") {
-      ok = value(&o.tcpAddress);
-    } else if (arg == "--port") {
-      ok = number(uint16_t{1}, std::numeric_limits<uint16_t>::max(), &o.tcpPort);
-      portGiven = true;
-    } else if (arg == "--pty") {
-      pty = true;
-    } else if (arg == "--link") {
-      ok = value(&o.ptyLink);
-      linkGiven = true;
-    } else if (arg == "--baud") {
-      ok = number(1, std::numeric_limits<int>::max(), &o.baud);
-    } else if (arg == "--events") {
-      ok = value(&o.eventsPath);
-    } else if (arg == "--record") {
-      ok = value(&o.recordPath);
-    } else if (arg == "--save-payloads") {
-      ok = value(&o.payloadDir);
-    } else if (arg == "--reply") {
-      std::string text;
-      ok = value(&text);
-      const size_t equals = text.find('=');
-      Exchange exchange;
-      if (ok &&
-          (equals == std::string::npos || !ParseHex(text.substr(0, equals), &exchange.command) ||
-           exchange.command.empty() || !ParseHex(text.substr(equals + 1), &exchange.reply))) {
-        *error = "--reply takes COMMAND=REPLY in hex digits, e.g. 1d4944=4142, not " + text;
-        ok = false;
-      }
-      o.profile.exchanges.push_back(std::move(exchange));
-    } else if (arg == "--reply-delay") {
-      int64_t ms = 0;
-      ok = number(int64_t{0}, std::numeric_limits<int64_t>::max() / 1000, &ms);
-      o.profile.replyDelay = std::chrono::milliseconds(ms);
-    } else if (arg == "--first-reply" || arg == "--length-reply") {
-      std::string text;
-      ok = value(&text);
-      auto& reply = arg == "--first-reply" ? o.profile.firstReply : o.profile.lengthReply;
-      if (ok && (!ParseHex(text, &reply) || reply.empty())) {
-        *error = arg + " takes hex digits, e.g. 3b310020, not " + text;
-        ok = false;
-      }
-    } else if (arg == "--token" || arg == "--marker-reply" || arg == "--bluetooth-reply" ||
-               arg == "--wifi-reply") {
-      std::string text;
-      ok = value(&text);
-      auto& reply = arg == "--token"          ? o.profile.modelReply
-                    : arg == "--marker-reply" ? o.profile.markerReply
-                    : arg == "--wifi-reply"   ? o.profile.wifiReply
-                                              : o.profile.bluetoothReply;
-      reply.assign(text.begin(), text.end());
-    } else if (arg == "--scramble-key") {
-      std::string text;
-      ok = value(&text);
-      std::vector<uint8_t> bytes;
-      FontScrambleKey key{};
-      if (ok && (!ParseHex(text, &bytes) || bytes.size() != key.size())) {
-        *error = "--scramble-key takes 14 hex digits, not " + text;
-        ok = false;
-      }
-      if (ok) {
-        std::copy(bytes.begin(), bytes.end(), key.begin());
-        o.scrambleKey = key;
-      }
-    } else if (arg == "--reboot-after-download") {
-      std::string text;
-      ok = value(&text);
-      const size_t colon = text.find(':');
-      const std::string away = text.substr(0, colon);
-      Reboot reboot;
-      int64_t ms = 0;
-      if (ok && away != "never" &&
-          !ParseNumber(away, int64_t{0}, std::numeric_limits<int64_t>::max() / 1000, &ms)) {
-        *error = "--reboot-after-download takes MS[:TEXT], MS a number or never, not " + text;
-        ok = false;
-      }
-      if (away != "never") reboot.away = std::chrono::milliseconds(ms);
-      if (colon != std::string::npos) {
-        const std::string token = text.substr(colon + 1);
-        reboot.token = std::vector<uint8_t>(token.begin(), token.end());
-      }
-      o.reboot = std::move(reboot);
-    } else if (arg == "--token-late") {
-      o.profile.modelReplyTiming = ModelReplyTiming::Late;
-    } else if (arg == "--silent") {
-      o.faults.silent = true;
-    } else if (arg == "--refuse") {
-      o.faults.refuse = true;
-    } else if (arg == "--drop") {
-      o.faults.drop = true;
-    } else if (arg == "--stall") {
-      o.faults.stall = true;
-    } else if (arg == "--garble") {
-      o.faults.garbleReplies = true;
-    } else if (arg == "--disconnect-after" || arg == "--xoff-after" || arg == "--stall-after" ||
-               arg == "--vanish-after" || arg == "--oversize" || arg == "--busy-after") {
-      size_t count = 0;
-      ok = number(size_t{0}, std::numeric_limits<size_t>::max(), &count);
-      auto& threshold = arg == "--xoff-after"     ? o.faults.xoffAfter
-                        : arg == "--stall-after"  ? o.faults.stallAfter
-                        : arg == "--vanish-after" ? o.faults.vanishAfter
-                        : arg == "--oversize"     ? o.faults.oversizeReplies
-                        : arg == "--busy-after"   ? o.faults.busyAfter
-                                                  : o.faults.disconnectAfter;
-      threshold = count;
-    } else if (arg == "--xoff-hold" || arg == "--busy-hold") {
-      int64_t ms = 0;
-      ok = number(int64_t{0}, std::numeric_limits<int64_t>::max() / 1000, &ms);
-      (arg == "--xoff-hold" ? o.faults.xoffHold : o.faults.busyHold) =
-          std::chrono::milliseconds(ms);
-      (arg == "--xoff-hold" ? holdGiven : busyHoldGiven) = true;
-    } else {
-      *error = "unknown argument: " + arg;
-      ok = false;
+      value = args[++i];
     }
-    if (!ok) return std::nullopt;
+    parsing.option = row->name;
+    std::string failed = row->apply(parsing, value);
+    if (!failed.empty()) {
+      *error = std::move(failed);
+      return std::nullopt;
+    }
   }
-  if (result.help) return result;
-  if (o.tcpAddress.empty() == !pty) {
+  const Options& o = parsing.result.options;
+  if (parsing.result.help) return parsing.result;
+  if (o.tcpAddress.empty() == !parsing.pty) {
     *error = "choose one of --tcp ADDR and --pty";
-  } else if (linkGiven && !pty) {
+  } else if (parsing.linkGiven && !parsing.pty) {
     *error = "--link goes with --pty";
-  } else if (portGiven && pty) {
+  } else if (parsing.portGiven && parsing.pty) {
     *error = "--port goes with --tcp";
-  } else if (holdGiven && !o.faults.xoffAfter) {
+  } else if (parsing.xoffHoldGiven && !o.faults.xoffAfter) {
     *error = "--xoff-hold goes with --xoff-after";
-  } else if (busyHoldGiven && !o.faults.busyAfter) {
+  } else if (parsing.busyHoldGiven && !o.faults.busyAfter) {
     *error = "--busy-hold goes with --busy-after";
   } else {
-    return result;
+    return parsing.result;
   }
   return std::nullopt;
 }
