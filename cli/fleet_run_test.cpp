@@ -1,5 +1,5 @@
 // Runs of several printers: `vantorn` as a process against simulated printers, each on a loopback
-// address of its own or a pseudo-terminal, and the target lists read on their own.
+// address of its own or a pseudo-terminal.
 // Addresses: 127.0.0.224 - 127.0.0.239, 127.0.0.6, 127.0.0.22 - 127.0.0.23 (testing/loopback.h).
 #include "cli/fleet_run.h"
 

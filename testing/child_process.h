@@ -12,6 +12,7 @@
 
 namespace testing_support {
 
+// A child still running is killed and reaped when its ChildProcess goes.
 class ChildProcess {
  public:
   // Starts argv[0] with this process's environment plus extraEnvironment ("NAME=value", taking
@@ -20,7 +21,6 @@ class ChildProcess {
   explicit ChildProcess(const std::vector<std::string>& argv,
                         const std::vector<std::string>& extraEnvironment = {},
                         const std::string& stdinPath = "/dev/null");
-  // A child still running is killed and reaped when the ChildProcess goes.
 
   bool started() const { return pid() > 0; }
   pid_t pid() const { return process_ ? process_->pid() : -1; }
