@@ -1,30 +1,11 @@
 #include "testing/child_process.h"
 
-#include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-#include "util/spawn.h"
 
 namespace testing_support {
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-int MillisecondsLeft(Clock::time_point deadline) {
-  const auto left =
-      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return left > 0 ? static_cast<int>(left) : 0;
-}
-
-void CloseFd(int& fd) {
-  if (fd >= 0) close(fd);
-  fd = -1;
-}
-
-}  // namespace
+using Clock = SpawnedProcess::Clock;
+using Stream = SpawnedProcess::Stream;
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,
                            const std::vector<std::string>& extraEnvironment,
@@ -32,61 +13,37 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
   // getenv takes the first entry of a name, so the extra entries go first.
   std::vector<std::string> environment(extraEnvironment);
   for (std::string& entry : CurrentEnvironment()) environment.push_back(std::move(entry));
-  const Result<SpawnedProcess> spawned = SpawnWithPipes(argv[0], argv, environment, stdinPath);
-  if (!spawned) return;
-  pid_ = spawned.value().pid;
-  outFd_ = spawned.value().outFd;
-  errFd_ = spawned.value().errFd;
-}
-
-ChildProcess::~ChildProcess() {
-  if (pid_ > 0) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  CloseFd(outFd_);
-  CloseFd(errFd_);
+  Result<SpawnedProcess> spawned = SpawnedProcess::Start(argv[0], argv, environment, stdinPath);
+  if (spawned) process_.emplace(std::move(spawned.value()));
 }
 
 void ChildProcess::Signal(int signal) {
-  if (pid_ > 0) kill(pid_, signal);
+  if (process_) process_->Signal(signal);
 }
 
 std::string ChildProcess::ReadLine(std::chrono::milliseconds timeout) {
-  std::string line;
+  if (!process_) return "";
   const auto deadline = Clock::now() + timeout;
-  while (outFd_ >= 0 && (line.empty() || line.back() != '\n')) {
-    pollfd p{outFd_, POLLIN, 0};
-    if (poll(&p, 1, MillisecondsLeft(deadline)) <= 0) break;
-    char c;
-    // A byte at a time, so that nothing after the line is taken from the pipe.
-    if (read(outFd_, &c, 1) != 1) break;
-    line += c;
+  SpawnedProcess* const watched[] = {&*process_};
+  for (;;) {
+    if (std::optional<std::string> line = process_->TakeLine(Stream::Out)) return *line;
+    if (process_->Ended(Stream::Out) || Clock::now() >= deadline) {
+      return process_->TakeAll(Stream::Out);
+    }
+    ReadOutputs(watched, deadline);
   }
-  return line;
 }
 
 int ChildProcess::Finish(std::chrono::milliseconds timeout) {
+  if (!process_) return -1;
   const auto deadline = Clock::now() + timeout;
-  while (outFd_ >= 0 || errFd_ >= 0) {
-    pollfd p[2] = {{outFd_, POLLIN, 0}, {errFd_, POLLIN, 0}};
-    if (poll(p, 2, MillisecondsLeft(deadline)) <= 0) return -1;
-    for (int i = 0; i < 2; ++i) {
-      if (p[i].revents == 0) continue;
-      int& fd = i == 0 ? outFd_ : errFd_;
-      char buffer[4096];
-      const ssize_t n = read(fd, buffer, sizeof buffer);
-      if (n <= 0) {
-        CloseFd(fd);
-      } else {
-        (i == 0 ? out_ : err_).append(buffer, static_cast<size_t>(n));
-      }
-    }
-  }
-  int status = 0;
-  if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_) return -1;
-  pid_ = -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  SpawnedProcess* const watched[] = {&*process_};
+  while (process_->OutputsOpen() && Clock::now() < deadline) ReadOutputs(watched, deadline);
+  out_ += process_->TakeAll(Stream::Out);
+  err_ += process_->TakeAll(Stream::Err);
+  if (process_->OutputsOpen()) return -1;
+  const std::optional<int> status = process_->Wait(deadline);
+  return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
 
 }  // namespace testing_support

@@ -4,11 +4,15 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "util/spawn.h"
+
 namespace testing_support {
 
+// A child still running is killed and reaped when its ChildProcess goes.
 class ChildProcess {
  public:
   // Starts argv[0] with this process's environment plus extraEnvironment ("NAME=value", taking
@@ -17,12 +21,9 @@ class ChildProcess {
   explicit ChildProcess(const std::vector<std::string>& argv,
                         const std::vector<std::string>& extraEnvironment = {},
                         const std::string& stdinPath = "/dev/null");
-  ~ChildProcess();  // a child still running is killed and reaped
-  ChildProcess(const ChildProcess&) = delete;
-  ChildProcess& operator=(const ChildProcess&) = delete;
 
-  bool started() const { return pid_ > 0; }
-  pid_t pid() const { return pid_; }
+  bool started() const { return pid() > 0; }
+  pid_t pid() const { return process_ ? process_->pid() : -1; }
   void Signal(int signal);
 
   // One line of standard output (with its newline), or what came before the timeout.
@@ -35,9 +36,7 @@ class ChildProcess {
   const std::string& err() const { return err_; }  // ... and from standard error
 
  private:
-  pid_t pid_ = -1;
-  int outFd_ = -1;
-  int errFd_ = -1;
+  std::optional<SpawnedProcess> process_;  // none when it could not start
   std::string out_;
   std::string err_;
 };
