@@ -1,6 +1,5 @@
 #include "cli/console_host.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -9,6 +8,7 @@
 #include "cli/progress_json.h"
 #include "link/peer_watch.h"
 #include "ui/progress_text.h"
+#include "util/text.h"
 
 // Message texts carry the line breaks of a window's box; a console line reads better with blanks.
 std::string OneLine(const std::string& text) {
@@ -20,8 +20,7 @@ std::string OneLine(const std::string& text) {
     if (!isBreak) line += c;
     inBreak = isBreak;
   }
-  while (!line.empty() && line.back() == ' ') line.pop_back();
-  return line;
+  return std::string(TrimEnd(line, " "));
 }
 
 const char* IconName(MsgIcon icon) {
@@ -211,6 +210,6 @@ MsgAnswer ConsoleHost::Ask(const std::string& line) {
     err_ << "vantorn: interrupted: stopped at the question, which is answered No\n";
     return MsgAnswer::No;
   }
-  for (char& c : reply) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return reply == "y" || reply == "yes" ? MsgAnswer::Yes : MsgAnswer::No;
+  return EqualsIgnoringCase(reply, "y") || EqualsIgnoringCase(reply, "yes") ? MsgAnswer::Yes
+                                                                            : MsgAnswer::No;
 }

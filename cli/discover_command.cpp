@@ -164,14 +164,14 @@ JsonValue Row(const Found& found) {
     const std::string& token = *found.token;
     const std::optional<int> version = VersionNumber(token);
     row.emplace_back("token", token);
-    row.emplace_back("modelCode", PrinterModelFromToken(token));
+    row.emplace_back("model_code", PrinterModelFromToken(token));
     row.emplace_back("version", version ? JsonValue(*version) : JsonValue());
     row.emplace_back("recovery", IsRecoveryToken(token));
-    row.emplace_back("fontFamily", FontFamily(token, FontPrinterModelFromToken(token)));
-    row.emplace_back("answerMs", static_cast<int64_t>(found.answer.count()));
+    row.emplace_back("font_family", FontFamily(token, FontPrinterModelFromToken(token)));
+    row.emplace_back("answer_ms", static_cast<int64_t>(found.answer.count()));
   } else {
     for (const char* field :
-         {"token", "modelCode", "version", "recovery", "fontFamily", "answerMs"}) {
+         {"token", "model_code", "version", "recovery", "font_family", "answer_ms"}) {
       row.emplace_back(field, JsonValue());
     }
   }

@@ -54,7 +54,7 @@ std::vector<std::string> Isolated(const testing_support::TempDir& dir,
 }
 
 std::string WithoutAnswerTimes(const std::string& text) {
-  return std::regex_replace(text, std::regex(R"("answerMs":[0-9]+)"), R"("answerMs":T)");
+  return std::regex_replace(text, std::regex(R"("answer_ms":[0-9]+)"), R"("answer_ms":T)");
 }
 
 // Answering printers of two models are listed; a peer that takes the connection but says
@@ -84,12 +84,12 @@ TEST(DiscoverCommand, ListsExactlyThePrintersThatAnswerInTheRange) {
       Isolated(dir));
   ASSERT_EQ(json.Finish(30s), 0) << json.err();
   EXPECT_EQ(WithoutAnswerTimes(json.out()),
-            R"([{"port":"TCP/IP","address":"127.0.0.241","token":"_YICHANV104","modelCode":18,)"
-            R"("version":104,"recovery":false,"fontFamily":6,"answerMs":T},)"
-            R"({"port":"TCP/IP","address":"127.0.0.247","token":"_NA72_JOSKEWV","modelCode":24,)"
-            R"("version":0,"recovery":true,"fontFamily":0,"answerMs":T},)"
-            R"({"port":"TCP/IP","address":"127.0.0.254","token":"_P508V504","modelCode":1,)"
-            R"("version":504,"recovery":false,"fontFamily":0,"answerMs":T}])"
+            R"([{"port":"TCP/IP","address":"127.0.0.241","token":"_YICHANV104","model_code":18,)"
+            R"("version":104,"recovery":false,"font_family":6,"answer_ms":T},)"
+            R"({"port":"TCP/IP","address":"127.0.0.247","token":"_NA72_JOSKEWV","model_code":24,)"
+            R"("version":0,"recovery":true,"font_family":0,"answer_ms":T},)"
+            R"({"port":"TCP/IP","address":"127.0.0.254","token":"_P508V504","model_code":1,)"
+            R"("version":504,"recovery":false,"font_family":0,"answer_ms":T}])"
             "\n");
   EXPECT_THAT(json.err(), HasSubstr("127.0.0.243: took the connection, but did not answer within "
                                     "3 s\n"));
@@ -135,10 +135,10 @@ TEST(DiscoverCommand, ListsTheUsbPrinterAndWithSerialTheSerialPorts) {
   ChildProcess run({kVantornBin, "--json", "--serial", "discover", "127.0.0.255"}, env);
   ASSERT_EQ(run.Finish(30s), 0) << run.err();
   EXPECT_EQ(WithoutAnswerTimes(run.out()),
-            R"([{"port":"USB","token":"_P508V504","modelCode":1,"version":504,"recovery":false,)"
-            R"("fontFamily":0,"answerMs":T,"ieee1284":"MFG:Test;MDL:P508;"},)"
-            R"({"port":"COM2","token":"_YICHANV104","modelCode":18,"version":104,)"
-            R"("recovery":false,"fontFamily":6,"answerMs":T}])"
+            R"([{"port":"USB","token":"_P508V504","model_code":1,"version":504,"recovery":false,)"
+            R"("font_family":0,"answer_ms":T,"ieee1284":"MFG:Test;MDL:P508;"},)"
+            R"({"port":"COM2","token":"_YICHANV104","model_code":18,"version":104,)"
+            R"("recovery":false,"font_family":6,"answer_ms":T}])"
             "\n");
   EXPECT_THAT(run.err(), HasSubstr("COM5: "));
 }

@@ -1,7 +1,6 @@
 #include "cli/download_report.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "printer/model_rules.h"
 #include "printer/model_token.h"
 #include "util/sha256.h"
+#include "util/text.h"
 
 namespace {
 
@@ -22,8 +22,7 @@ JsonValue OrNull(const std::string& text) {
 JsonValue ModuleWord(int fileModel) {
   if (!IsModuleModel(fileModel)) return {};
   std::string word(ModuleName(fileModel));
-  std::transform(word.begin(), word.end(), word.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::ranges::transform(word, word.begin(), AsciiLower);
   return word;
 }
 

@@ -80,7 +80,7 @@ ExitStatus List(CommandContext& context) {
 std::string CodePointName(char32_t c) {
   std::string hex;
   for (uint32_t rest = c; rest != 0 || hex.size() < 4; rest >>= 4) {
-    hex.insert(hex.begin(), "0123456789ABCDEF"[rest & 0xF]);
+    hex.insert(hex.begin(), HexChar(rest, HexCase::Upper));
   }
   return "U+" + hex;
 }
@@ -114,17 +114,9 @@ std::string Drawing(const std::vector<ShownGlyph>& glyphs) {
                           (GlyphDot(glyphs[i].bytes, row + 1, column) ? 1 : 0)];
         }
       }
-      while (!line.empty() && line.back() == ' ') line.pop_back();
-      text += line + "\n";
+      text += std::string(TrimEnd(line, " ")) + "\n";
     }
   }
-  return text;
-}
-
-std::string Hex(std::span<const uint8_t> bytes) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string text;
-  for (const uint8_t b : bytes) text += {kHex[b >> 4], kHex[b & 0xF]};
   return text;
 }
 
@@ -156,7 +148,7 @@ ExitStatus Show(CommandContext& context, int family) {
                                                   {"image", JsonValue()},
                                                   {"slot", JsonValue()},
                                                   {"offset", JsonValue()},
-                                                  {"bytes", Hex(kBlank)}});
+                                                  {"bytes", HexText(kBlank)}});
       continue;
     }
     const std::optional<PayloadGlyph> glyph = GlyphOfCharacter(entry, c);
@@ -180,7 +172,7 @@ ExitStatus Show(CommandContext& context, int family) {
                           {"image", imageName},
                           {"slot", static_cast<int64_t>(glyph->slot)},
                           {"offset", static_cast<int64_t>(glyph->payloadOffset)},
-                          {"bytes", Hex(glyph->bytes)}});
+                          {"bytes", HexText(glyph->bytes)}});
   }
   const bool allHeld = missingReport.empty();
   if (context.options.json) {

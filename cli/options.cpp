@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 
 #include "link/port_config.h"
+#include "link/port_names.h"
 #include "ui/dialog.h"
 
 namespace {
@@ -26,13 +26,6 @@ std::string NotInList(std::string_view option, std::string_view value,
   return error;
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
 // value as a whole decimal number from least to most, or nullopt.
 std::optional<int> NumberFrom(std::string_view value, int least, int most) {
   int n = 0;
@@ -45,7 +38,7 @@ std::optional<int> NumberFrom(std::string_view value, int least, int most) {
 
 std::string ApplyPort(GlobalOptions& options, std::string_view value) {
   const std::optional<std::string_view> entry = PortItemNamed(value);
-  if (!entry) return NotInList("--port", value, CVANTORNDlg::kPortItems);
+  if (!entry) return NotInList("--port", value, kPortItems);
   options.port = *entry;
   return "";
 }
@@ -251,15 +244,6 @@ std::optional<PrinterAddress> ParsePrinterAddress(std::string_view text) {
   if (!port) return std::nullopt;
   printer.port = *port;
   return printer;
-}
-
-// A technician types com1 as often as COM1; the dialog's list holds the one spelling it knows.
-std::optional<std::string_view> PortItemNamed(std::string_view name) {
-  const auto& items = CVANTORNDlg::kPortItems;
-  const auto entry = std::ranges::find_if(
-      items, [name](std::string_view item) { return SameIgnoringCase(item, name); });
-  if (entry == items.end()) return std::nullopt;
-  return *entry;
 }
 
 std::span<const OptionRow> OptionTable() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "link/port_config.h"
+#include "link/port_names.h"
 
 // A printer on TCP/IP as --ip or a --targets line names it: "A.B.C.D", or "A.B.C.D:PORT" for a
 // print server that serves several printers on ports 9101, 9102...
@@ -70,9 +71,6 @@ std::span<const OptionRow> OptionTable();
 
 // Whether option is for command alone (and perhaps a few more), not for every command.
 bool IsOptionOf(const OptionRow& option, std::string_view command);
-
-// The entry of the dialog's port list that name spells, in any case ("com1" is "COM1").
-std::optional<std::string_view> PortItemNamed(std::string_view name);
 
 // How help names the option: "--port", or with its short spelling "-h, --help".
 std::string OptionName(const OptionRow& option);

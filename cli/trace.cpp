@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "util/private_files.h"
+#include "util/text.h"
 
 namespace {
 
@@ -29,7 +30,6 @@ std::string FormatTraceLines(std::chrono::nanoseconds sinceStart, PortDirection 
   const std::string head =
       Milliseconds(sinceStart) + (direction == PortDirection::Sent ? " >" : " <");
   if (data == nullptr) return head + " (" + std::to_string(length) + " bytes not traced)\n";
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string lines;
   for (size_t offset = 0; offset < length; offset += kTraceLineBytes) {
     const size_t n = std::min(kTraceLineBytes, length - offset);
@@ -37,8 +37,7 @@ std::string FormatTraceLines(std::chrono::nanoseconds sinceStart, PortDirection 
     std::string text;
     for (size_t i = offset; i < offset + n; ++i) {
       hex += ' ';
-      hex += kHex[data[i] >> 4];
-      hex += kHex[data[i] & 0x0F];
+      AppendHexByte(hex, data[i], HexCase::Upper);
       text += data[i] >= 0x20 && data[i] < 0x7F ? static_cast<char>(data[i]) : '.';
     }
     hex.resize(3 * kTraceLineBytes, ' ');  // so that the text columns line up

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "link/port_link.h"
+#include "link/port_names.h"
 #include "spooler/queue_journal.h"
 #include "spooler/queue_match.h"
 
@@ -17,9 +18,7 @@ namespace {
 // The journal's port's own device, the queue's device as the journal gives it, and the one it
 // sits on now: what a move off the port leaves, and nothing else, may be given back.
 bool MatchesItsPort(std::string_view winPort, const MovedQueue& queue, std::string_view device) {
-  const std::string_view name =
-      winPort.ends_with(':') ? winPort.substr(0, winPort.size() - 1) : winPort;
-  const std::optional<PortKind> kind = PortKindOf(name);
+  const std::optional<PortKind> kind = PortKindOf(PortNameOf(winPort));
   if (kind == PortKind::Usb) {
     return queue.held && queue.deviceUri.starts_with("usb://") && device == queue.deviceUri;
   }

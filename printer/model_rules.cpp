@@ -10,45 +10,56 @@ bool g_bRm52Seen = false;
 
 namespace {
 
+// ModelRowOf takes the first row of a code: a second would never be read.
+constexpr bool OneRowEachCode() {
+  for (size_t i = 0; i < kModels.size(); ++i) {
+    for (size_t j = i + 1; j < kModels.size(); ++j) {
+      if (kModels[i].code == kModels[j].code) return false;
+    }
+  }
+  return true;
+}
+static_assert(OneRowEachCode());
+
 constexpr int kNoStep = -1;
 
-// One step of a printer-side scan. A step with a condition runs only when step `after` found its
+// The two printer-side scans: the firmware and wireless jobs' and the font query's own variant.
+enum class ScanKind : uint8_t { Firmware, Font };
+// Which of the scans a step belongs to.
+enum class InScans : uint8_t { Both, FirmwareOnly, FontOnly };
+
+// One step of the printer-side scans. A step with a condition runs only when step `after` found its
 // text; one with versionBelow hits only when the token's version number is below it.
 struct ScanStep {
-  constexpr ScanStep(std::string_view t, int c, int a = kNoStep, int v = 0)
-      : text(t), code(c), after(a), versionBelow(v) {}
+  constexpr ScanStep(std::string_view t, int c, int a = kNoStep, int v = 0,
+                     InScans s = InScans::Both)
+      : text(t), code(c), after(a), versionBelow(v), scans(s) {}
   std::string_view text;
   int code;
   int after;
   int versionBelow;
+  InScans scans;
+  constexpr bool In(ScanKind kind) const {
+    return scans == InScans::Both ||
+           scans == (kind == ScanKind::Firmware ? InScans::FirmwareOnly : InScans::FontOnly);
+  }
 };
 
 bool Holds(std::string_view token, std::string_view text) {
   return token.find(text) != std::string_view::npos;
 }
 
-// The last hit wins, so the order of the table is the order of precedence.
-template <size_t N>
-int Scan(std::string_view token, const std::array<ScanStep, N>& steps) {
-  std::array<bool, N> found{};
-  int code = 0;
-  for (size_t i = 0; i < N; ++i) {
-    const ScanStep& step = steps[i];
-    if (step.after != kNoStep && !found[static_cast<size_t>(step.after)]) continue;
-    found[i] = Holds(token, step.text);
-    if (found[i] && step.versionBelow != 0) found[i] = VersionNumber(token) < step.versionBelow;
-    if (found[i]) code = step.code;
-  }
-  return code;
-}
-
 // Step indices are named where a later step depends on them.
-constexpr int kFirmwareM31 = 1;
-constexpr int kFirmwareBx770 = 12;
-constexpr std::array<ScanStep, 25> kFirmwareScan{{
+constexpr int kM31 = 1;
+constexpr int kM31Qz = 2;
+constexpr int kBx770 = 13;
+// The font query knows neither the second _NA72 step nor _LIM9, and drops an old firmware of
+// code 3.
+constexpr std::array<ScanStep, 26> kScanSteps{{
     {"_NA72", 1},
     {"_M31", 1},
-    {"QZ", 3, kFirmwareM31},
+    {"QZ", 3, kM31},
+    {"V", 0, kM31Qz, 518, InScans::FontOnly},
     {"_P508", 1},
     {"_W66J", 2},
     {"_W66Y", 25},
@@ -57,10 +68,10 @@ constexpr std::array<ScanStep, 25> kFirmwareScan{{
     {"_P317", 1},
     {"_D44JKLWV5", 1},
     {"_D44JKLW2V5", 1},
-    {"_NA72", 24},
+    {"_NA72", 24, kNoStep, 0, InScans::FirmwareOnly},
     {"_BX770", 10},
-    {"JD", 11, kFirmwareBx770},
-    {"RM", 12, kFirmwareBx770},
+    {"JD", 11, kBx770},
+    {"RM", 12, kBx770},
     {"_NAQ", 15},
     {"_BY615", 16},
     {"_ZUL", 17},
@@ -70,30 +81,22 @@ constexpr std::array<ScanStep, 25> kFirmwareScan{{
     {"_XAR", 22},
     {"_UPO", 21},
     {"_CEW58", 23},
-    {"_LIM9", 47},
+    {"_LIM9", 47, kNoStep, 0, InScans::FirmwareOnly},
 }};
 
-// The font query knows no second _NA72 step and no _LIM9, and drops an old firmware of code 3.
-constexpr int kFontM31 = 1;
-constexpr int kFontM31Qz = 2;
-constexpr int kFontBx770 = 12;
-constexpr std::array<ScanStep, 24> kFontScan{{
-    {"_NA72", 1},           {"_M31", 1},
-    {"QZ", 3, kFontM31},    {"V", 0, kFontM31Qz, 518},
-    {"_P508", 1},           {"_W66J", 2},
-    {"_W66Y", 25},          {"_NA19", 4},
-    {"_GXZH", 1},           {"_P317", 1},
-    {"_D44JKLWV5", 1},      {"_D44JKLW2V5", 1},
-    {"_BX770", 10},         {"JD", 11, kFontBx770},
-    {"RM", 12, kFontBx770}, {"_NAQ", 15},
-    {"_BY615", 16},         {"_ZUL", 17},
-    {"_YIC", 18},           {"_QEW", 19},
-    {"_HJN382", 20},        {"_XAR", 22},
-    {"_UPO", 21},           {"_CEW58", 23},
-}};
-
-bool OneOf(int value, std::initializer_list<int> set) {
-  return std::find(set.begin(), set.end(), value) != set.end();
+// The last hit wins, so the order of the table is the order of precedence.
+int Scan(std::string_view token, ScanKind kind) {
+  std::array<bool, kScanSteps.size()> found{};
+  int code = 0;
+  for (size_t i = 0; i < kScanSteps.size(); ++i) {
+    const ScanStep& step = kScanSteps[i];
+    if (!step.In(kind)) continue;
+    if (step.after != kNoStep && !found[static_cast<size_t>(step.after)]) continue;
+    found[i] = Holds(token, step.text);
+    if (found[i] && step.versionBelow != 0) found[i] = VersionNumber(token) < step.versionBelow;
+    if (found[i]) code = step.code;
+  }
+  return code;
 }
 
 bool Equals(std::span<const uint8_t> reply, std::string_view text) {
@@ -101,18 +104,23 @@ bool Equals(std::span<const uint8_t> reply, std::string_view text) {
                     [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); });
 }
 
+ImageStretch ImageOf(int fileModel) {
+  const ModelRow* row = ModelRowOf(fileModel);
+  return row != nullptr ? row->image : ImageStretch::NoImage;
+}
+
 bool IsMarkedModel(int code) {
-  return code == 30 || code == 31;
+  return ImageOf(code) == ImageStretch::Marked;
 }
 
 }  // namespace
 
 int PrinterModelFromToken(std::string_view token) {
-  return Scan(token, kFirmwareScan);
+  return Scan(token, ScanKind::Firmware);
 }
 
 int FontPrinterModelFromToken(std::string_view token) {
-  return Scan(token, kFontScan);
+  return Scan(token, ScanKind::Font);
 }
 
 bool IsRecoveryToken(std::string_view token) {
@@ -120,10 +128,9 @@ bool IsRecoveryToken(std::string_view token) {
 }
 
 std::optional<int32_t> FirmwareModeBase(int fileModel) {
-  const auto row = std::find_if(kFirmwareModeBases.begin(), kFirmwareModeBases.end(),
-                                [fileModel](const auto& r) { return r.fileModel == fileModel; });
-  if (row == kFirmwareModeBases.end()) return std::nullopt;
-  return row->base;
+  const ModelRow* row = ModelRowOf(fileModel);
+  if (row == nullptr || !row->base) return std::nullopt;
+  return *row->base;
 }
 
 Verdict FirmwareVerdict(int fileModel, int printerModel, int bootFlag, bool rm52Seen) {
@@ -142,31 +149,44 @@ std::optional<ImagePart> FirmwareImagePart(int fileModel, size_t fileLength) {
   constexpr size_t kSmallImage = 0x50000;
   constexpr size_t kLargeImage = 0x78000;
   constexpr size_t kOffsetOfCode23 = 0x20000;
-  const int f = fileModel;
-  if (OneOf(f, {1, 2, 3, 4})) return ImagePart{0, kSmallImage};
-  if (OneOf(f, {10, 11, 12, 15, 16, 17, 18, 19, 20, 21, 22, 24, 25, 47})) {
-    return ImagePart{0, kLargeImage};
+  switch (ImageOf(fileModel)) {
+    case ImageStretch::Small:
+      return ImagePart{0, kSmallImage};
+    case ImageStretch::Large:
+      return ImagePart{0, kLargeImage};
+    case ImageStretch::PastOffset:
+      // A file that ends at or before the offset holds no image: refused, rather than sending an
+      // empty or negative stretch.
+      if (fileLength <= kOffsetOfCode23) return std::nullopt;
+      return ImagePart{kOffsetOfCode23, fileLength - kOffsetOfCode23};
+    case ImageStretch::Marked:
+      return ImagePart{0, fileLength};
+    case ImageStretch::NoImage:
+      break;
   }
-  // A file that ends at or before the offset holds no image: refused, rather than sending an
-  // empty or negative stretch.
-  if (f == 23) {
-    if (fileLength <= kOffsetOfCode23) return std::nullopt;
-    return ImagePart{kOffsetOfCode23, fileLength - kOffsetOfCode23};
-  }
-  if (IsMarkedModel(f)) return ImagePart{0, fileLength};
   return std::nullopt;
 }
 
 WirelessPlan PlanWireless(int printerModel, int bootFlag, std::string_view token) {
   if (bootFlag == 1) return {WirelessProbe::None, {kRefused, Refusal::WirelessRecoveryMode}};
-  if (printerModel == 12) return {WirelessProbe::BluetoothState, {}};
-  if (OneOf(printerModel, {1, 4, 22})) {
-    const std::optional<int> version = VersionNumber(token);
-    if (!version) return {WirelessProbe::None, {kWirelessNotPossible, Refusal::WirelessNoVersion}};
-    if (*version < 504 && printerModel != 22) {
-      return {WirelessProbe::None, {kWirelessNotPossible, Refusal::WirelessVersionTooOld}};
+  const ModelRow* row = ModelRowOf(printerModel);
+  const WirelessRoute route = row != nullptr ? row->wireless : WirelessRoute::NoWireless;
+  switch (route) {
+    case WirelessRoute::BluetoothState:
+      return {WirelessProbe::BluetoothState, {}};
+    case WirelessRoute::WifiModuleFromV504:
+    case WirelessRoute::WifiModuleAnyVersion: {
+      const std::optional<int> version = VersionNumber(token);
+      if (!version) {
+        return {WirelessProbe::None, {kWirelessNotPossible, Refusal::WirelessNoVersion}};
+      }
+      if (*version < 504 && route == WirelessRoute::WifiModuleFromV504) {
+        return {WirelessProbe::None, {kWirelessNotPossible, Refusal::WirelessVersionTooOld}};
+      }
+      return {WirelessProbe::WifiModule, {}};
     }
-    return {WirelessProbe::WifiModule, {}};
+    case WirelessRoute::NoWireless:
+      break;
   }
   return {WirelessProbe::None, {kWirelessNotPossible, Refusal::WirelessPrinterUnsupported}};
 }
@@ -223,8 +243,9 @@ int FontFamily(std::string_view token, int printerModel) {
 Verdict FontVerdict(int printerModel, int fileModel) {
   // The code-4 test reads the file's code: a printer of code 4 takes fonts only after its own
   // firmware file has been chosen.
-  if (OneOf(printerModel, {1, 2, 3, 25}) || fileModel == 4) return {kFontBaseFirstGroup};
-  if (OneOf(printerModel, {10, 11, 12, 15, 16, 18, 22})) return {kFontBaseSecondGroup};
+  if (fileModel == 4) return {kFontBaseFirstGroup};
+  const ModelRow* row = ModelRowOf(printerModel);
+  if (row != nullptr && row->fontBase) return {*row->fontBase};
   return {kRefused, Refusal::FontPrinterUnsupported};
 }
 

@@ -24,13 +24,92 @@ extern bool g_bRm52Seen;
 // wireless rules have found it.
 inline constexpr int kBluetoothModule = 50;
 inline constexpr int kWifiModule = 51;
+
+// What the firmware job sends of a file of a code.
+enum class ImageStretch : uint8_t {
+  NoImage,     // nothing: the job refuses the file
+  Small,       // the first 0x50000 bytes
+  Large,       // the first 0x78000 bytes
+  PastOffset,  // all after the first 0x20000 bytes
+  Marked,      // the whole file: a marked file's model
+};
+// How the wireless rules ask a printer of a code about its module.
+enum class WirelessRoute : uint8_t {
+  NoWireless,            // they do not: the printer cannot take a module's firmware
+  BluetoothState,        // the Bluetooth state probe
+  WifiModuleFromV504,    // the WiFi module probe, once the firmware version is 504 or later
+  WifiModuleAnyVersion,  // the WiFi module probe, whatever version the token names
+};
+
+// What a ModelCode means to the rules, a row for each code that means anything to them: the one
+// place where a code's facts are written, read by the functions below.
+struct ModelRow {
+  int code;
+  // The firmware mode base of a file of this code, the same for a printer of the code and for one
+  // in recovery mode.
+  std::optional<IdentifyResult> base;
+  ImageStretch image;  // of a firmware file of this code
+  // The font job's mode base for a printer of this code.
+  std::optional<IdentifyResult> fontBase;
+  WirelessRoute wireless;  // for a printer of this code
+  // The wireless module a file of this code is for, as a technician says it; empty for printer
+  // firmware.
+  std::string_view module;
+};
+inline constexpr std::array<ModelRow, 23> kModels = [] {
+  using enum ImageStretch;
+  using enum WirelessRoute;
+  constexpr std::nullopt_t none = std::nullopt;
+  constexpr IdentifyResult first = kFirmwareBaseFirstGroup;
+  constexpr IdentifyResult second = kFirmwareBaseSecondGroup;
+  constexpr IdentifyResult fontFirst = kFontBaseFirstGroup;
+  constexpr IdentifyResult fontSecond = kFontBaseSecondGroup;
+  // clang-format off
+  return std::array<ModelRow, 23>{{
+      // code   firmware base         image       font base   wireless               module
+      {1,       first,                Small,      fontFirst,  WifiModuleFromV504,    ""},
+      {2,       first,                Small,      fontFirst,  NoWireless,            ""},
+      {3,       first,                Small,      fontFirst,  NoWireless,            ""},
+      {4,       first,                Small,      none,       WifiModuleFromV504,    ""},
+      {10,      second,               Large,      fontSecond, NoWireless,            ""},
+      {11,      second,               Large,      fontSecond, NoWireless,            ""},
+      {12,      second,               Large,      fontSecond, BluetoothState,        ""},
+      {15,      second,               Large,      fontSecond, NoWireless,            ""},
+      {16,      second,               Large,      fontSecond, NoWireless,            ""},
+      {17,      second,               Large,      none,       NoWireless,            ""},
+      {18,      second,               Large,      fontSecond, NoWireless,            ""},
+      {19,      second,               Large,      none,       NoWireless,            ""},
+      {20,      second,               Large,      none,       NoWireless,            ""},
+      {21,      kFirmwareBaseCode21,  Large,      none,       NoWireless,            ""},
+      {22,      second,               Large,      fontSecond, WifiModuleAnyVersion,  ""},
+      {23,      kFirmwareBaseCode23,  PastOffset, none,       NoWireless,            ""},
+      {24,      first,                Large,      none,       NoWireless,            ""},
+      {25,      first,                Large,      fontFirst,  NoWireless,            ""},
+      {30,      none,                 Marked,     none,       NoWireless,            ""},
+      {31,      none,                 Marked,     none,       NoWireless,            ""},
+      {47,      kFirmwareBaseCode47,  Large,      none,       NoWireless,            ""},
+      {kBluetoothModule, none,        NoImage,    none,       NoWireless,            "Bluetooth"},
+      {kWifiModule,      none,        NoImage,    none,       NoWireless,            "WiFi"},
+  }};
+  // clang-format on
+}();
+
+// The row of code, or nullptr for a code that means nothing to the rules.
+constexpr const ModelRow* ModelRowOf(int code) {
+  for (const ModelRow& row : kModels) {
+    if (row.code == code) return &row;
+  }
+  return nullptr;
+}
+
 constexpr bool IsModuleModel(int code) {
-  return code == kBluetoothModule || code == kWifiModule;
+  const ModelRow* row = ModelRowOf(code);
+  return row != nullptr && !row->module.empty();
 }
 // The module a wireless ModelCode names, as a technician says it; empty for any other code.
 constexpr std::string_view ModuleName(int code) {
-  if (code == kBluetoothModule) return "Bluetooth";
-  return code == kWifiModule ? "WiFi" : "";
+  const ModelRow* row = ModelRowOf(code);
+  return row != nullptr ? row->module : "";
 }
 
 // ModelCode of the printer whose model token this is, by the scan the firmware and wireless jobs
@@ -71,21 +150,10 @@ struct Verdict {
   bool operator==(const Verdict&) const = default;
 };
 
-// The firmware mode base of each file code that has one, the same for a printer of that code and
-// for one in recovery mode. The one list of firmware mode bases: whatever needs them reads it.
-struct FirmwareModeBaseRow {
-  int fileModel;
-  IdentifyResult base;
-};
-inline constexpr std::array<FirmwareModeBaseRow, 19> kFirmwareModeBases{{
-    {1, kFirmwareBaseFirstGroup},   {2, kFirmwareBaseFirstGroup},   {3, kFirmwareBaseFirstGroup},
-    {4, kFirmwareBaseFirstGroup},   {24, kFirmwareBaseFirstGroup},  {25, kFirmwareBaseFirstGroup},
-    {10, kFirmwareBaseSecondGroup}, {11, kFirmwareBaseSecondGroup}, {12, kFirmwareBaseSecondGroup},
-    {15, kFirmwareBaseSecondGroup}, {16, kFirmwareBaseSecondGroup}, {17, kFirmwareBaseSecondGroup},
-    {18, kFirmwareBaseSecondGroup}, {19, kFirmwareBaseSecondGroup}, {20, kFirmwareBaseSecondGroup},
-    {22, kFirmwareBaseSecondGroup}, {21, kFirmwareBaseCode21},      {23, kFirmwareBaseCode23},
-    {47, kFirmwareBaseCode47},
-}};
+// The firmware mode bases as the firmware job reads them: the rows of kModels, whose base is
+// unset where a code has none.
+using FirmwareModeBaseRow = ModelRow;
+inline constexpr const auto& kFirmwareModeBases = kModels;
 // The mode base of a download of a file of code fileModel; nullopt for a code that has none.
 std::optional<int32_t> FirmwareModeBase(int fileModel);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,56 @@ TEST(PrinterScans, LastHitWinsAndFollowUpsNeedTheirTag) {
   for (const Case& c : cases) {
     EXPECT_EQ(PrinterModelFromToken(c.token), c.firmware) << c.token;
     EXPECT_EQ(FontPrinterModelFromToken(c.token), c.font) << c.token;
+  }
+}
+
+// Every code, and codes near them that mean nothing, through every rule that reads the model
+// table, against the rules' facts written out as lists: a row typed wrong shows here.
+TEST(ModelTable, EveryCodeKeepsItsFacts) {
+  const std::map<int, int> firmwareBases{{1, 100},  {2, 100},  {3, 100},  {4, 100},  {24, 100},
+                                         {25, 100}, {10, 116}, {11, 116}, {12, 116}, {15, 116},
+                                         {16, 116}, {17, 116}, {18, 116}, {19, 116}, {20, 116},
+                                         {22, 116}, {21, 132}, {23, 148}, {47, 164}};
+  const std::set<int> smallImage{1, 2, 3, 4};
+  const std::set<int> largeImage{10, 11, 12, 15, 16, 17, 18, 19, 20, 21, 22, 24, 25, 47};
+  const std::set<int> marked{30, 31};
+  const std::map<int, int> fontBases{{1, 101},  {2, 101},  {3, 101},  {25, 101},
+                                     {10, 117}, {11, 117}, {12, 117}, {15, 117},
+                                     {16, 117}, {18, 117}, {22, 117}};
+  const std::set<int> wifiFrom504{1, 4};
+  constexpr size_t kFile = 524'288;
+  for (int code = -1; code <= 64; ++code) {
+    const auto base = firmwareBases.find(code);
+    EXPECT_EQ(FirmwareModeBase(code),
+              base == firmwareBases.end() ? std::nullopt : std::optional<int32_t>(base->second))
+        << code;
+
+    std::optional<ImagePart> part;
+    if (smallImage.contains(code)) part = ImagePart{0, 0x50000};
+    if (largeImage.contains(code)) part = ImagePart{0, 0x78000};
+    if (code == 23) part = ImagePart{0x20000, kFile - 0x20000};
+    if (marked.contains(code)) part = ImagePart{0, kFile};
+    EXPECT_EQ(FirmwareImagePart(code, kFile), part) << code;
+
+    const auto font = fontBases.find(code);
+    const Verdict fontVerdict = font == fontBases.end()
+                                    ? Verdict(0, Refusal::FontPrinterUnsupported)
+                                    : Verdict(font->second);
+    EXPECT_EQ(FontVerdict(code, 0), fontVerdict) << code;
+
+    WirelessProbe newFirmware = WirelessProbe::None;
+    if (code == 12) newFirmware = WirelessProbe::BluetoothState;
+    if (wifiFrom504.contains(code) || code == 22) newFirmware = WirelessProbe::WifiModule;
+    EXPECT_EQ(PlanWireless(code, 0, "V504").probe, newFirmware) << code;
+    const WirelessPlan old = PlanWireless(code, 0, "V503");
+    if (wifiFrom504.contains(code)) {
+      EXPECT_EQ(old.verdict, (Verdict{-6, Refusal::WirelessVersionTooOld})) << code;
+    } else {
+      EXPECT_EQ(old.probe, newFirmware) << code;
+    }
+
+    EXPECT_EQ(IsModuleModel(code), code == 50 || code == 51) << code;
+    EXPECT_EQ(ModuleName(code), code == 50 ? "Bluetooth" : code == 51 ? "WiFi" : "") << code;
   }
 }
 

@@ -9,28 +9,23 @@
 #include <cstring>
 
 #include "link/port_link.h"
+#include "link/port_names.h"
 #include "spooler/queue_match.h"
 #include "util/printable_text.h"
+#include "util/text.h"
 
 namespace {
 
 constexpr std::string_view kHeading = "vantorn print queues 1";
 
-// "COM3" of "COM3:".
-std::string PortName(std::string_view winPort) {
-  return std::string(winPort.ends_with(':') ? winPort.substr(0, winPort.size() - 1) : winPort);
-}
-
 // A name or device URI as one word: '%', blanks and control characters as %XX.
 std::string Word(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string word;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte <= ' ' || byte == '%' || byte == 0x7f) {
       word += '%';
-      word += kHex[byte >> 4];
-      word += kHex[byte & 0xf];
+      AppendHexByte(word, byte, HexCase::Upper);
     } else {
       word += c;
     }
@@ -46,11 +41,8 @@ std::optional<std::string> Unword(std::string_view word) {
       continue;
     }
     if (i + 2 >= word.size()) return std::nullopt;
-    const auto digit = [](char c) -> int {
-      if (c >= '0' && c <= '9') return c - '0';
-      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-      return -1;
-    };
+    // Word writes upper case digits, and a journal holds only what Word wrote.
+    const auto digit = [](char c) { return c >= 'a' && c <= 'f' ? -1 : HexDigit(c); };
     const int high = digit(word[i + 1]);
     const int low = digit(word[i + 2]);
     if (high < 0 || low < 0) return std::nullopt;
@@ -124,7 +116,7 @@ std::vector<std::string> JournalPaths(const std::string& dir, std::string_view w
   std::vector<std::string> paths;
   DIR* folder = opendir(dir.c_str());
   if (folder == nullptr) return paths;
-  const std::string prefix = "queues-" + (winPort.empty() ? "" : PortName(winPort) + "-");
+  const std::string prefix = "queues-" + (winPort.empty() ? "" : PortNameOf(winPort) + "-");
   while (const dirent* entry = readdir(folder)) {
     const std::string_view name = entry->d_name;
     if (name.starts_with(prefix) && name.ends_with(".journal")) {
@@ -202,7 +194,7 @@ Result<QueueJournal> QueueJournal::Begin(const std::string& dir, const std::stri
   static unsigned counter = 0;
   std::string path;
   do {
-    path = dir + "/queues-" + PortName(winPort) + "-" + std::to_string(ThisRun().pid) + "-" +
+    path = dir + "/queues-" + PortNameOf(winPort) + "-" + std::to_string(ThisRun().pid) + "-" +
            std::to_string(++counter) + ".journal";
   } while (access(path.c_str(), F_OK) == 0);
   JournalRecord record{ThisRun(), winPort, {queues.begin(), queues.end()}};
@@ -242,8 +234,8 @@ Status QueueJournal::Settle(std::span<const MovedQueue> stillAway) {
 
 std::string WhyNotGivenBack(std::string_view winPort, const MovedQueue& queue,
                             std::string_view device) {
-  const std::string port = PrintableText(PortName(winPort));
-  const std::optional<PortKind> kind = PortKindOf(PortName(winPort));
+  const std::string port = PrintableText(PortNameOf(winPort));
+  const std::optional<PortKind> kind = PortKindOf(PortNameOf(winPort));
   const std::string journalDevice = PrintableText(queue.deviceUri);
   if (kind == PortKind::Usb) {
     if (!queue.held) return "a queue of the USB printer is held, never moved";
@@ -292,17 +284,17 @@ std::vector<std::string> GiveBackStrandedQueues(const std::string& dir, std::str
     }
     QueueJournal& journal = taken.value();
     const JournalRecord& record = journal.record();
-    const std::string port = PrintableText(PortName(record.winPort));
+    const std::string port = PrintableText(PortNameOf(record.winPort));
     const std::string whose =
         "print queues: " + record.owner.Name() + " ended with the queues of " + port + " away; ";
     // A live run holding the port may be using it: its queues come back once it has ended. Nor do
     // they while no lock can tell. A port no move is made off has no lock, and its journal nothing
     // to give back (WhyNotGivenBack).
-    const std::optional<PortKind> kind = PortKindOf(PortName(record.winPort));
+    const std::optional<PortKind> kind = PortKindOf(PortNameOf(record.winPort));
     const bool moved =
         kind == PortKind::Serial || kind == PortKind::Parallel || kind == PortKind::Usb;
     const Result<std::optional<LockedFile>> portLock =
-        moved ? BorrowPortLock(PortName(record.winPort))
+        moved ? BorrowPortLock(PortNameOf(record.winPort))
               : Result<std::optional<LockedFile>>(std::optional<LockedFile>{});
     if (!portLock) {
       lines.push_back(

@@ -1,21 +1,14 @@
 #include "spooler/queue_match.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
 #include "link/port_devices.h"
 #include "link/port_link.h"
+#include "link/port_names.h"
 #include "util/text.h"
 
 namespace {
-
-bool SameLetters(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 // The value of the first of keys in an IEEE-1284 id ("MFG:Maker;MDL:Model;"); keys without case.
 std::string_view IdValue(std::string_view id, std::initializer_list<std::string_view> keys) {
@@ -25,7 +18,7 @@ std::string_view IdValue(std::string_view id, std::initializer_list<std::string_
       const std::string_view pair = rest.substr(0, end);
       rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
       const size_t colon = pair.find(':');
-      if (colon != std::string_view::npos && SameLetters(Trim(pair.substr(0, colon)), key)) {
+      if (colon != std::string_view::npos && EqualsIgnoringCase(Trim(pair.substr(0, colon)), key)) {
         return Trim(pair.substr(colon + 1));
       }
     }
@@ -41,11 +34,11 @@ std::optional<std::string> Decoded(std::string_view text) {
       out += text[i];
       continue;
     }
-    if (i + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i + 1])) ||
-        !std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-      return std::nullopt;
-    }
-    out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+    if (i + 2 >= text.size()) return std::nullopt;
+    const int high = HexDigit(text[i + 1]);
+    const int low = HexDigit(text[i + 2]);
+    if (high < 0 || low < 0) return std::nullopt;
+    out += static_cast<char>(high * 16 + low);
     i += 2;
   }
   return out;
@@ -56,7 +49,7 @@ std::optional<std::string> Decoded(std::string_view text) {
 std::string PortDeviceUri(std::string_view winPort) {
   if (winPort == "FILE:") return "file:/dev/null";
   if (winPort.size() < 2 || winPort.back() != ':') return {};
-  const std::string_view name = winPort.substr(0, winPort.size() - 1);
+  const std::string name = PortNameOf(winPort);
   const std::string device = PortDevicePath(name);
   if (device.empty()) return {};
   // Only a serial or a parallel port maps to a device here.
@@ -81,7 +74,8 @@ bool QueuePrintsToUsbPrinter(std::string_view deviceUri, const UsbPrinter& print
   const std::optional<std::string> uriMake = Decoded(rest.substr(0, slash));
   const std::optional<std::string> uriModel = Decoded(
       rest.substr(slash + 1, question == std::string_view::npos ? question : question - slash - 1));
-  if (!uriMake || !uriModel || !SameLetters(*uriMake, make) || !SameLetters(*uriModel, model)) {
+  if (!uriMake || !uriModel || !EqualsIgnoringCase(*uriMake, make) ||
+      !EqualsIgnoringCase(*uriModel, model)) {
     return false;
   }
   if (question == std::string_view::npos) return true;
@@ -93,7 +87,7 @@ bool QueuePrintsToUsbPrinter(std::string_view deviceUri, const UsbPrinter& print
     rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
     if (!option.starts_with("serial=")) continue;
     const std::optional<std::string> uriSerial = Decoded(option.substr(7));
-    return uriSerial && !serial.empty() && SameLetters(*uriSerial, serial);
+    return uriSerial && !serial.empty() && EqualsIgnoringCase(*uriSerial, serial);
   }
   return true;
 }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "link/port_link.h"
+#include "link/port_names.h"
 #include "spooler/print_queues.h"
 #include "spooler/queue_match.h"
 #include "util/printable_text.h"
@@ -36,11 +37,6 @@ class SpoolerConnection {
   const CupsLibrary& cups_;
   http_t* http_ = nullptr;
 };
-
-// "COM1" of the port list entry "COM1:", as a technician names the port.
-std::string PortName(const std::string& winPort) {
-  return winPort.ends_with(':') ? winPort.substr(0, winPort.size() - 1) : winPort;
-}
 
 // Why a spooler cannot be asked; a library that cannot be used is a spooler that cannot be asked.
 std::string NoSpoolerAnswers(const Result<CupsLibrary>& cups) {
@@ -192,7 +188,7 @@ std::vector<MovedQueue> TryGiveBack(std::span<const MovedQueue> queues, QueuesGi
 Result<std::vector<MovedQueue>> FindQueuesOnPort(const std::string& winPort, size_t capacity,
                                                  const SpoolerNote& note,
                                                  const Result<CupsLibrary>& library) {
-  const bool usb = PortKindOf(PortName(winPort)) == PortKind::Usb;
+  const bool usb = PortKindOf(PortNameOf(winPort)) == PortKind::Usb;
   // The USB printer's queues are those of the printer the link opens; without one there are none.
   const std::optional<UsbPrinter> printer = usb ? FindUsbPrinter() : std::nullopt;
   if (usb && !printer) return std::vector<MovedQueue>{};
@@ -200,7 +196,7 @@ Result<std::vector<MovedQueue>> FindQueuesOnPort(const std::string& winPort, siz
   std::vector<LocalQueue> listed;
   if (const std::string failure = AskSpooler(library, http, true, &listed); !http) {
     return Failure{kNoSpoolerAnswers, "print queues: " + failure + ", so no queue printing to " +
-                                          PortName(winPort) + " was moved"};
+                                          PortNameOf(winPort) + " was moved"};
   }
   std::vector<MovedQueue> found;
   for (const LocalQueue& queue : listed) {
@@ -210,7 +206,7 @@ Result<std::vector<MovedQueue>> FindQueuesOnPort(const std::string& winPort, siz
     }
     if (found.size() == capacity) {
       note("print queues: only " + std::to_string(capacity) + " queues printing to " +
-           PortName(winPort) + " can be moved, so " + PrintableText(queue.name) + " stays on it");
+           PortNameOf(winPort) + " can be moved, so " + PrintableText(queue.name) + " stays on it");
       continue;
     }
     found.push_back({queue.name, queue.deviceUri, queue.stopped, usb});

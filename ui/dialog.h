@@ -15,6 +15,7 @@
 
 #include "link/port_config.h"
 #include "link/port_link.h"
+#include "link/port_names.h"
 #include "ui/controls.h"
 #include "ui/messages.h"
 #include "ui/resources.h"
@@ -47,9 +48,7 @@ class CVANTORNDlg {
  public:
   // The entries of the three lists, in list order; the window and the command line offer exactly
   // these.
-  static constexpr std::array<std::string_view, 14> kPortItems{
-      "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
-      "COM8", "COM9", "LPT1", "LPT2", "LPT3", "USB",  "TCP/IP"};
+  static constexpr const auto& kPortItems = ::kPortItems;
   static constexpr std::array<std::string_view, 5> kBaudItems{"9600", "19200", "38400", "57600",
                                                               "115200"};
   static constexpr std::array<std::string_view, 3> kFlowItems{"NONE", "DTR/DSR", "XON/OFF"};

@@ -1,5 +1,7 @@
 #include "util/json_quote.h"
 
+#include "util/text.h"
+
 namespace {
 
 // The length of the well-formed UTF-8 sequence at the start of text, or 0 when there is none
@@ -33,7 +35,6 @@ size_t Utf8SequenceLength(std::string_view text) {
 }  // namespace
 
 std::string JsonQuote(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string out = "\"";
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -44,8 +45,7 @@ std::string JsonQuote(std::string_view text) {
       const size_t length = Utf8SequenceLength(text.substr(i));
       if (length == 0) {
         out += "\\u00";
-        out += kHex[u >> 4];
-        out += kHex[u & 0x0F];
+        AppendHexByte(out, u);
       } else {
         out.append(text.substr(i, length));
         i += length - 1;
@@ -77,8 +77,7 @@ std::string JsonQuote(std::string_view text) {
       default:
         if (u < 0x20) {
           out += "\\u00";
-          out += kHex[u >> 4];
-          out += kHex[u & 0x0F];
+          AppendHexByte(out, u);
         } else {
           out += c;
         }

@@ -1,7 +1,8 @@
 #include "util/printable_text.h"
 
+#include "util/text.h"
+
 std::string PrintableText(std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string text;
   text.reserve(bytes.size());
   for (const char c : bytes) {
@@ -13,8 +14,7 @@ std::string PrintableText(std::string_view bytes) {
       text += c;
     } else {
       text += "\\x";
-      text += kHex[u >> 4];
-      text += kHex[u & 0x0F];
+      AppendHexByte(text, u);
     }
   }
   return text;

@@ -4,6 +4,8 @@
 #include <array>
 #include <bit>
 
+#include "util/text.h"
+
 namespace {
 
 constexpr std::array<uint32_t, 64> kRoundConstants{
@@ -80,11 +82,10 @@ std::string Sha256Hex(std::span<const std::span<const uint8_t>> parts) {
   for (size_t i = 0; i < 8; ++i) tail[tailSize - 1 - i] = static_cast<uint8_t>(bits >> (8 * i));
   for (size_t i = 0; i < tailSize; i += 64) Compress(state, tail.data() + i);
 
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string hex;
   hex.reserve(64);
   for (const uint32_t word : state) {
-    for (int shift = 28; shift >= 0; shift -= 4) hex += kHex[(word >> shift) & 0xF];
+    for (int shift = 28; shift >= 0; shift -= 4) hex += HexChar(word >> shift);
   }
   return hex;
 }

@@ -1,0 +1,22 @@
+// The names of the ports, in one place: the port list the window and the command line offer, the
+// entry a typed name stands for, and the print system's spelling of a port ("COM3:").
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The port list's entries, in list order: the serial ports first, then the parallel ports, the
+// USB printer and the network printer.
+inline constexpr std::array<std::string_view, 14> kPortItems{
+    "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
+    "COM8", "COM9", "LPT1", "LPT2", "LPT3", "USB",  "TCP/IP"};
+
+// The entry of the port list that name spells, in any case ("com1" is "COM1"); nullopt for a name
+// that is not in the list.
+std::optional<std::string_view> PortItemNamed(std::string_view name);
+
+// "COM3" of the print system's "COM3:", as a technician names the port; a name without the colon
+// is returned as it is.
+std::string PortNameOf(std::string_view winPort);
