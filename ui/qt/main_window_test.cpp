@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -39,6 +40,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -723,6 +725,35 @@ TEST(QtWindowHostTest, ProgressWindowIsModelessAndGoesAway) {
   host.ProgressDestroy();
   EXPECT_EQ(host.progress(), nullptr);
   host.ProgressSetPos(1);  // after the window is gone: nothing to update
+}
+
+// A job's thread reaches the window through the host: each call runs on the GUI thread in the
+// order the job made it, the progress it only passes on included, and a box's answer comes back.
+TEST(QtWindowHostTest, CallsFromAJobsThreadRunOnTheGuiThreadInOrder) {
+  FakeMonitor monitor;
+  QtWindowHost host(monitor);
+  ModalWatcher watcher;
+  watcher.yesAnswers = 1;
+  std::vector<int> positions;  // the bar's position as each box came up
+  watcher.onShown = [&] {
+    positions.push_back(host.progress() != nullptr ? host.progress()->m_progress->value() : -1);
+  };
+  std::atomic<bool> done = false;
+  MsgAnswer answer = MsgAnswer::No;
+  std::thread job([&] {
+    host.ProgressCreate();
+    host.ProgressSetRange(0, 4);
+    host.ProgressSetPos(3);
+    answer = host.MessageBox("Go on?", "FIRMWARE", {MsgIcon::Question, MsgButtons::YesNo}, {});
+    host.ProgressDestroy();
+    done = true;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] {});  // wakes the loop below
+  });
+  while (!done) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  job.join();
+  EXPECT_EQ(answer, MsgAnswer::Yes);
+  EXPECT_EQ(positions, std::vector<int>{3});
+  EXPECT_EQ(host.progress(), nullptr);
 }
 
 // The operator sees the system's labels alone, and every filter shows the files that system would

@@ -46,15 +46,17 @@ bool OnGuiThread() {
   return QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
-// Runs call on the GUI thread and returns once it has run. A call from the GUI thread itself runs
-// at once: a blocking call into the caller's own thread would wait for itself.
+// Runs call on the GUI thread. From another thread it returns once call has run there, or, told
+// Qt::QueuedConnection, at once: the progress of each block need not hold the transfer up while
+// the window paints, and the calls still run in the order they were made. A call from the GUI
+// thread itself runs at once: a blocking call into the caller's own thread would wait for itself.
 template <typename Call>
-void InGuiThread(Call&& call) {
+void InGuiThread(Call&& call, Qt::ConnectionType fromOtherThread = Qt::BlockingQueuedConnection) {
   if (OnGuiThread()) {
     call();
   } else {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::forward<Call>(call),
-                              Qt::BlockingQueuedConnection);
+                              fromOtherThread);
   }
 }
 
@@ -144,31 +146,41 @@ void QtWindowHost::ProgressCreate() {
 }
 
 void QtWindowHost::ProgressSetRange(int lower, int upper) {
-  InGuiThread([this, lower, upper] {
-    if (progress_) progress_->m_progress->setRange(lower, upper);
-  });
+  InGuiThread(
+      [this, lower, upper] {
+        if (progress_) progress_->m_progress->setRange(lower, upper);
+      },
+      Qt::QueuedConnection);
 }
 
 void QtWindowHost::ProgressSetPos(int position) {
-  InGuiThread([this, position] {
-    if (progress_) progress_->m_progress->setValue(position);
-  });
+  InGuiThread(
+      [this, position] {
+        if (progress_) progress_->m_progress->setValue(position);
+      },
+      Qt::QueuedConnection);
 }
 
 void QtWindowHost::ProgressBytes(int64_t sent, int64_t total) {
-  InGuiThread([this, sent, total] {
-    if (!progress_) return;
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - progressStart_);
-    progress_->m_timeLeft->setText(
-        QString::fromStdString(ProgressPercentAndTimeLeft(sent, total, elapsed)));
-  });
+  // The time of the call, not of its turn on the GUI thread.
+  const auto now = std::chrono::steady_clock::now();
+  InGuiThread(
+      [this, sent, total, now] {
+        if (!progress_) return;
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(now - progressStart_);
+        progress_->m_timeLeft->setText(
+            QString::fromStdString(ProgressPercentAndTimeLeft(sent, total, elapsed)));
+      },
+      Qt::QueuedConnection);
 }
 
 void QtWindowHost::ProgressBusy(std::chrono::seconds idle) {
-  InGuiThread([this, idle] {
-    if (progress_) progress_->m_timeLeft->setText(QString::fromStdString(BusyText(idle)));
-  });
+  InGuiThread(
+      [this, idle] {
+        if (progress_) progress_->m_timeLeft->setText(QString::fromStdString(BusyText(idle)));
+      },
+      Qt::QueuedConnection);
 }
 
 void QtWindowHost::ProgressDestroy() {
