@@ -25,6 +25,7 @@
 //   tokens of any bytes: cli/discover_command_test  127.0.0.7 - 127.0.0.8
 //   the key setting's details: jobs/font_job_test 127.0.0.24; 127.0.0.25 spare for the
 //     simulator's own checks (sim/)
+//   a printer that never answers while the window must: ui/qt/main_window_test 127.0.0.26
 //   the command's review: cli/identify_command_test 127.0.0.5 (a silent printer),
 //     cli/fleet_run_test 127.0.0.6 (a print server's ports 9101 and 9102), 127.0.0.22 - 127.0.0.23
 //     (inside link/'s block, which leaves them free)

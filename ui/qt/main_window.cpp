@@ -3,12 +3,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
+#include <utility>
 
 #include "ui/qt/template_dialog.h"
 
@@ -65,20 +68,28 @@ MainWindow::MainWindow(CVANTORNDlg& dlg) : dlg_(dlg) {
   service_ = new QAction(this);
   service_->setCheckable(true);
   connect(service_, &QAction::toggled, this, [this](bool show) {
-    dlg_.ShowServiceStrip(show);
-    setFixedSize(width(), show ? templateHeight_ : templateHeight_ - kHeightCut);
-    Sync();
+    Input([this, show] {
+      dlg_.ShowServiceStrip(show);
+      setFixedSize(width(), show ? templateHeight_ : templateHeight_ - kHeightCut);
+      Sync();
+    });
   });
   Connect();
+}
+
+MainWindow::~MainWindow() {
+  WaitForJob();
 }
 
 void MainWindow::Connect() {
   auto combo = [this](int id, ComboBox& model, bool selchange) {
     connect(static_cast<QComboBox*>(items_.at(id)), &QComboBox::activated, this,
             [this, &model, selchange](int index) {
-              model.SetCurSel(index);
-              if (selchange) dlg_.OnSelchangePort();
-              Sync();
+              Input([this, &model, selchange, index] {
+                model.SetCurSel(index);
+                if (selchange) dlg_.OnSelchangePort();
+                Sync();
+              });
             });
   };
   combo(kIdPort, dlg_.m_cbPort, true);
@@ -86,24 +97,36 @@ void MainWindow::Connect() {
   combo(kIdFlow, dlg_.m_cbFlow, false);
   // A partly typed address leaves the last whole one in force, as the jobs read a whole one.
   connect(static_cast<QLineEdit*>(items_.at(kIdIpAddress)), &QLineEdit::textEdited, this,
-          [this](const QString& text) { dlg_.m_ipAddr.SetText(text.toStdString()); });
+          [this](const QString& text) {
+            Input([this, address = text.toStdString()] { dlg_.m_ipAddr.SetText(address); });
+          });
   connect(static_cast<QCheckBox*>(items_.at(kIdSelf)), &QCheckBox::toggled, this,
-          [this](bool checked) { dlg_.m_chkSelf.checked = checked; });
+          [this](bool checked) { Input([this, checked] { dlg_.m_chkSelf.checked = checked; }); });
   for (int id : {kIdFirmwareCount, kIdFontCount}) {
     connect(static_cast<QLineEdit*>(items_.at(id)), &QLineEdit::textEdited, this,
-            [this, id](const QString& text) { dlg_.SetDlgItemText(id, text.toStdString()); });
+            [this, id](const QString& text) {
+              Input([this, id, count = text.toStdString()] { dlg_.SetDlgItemText(id, count); });
+            });
   }
+  // FILE OPEN's own dialog is modal and its file is read at once; the reset is immediate. The
+  // jobs that talk to the printer run on a thread of their own.
   const std::pair<int, void (CVANTORNDlg::*)()> handlers[] = {
       {kIdFileOpen, &CVANTORNDlg::OnFileOpen},
-      {kIdPrinterFw, &CVANTORNDlg::OnPrinterFw},
-      {kIdExtFont, &CVANTORNDlg::OnExtFont},
-      {kIdWirelessFw, &CVANTORNDlg::OnWirelessFw},
-      {kIdPatternPrint, &CVANTORNDlg::OnPatternPrint},
       {kIdResetCounters, &CVANTORNDlg::OnResetCounters},
   };
   for (const auto& [id, handler] : handlers) {
     connect(static_cast<QPushButton*>(items_.at(id)), &QPushButton::clicked, this,
             [this, handler = handler] { Run(handler); });
+  }
+  const std::pair<int, void (CVANTORNDlg::*)()> jobs[] = {
+      {kIdPrinterFw, &CVANTORNDlg::OnPrinterFw},
+      {kIdExtFont, &CVANTORNDlg::OnExtFont},
+      {kIdWirelessFw, &CVANTORNDlg::OnWirelessFw},
+      {kIdPatternPrint, &CVANTORNDlg::OnPatternPrint},
+  };
+  for (const auto& [id, handler] : jobs) {
+    connect(static_cast<QPushButton*>(items_.at(id)), &QPushButton::clicked, this,
+            [this, handler = handler] { StartJob(handler); });
   }
   connect(static_cast<QPushButton*>(items_.at(kIdOk)), &QPushButton::clicked, this, [this] {
     dlg_.UpdateData(true);
@@ -175,6 +198,44 @@ void MainWindow::Run(void (CVANTORNDlg::*handler)()) {
   (dlg_.*handler)();
   dlg_.m_bJobRunning = false;
   Sync();
+}
+
+void MainWindow::StartJob(void (CVANTORNDlg::*handler)()) {
+  dlg_.m_bJobRunning = true;
+  Sync();
+  job_ = std::thread([this, handler] {
+    // Caught here so that the job's own destructors run (its queues given back, its port closed)
+    // and the GUI thread throws it on, as it did when the handler ran there.
+    try {
+      (dlg_.*handler)();
+    } catch (...) {
+      jobFailure_ = std::current_exception();
+    }
+    QMetaObject::invokeMethod(
+        this, [this] { EndJob(); }, Qt::QueuedConnection);
+  });
+}
+
+void MainWindow::EndJob() {
+  job_.join();
+  dlg_.m_bJobRunning = false;
+  for (const std::function<void()>& apply : std::exchange(heldInput_, {})) apply();
+  Sync();
+  if (jobFailure_) std::rethrow_exception(std::exchange(jobFailure_, nullptr));
+}
+
+void MainWindow::WaitForJob() {
+  // Events rather than an event loop of its own: a loop entered while the application quits
+  // returns at once, and the job's calls into the window would never be delivered.
+  while (job_.joinable()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void MainWindow::Input(std::function<void()> apply) {
+  if (job_.joinable()) {
+    heldInput_.push_back(std::move(apply));
+  } else {
+    apply();
+  }
 }
 
 void MainWindow::reject() {

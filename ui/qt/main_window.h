@@ -6,13 +6,21 @@
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
+#include <exception>
+#include <functional>
 #include <map>
+#include <thread>
+#include <vector>
 
 #include "ui/dialog.h"
 
 class MainWindow : public QDialog {
  public:
   explicit MainWindow(CVANTORNDlg& dlg);
+  // Waits for a running job first: the dialog must not be pulled from under it.
+  ~MainWindow() override;
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
 
   // The dialog's start-up, then the window made 100 pixels lower than the template.
   void InitDialog();
@@ -33,6 +41,13 @@ class MainWindow : public QDialog {
 
   // Runs a button's handler with the job buttons locked, and shows what it changed.
   void Run(void (CVANTORNDlg::*handler)());
+  // Starts a job that talks to the printer (up to seconds of waiting for one that does not answer)
+  // on a thread of its own, with the job buttons locked, and returns at once: the window keeps
+  // repainting and answering, and shows what the job changed once it has ended.
+  void StartJob(void (CVANTORNDlg::*handler)());
+  // Returns once the job StartJob started, if any, has ended and the window shows what it
+  // changed; the window's events are delivered meanwhile.
+  void WaitForJob();
 
   void reject() override;
 
@@ -42,6 +57,10 @@ class MainWindow : public QDialog {
  private:
   void Connect();
   void SyncFileKind();
+  // Hands the operator's input to the dialog's models: at once, or while a job runs (and reads
+  // them on its thread) once it has ended, in the order it came.
+  void Input(std::function<void()> apply);
+  void EndJob();
 
   CVANTORNDlg& dlg_;
   std::map<int, QWidget*> items_;
@@ -49,4 +68,7 @@ class MainWindow : public QDialog {
   QAction* service_ = nullptr;
   QLabel* fileKind_ = nullptr;
   int templateHeight_ = 0;
+  std::thread job_;                // joinable from StartJob to EndJob
+  std::exception_ptr jobFailure_;  // what the job threw, for the GUI thread to throw again
+  std::vector<std::function<void()>> heldInput_;
 };

@@ -1,5 +1,5 @@
 // The Qt window over the real dialog, drawn offscreen. Modal boxes are answered by a watcher that
-// records what each showed. Addresses: 127.0.0.70, 127.0.0.71 and 127.0.0.199
+// records what each showed. Addresses: 127.0.0.26, 127.0.0.70, 127.0.0.71 and 127.0.0.199
 // (testing/loopback.h).
 #include "ui/qt/main_window.h"
 
@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -26,6 +28,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -37,6 +40,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -470,6 +474,7 @@ TEST_F(MainWindowTest, FirmwareGoesFromTheChosenFileToATcpPrinter) {
   ASSERT_EQ(watcher.shown.size(), 1u);
   EXPECT_EQ(Item<QLineEdit>(kIdFilePath)->text().toStdString(), path);
   Item<QPushButton>(kIdPrinterFw)->click();
+  window_.WaitForJob();
 
   ASSERT_EQ(watcher.shown.size(), 3u);
   EXPECT_EQ(watcher.shown[1].title, "FIRMWARE");
@@ -521,6 +526,7 @@ TEST_F(MainWindowTest, ExtFontLoadsTheFontThePrinterTakes) {
                                 Item<QWidget>(kIdFileOpen)->isEnabled());
   };
   Item<QPushButton>(kIdExtFont)->click();
+  window_.WaitForJob();
 
   ASSERT_EQ(watcher.shown.size(), 2u);
   EXPECT_EQ(watcher.shown[0].title, "FONT");
@@ -539,6 +545,90 @@ TEST_F(MainWindowTest, ExtFontLoadsTheFontThePrinterTakes) {
   EXPECT_TRUE(frame.checksumOk);
   const std::span<const uint8_t> korean = FontImageOf(FontImageId::Korean).bytes;
   EXPECT_TRUE(std::equal(frame.payload.begin(), frame.payload.end(), korean.begin(), korean.end()));
+  EXPECT_TRUE(Item<QWidget>(kIdExtFont)->isEnabled());
+}
+
+// Tells each paint event a widget gets.
+class PaintSpy : public QObject {
+ public:
+  PaintSpy(QWidget& widget, std::function<void()> onPaint) : onPaint_(std::move(onPaint)) {
+    widget.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::Paint) onPaint_();
+    return false;
+  }
+
+ private:
+  std::function<void()> onPaint_;
+};
+
+// A printer that takes the identify command and never answers holds the job in its read window
+// for seconds. The window meanwhile runs its timers, repaints, shows the wait cursor, keeps the
+// job buttons, EXIT and its close locked, and keeps the operator's input for the job's end; the
+// job then ends with the message of a printer that gave no answer. Address: 127.0.0.26.
+TEST_F(MainWindowTest, WindowAnswersWhileTheJobWaitsForASilentPrinter) {
+  sim::Options options;
+  options.tcpAddress = "127.0.0.26";
+  options.faults.silent = true;
+  const std::unique_ptr<sim::PrinterSim> printer =
+      testing_support::StartedPrinter(std::move(options));
+  Start();
+  window_.show();
+  SelectPort(Item<QComboBox>(kIdPort)->findText("TCP/IP"));
+  auto* ip = Item<QLineEdit>(kIdIpAddress);
+  ip->setText("127.0.0.26");
+  emit ip->textEdited(ip->text());
+
+  std::vector<std::string> seen;  // what the GUI thread saw, in order
+  bool waiting = false;           // the printer has the identify command; the job waits
+  bool painted = false;
+  std::vector<bool> lockedEnabled;
+  bool waitCursor = false;
+  ModalWatcher watcher;
+  watcher.onShown = [&] { seen.emplace_back("message"); };
+  const PaintSpy paints(window_, [&] {
+    if (waiting && !std::exchange(painted, true)) seen.emplace_back("paint");
+  });
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (waiting || printer->Received().empty()) return;
+    waiting = true;
+    seen.emplace_back("timer");
+    const QCursor* cursor = QApplication::overrideCursor();
+    waitCursor = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+    for (int id : {kIdFileOpen, kIdPrinterFw, kIdExtFont, kIdOk})
+      lockedEnabled.push_back(Item<QWidget>(id)->isEnabled());
+    // A second job, EXIT or a close would take the port or the dialog from under this one.
+    Item<QPushButton>(kIdExtFont)->click();
+    Item<QPushButton>(kIdOk)->click();
+    seen.emplace_back(window_.close() ? "closed" : "close refused");
+    SelectPort(2);  // COM3
+    window_.update();
+  });
+  look.start(5);
+  Item<QPushButton>(kIdExtFont)->click();
+  window_.WaitForJob();
+  seen.emplace_back("job ended");
+
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"timer", "close refused", "paint", "message", "job ended"}));
+  EXPECT_TRUE(waitCursor);
+  EXPECT_EQ(lockedEnabled, std::vector<bool>(4, false));
+  ASSERT_EQ(watcher.shown.size(), 1u);
+  EXPECT_EQ(watcher.shown[0].title, "Port Error");
+  EXPECT_EQ(watcher.shown[0].text, "[3]Communication error. Unavailable to download.");
+  EXPECT_EQ(watcher.shown[0].icon, QMessageBox::Warning);
+  EXPECT_EQ(watcher.shown[0].details,
+            "the printer took the connection but gave no answer within 3 s");
+  EXPECT_EQ(printer->Connections(), 1u);
+  EXPECT_TRUE(window_.isVisible());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  // The port chosen during the job is in force once it has ended.
+  EXPECT_EQ(dlg_.m_cbPort.GetCurSel(), 2);
+  EXPECT_TRUE(Item<QWidget>(kIdBaud)->isEnabled());
   EXPECT_TRUE(Item<QWidget>(kIdExtFont)->isEnabled());
 }
 
@@ -585,6 +675,7 @@ TEST_F(MainWindowTest, WifiFirmwareGoesFromTheChosenFileToAUsbPrinter) {
       jobButtonsEnabled.push_back(Item<QWidget>(id)->isEnabled());
   };
   Item<QPushButton>(kIdWirelessFw)->click();
+  window_.WaitForJob();
   ASSERT_EQ(watcher.shown.size(), 3u);
   EXPECT_EQ(watcher.shown[1].title, "Wireless");
   EXPECT_EQ(watcher.shown[1].text, "Will you download WiFi firmware?");
@@ -634,6 +725,35 @@ TEST(QtWindowHostTest, ProgressWindowIsModelessAndGoesAway) {
   host.ProgressDestroy();
   EXPECT_EQ(host.progress(), nullptr);
   host.ProgressSetPos(1);  // after the window is gone: nothing to update
+}
+
+// A job's thread reaches the window through the host: each call runs on the GUI thread in the
+// order the job made it, the progress it only passes on included, and a box's answer comes back.
+TEST(QtWindowHostTest, CallsFromAJobsThreadRunOnTheGuiThreadInOrder) {
+  FakeMonitor monitor;
+  QtWindowHost host(monitor);
+  ModalWatcher watcher;
+  watcher.yesAnswers = 1;
+  std::vector<int> positions;  // the bar's position as each box came up
+  watcher.onShown = [&] {
+    positions.push_back(host.progress() != nullptr ? host.progress()->m_progress->value() : -1);
+  };
+  std::atomic<bool> done = false;
+  MsgAnswer answer = MsgAnswer::No;
+  std::thread job([&] {
+    host.ProgressCreate();
+    host.ProgressSetRange(0, 4);
+    host.ProgressSetPos(3);
+    answer = host.MessageBox("Go on?", "FIRMWARE", {MsgIcon::Question, MsgButtons::YesNo}, {});
+    host.ProgressDestroy();
+    done = true;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] {});  // wakes the loop below
+  });
+  while (!done) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  job.join();
+  EXPECT_EQ(answer, MsgAnswer::Yes);
+  EXPECT_EQ(positions, std::vector<int>{3});
+  EXPECT_EQ(host.progress(), nullptr);
 }
 
 // The operator sees the system's labels alone, and every filter shows the files that system would
@@ -780,6 +900,7 @@ TEST_F(MainWindowTest, ServiceStripPrintsThePatternAndResetsTheCounters) {
   Item<QCheckBox>(kIdSelf)->setChecked(false);
   ModalWatcher watcher;
   Item<QPushButton>(kIdPatternPrint)->click();
+  window_.WaitForJob();
   using namespace std::chrono_literals;
   ASSERT_TRUE(printer->WaitForBytes(142, 5s));
   const std::vector<uint8_t> received = printer->Received();

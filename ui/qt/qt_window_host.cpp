@@ -5,7 +5,9 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QStringList>
+#include <QThread>
 #include <QTreeView>
+#include <utility>
 
 #include "ui/progress_text.h"
 #include "ui/qt/template_dialog.h"
@@ -38,6 +40,24 @@ int ChosenEntry(const QFileDialog& dialog) {
     if (filters[i] == chosen || filters[i].startsWith(chosen + " (")) return static_cast<int>(i);
   }
   return 0;
+}
+
+bool OnGuiThread() {
+  return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// Runs call on the GUI thread. From another thread it returns once call has run there, or, told
+// Qt::QueuedConnection, at once: the progress of each block need not hold the transfer up while
+// the window paints, and the calls still run in the order they were made. A call from the GUI
+// thread itself runs at once: a blocking call into the caller's own thread would wait for itself.
+template <typename Call>
+void InGuiThread(Call&& call, Qt::ConnectionType fromOtherThread = Qt::BlockingQueuedConnection) {
+  if (OnGuiThread()) {
+    call();
+  } else {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::forward<Call>(call),
+                              fromOtherThread);
+  }
 }
 
 }  // namespace
@@ -82,10 +102,13 @@ MsgAnswer QtWindowHost::MessageBox(const std::string& text, const std::string& c
       break;
   }
   const bool yesNo = style.buttons == MsgButtons::YesNo;
-  QMessageBox box(icon, DialogText(caption), DialogText(text),
-                  yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner_);
-  if (!details.empty()) box.setDetailedText(QString::fromStdString(details));
-  const int answer = box.exec();
+  int answer = QMessageBox::Ok;
+  InGuiThread([&] {
+    QMessageBox box(icon, DialogText(caption), DialogText(text),
+                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner_);
+    if (!details.empty()) box.setDetailedText(QString::fromStdString(details));
+    answer = box.exec();
+  });
   if (!yesNo) return MsgAnswer::Ok;
   return answer == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
 }
@@ -96,59 +119,88 @@ MsgAnswer QtWindowHost::AppMessageBox(const std::string& text, MsgStyle style,
 }
 
 void QtWindowHost::BeginWaitCursor() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  InGuiThread([] { QApplication::setOverrideCursor(Qt::WaitCursor); });
 }
 
 void QtWindowHost::EndWaitCursor() {
-  QApplication::restoreOverrideCursor();
+  InGuiThread([] { QApplication::restoreOverrideCursor(); });
 }
 
 std::optional<FileChoice> QtWindowHost::OpenFileDialog(const std::string& filter) {
-  QFileDialog dialog(owner_);
-  SetUpOpenFileDialog(dialog, filter);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return FileChoice(dialog.selectedFiles().front().toStdString(), ChosenEntry(dialog));
+  std::optional<FileChoice> choice;
+  InGuiThread([&] {
+    QFileDialog dialog(owner_);
+    SetUpOpenFileDialog(dialog, filter);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    choice.emplace(dialog.selectedFiles().front().toStdString(), ChosenEntry(dialog));
+  });
+  return choice;
 }
 
 void QtWindowHost::ProgressCreate() {
-  progress_ = std::make_unique<PopupDlg>();
-  progress_->show();
-  progressStart_ = std::chrono::steady_clock::now();
+  InGuiThread([this] {
+    progress_ = std::make_unique<PopupDlg>();
+    progress_->show();
+    progressStart_ = std::chrono::steady_clock::now();
+  });
 }
 
 void QtWindowHost::ProgressSetRange(int lower, int upper) {
-  if (progress_) progress_->m_progress->setRange(lower, upper);
+  InGuiThread(
+      [this, lower, upper] {
+        if (progress_) progress_->m_progress->setRange(lower, upper);
+      },
+      Qt::QueuedConnection);
 }
 
 void QtWindowHost::ProgressSetPos(int position) {
-  if (progress_) progress_->m_progress->setValue(position);
+  InGuiThread(
+      [this, position] {
+        if (progress_) progress_->m_progress->setValue(position);
+      },
+      Qt::QueuedConnection);
 }
 
 void QtWindowHost::ProgressBytes(int64_t sent, int64_t total) {
-  if (!progress_) return;
-  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - progressStart_);
-  progress_->m_timeLeft->setText(
-      QString::fromStdString(ProgressPercentAndTimeLeft(sent, total, elapsed)));
+  // The time of the call, not of its turn on the GUI thread.
+  const auto now = std::chrono::steady_clock::now();
+  InGuiThread(
+      [this, sent, total, now] {
+        if (!progress_) return;
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(now - progressStart_);
+        progress_->m_timeLeft->setText(
+            QString::fromStdString(ProgressPercentAndTimeLeft(sent, total, elapsed)));
+      },
+      Qt::QueuedConnection);
 }
 
 void QtWindowHost::ProgressBusy(std::chrono::seconds idle) {
-  if (progress_) progress_->m_timeLeft->setText(QString::fromStdString(BusyText(idle)));
+  InGuiThread(
+      [this, idle] {
+        if (progress_) progress_->m_timeLeft->setText(QString::fromStdString(BusyText(idle)));
+      },
+      Qt::QueuedConnection);
 }
 
 void QtWindowHost::ProgressDestroy() {
-  progress_.reset();
+  InGuiThread([this] { progress_.reset(); });
 }
 
 void QtWindowHost::PumpMessages() {
-  QApplication::processEvents();
+  // A job on a thread of its own leaves the GUI thread's event loop running: nothing waits there.
+  if (OnGuiThread()) QApplication::processEvents();
 }
 
 void QtWindowHost::ShowAbout() {
-  CAboutDlg about(owner_);
-  about.exec();
+  InGuiThread([this] {
+    CAboutDlg about(owner_);
+    about.exec();
+  });
 }
 
 int QtWindowHost::RegisterDeviceNotification(DeviceClass deviceClass) {
-  return monitor_.Watch(deviceClass);
+  int error = 0;
+  InGuiThread([&] { error = monitor_.Watch(deviceClass); });
+  return error;
 }

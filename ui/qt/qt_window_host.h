@@ -1,5 +1,8 @@
 // The WindowHost of the Qt window: message boxes, the wait cursor, the open-file dialog and the
-// progress window as Qt widgets over the main window.
+// progress window as Qt widgets over the main window. A job calls it from a thread of its own:
+// every call then runs on the GUI thread, which alone touches widgets, and returns once it has run
+// there, with the operator's answer where there is one; the progress of each block is only
+// passed on, in order.
 #pragma once
 
 #include <QFileDialog>
