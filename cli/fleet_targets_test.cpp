@@ -31,7 +31,7 @@ TEST(FleetTargets, ListsNameAddressesAndPorts) {
        {"127.0.0.230"},
        "f:2: \"" + std::string(80, 'x') + "\"... (a line of 107 bytes) is neither"},
       {true,
-       R"([{"port":"TCP/IP","address":"127.0.0.231","answerMs":3},{"port":"com3","token":"_M31"}])",
+       R"([{"port":"TCP/IP","address":"127.0.0.231","answer_ms":3},{"port":"com3","token":"_M31"}])",
        {"127.0.0.231", "COM3"},
        ""},
       {true, R"([{"port":"TCP/IP"}])", {}, "f: printer 1 is on TCP/IP without an \"address\""},

@@ -4,17 +4,6 @@
 
 namespace sim {
 
-std::string Hex(const uint8_t* data, size_t size) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(2 * size);
-  for (size_t i = 0; i < size; ++i) {
-    out += kDigits[data[i] >> 4];
-    out += kDigits[data[i] & 0xF];
-  }
-  return out;
-}
-
 Event::Event(int64_t ms, std::string_view name)
     : text_("{\"t\":" + std::to_string(ms) + ",\"event\":" + JsonQuote(name)) {}
 

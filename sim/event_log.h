@@ -10,9 +10,6 @@
 
 namespace sim {
 
-// Bytes as lower-case hex digits without separators, e.g. "1d4944".
-std::string Hex(const uint8_t* data, size_t size);
-
 // Builds one event: {"t":<ms>,"event":"<name>" and the fields added after it}.
 class Event {
  public:

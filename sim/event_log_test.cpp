@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "testing/temp_dir.h"
+#include "util/text.h"
 
 namespace sim {
 namespace {
@@ -15,7 +16,7 @@ TEST(EventLogTest, WritesOneObjectPerLine) {
   EventLog log;
   ASSERT_TRUE(log.Open(dir / "events.jsonl"));
   const uint8_t command[] = {0x1D, 0x49, 0xA4};
-  log.Write(Event(7, "command").Text("hex", Hex(command, sizeof command)));
+  log.Write(Event(7, "command").Text("hex", HexText(command)));
   log.Write(Event(12, "frame")
                 .Number("mode", 100)
                 .Number("length", 327680)

@@ -24,6 +24,7 @@
 #include "sim/reboot_state.h"
 #include "sim/recording.h"
 #include "sim/transport.h"
+#include "util/text.h"
 
 namespace sim {
 namespace {
@@ -277,7 +278,7 @@ void PrinterSim::Impl::SendDue(Clock::time_point now) {
     replies.pop_front();
     if (!state.ShapeReply(bytes)) continue;
     transport->Write(bytes.data(), bytes.size());
-    events().Write(Event(events().Now(), "reply").Text("hex", Hex(bytes.data(), bytes.size())));
+    events().Write(Event(events().Now(), "reply").Text("hex", HexText(bytes)));
   }
 }
 
@@ -376,8 +377,7 @@ void PrinterSim::Impl::OnFrame(DecodedFrame frame) {
 
 void PrinterSim::Impl::OnOtherBytes(const uint8_t* data, size_t size) {
   matcher.Feed(data, size, [this](const Exchange& exchange) {
-    events().Write(Event(events().Now(), "command")
-                       .Text("hex", Hex(exchange.command.data(), exchange.command.size())));
+    events().Write(Event(events().Now(), "command").Text("hex", HexText(exchange.command)));
     if (!exchange.reply.empty()) {
       // Kept in the order they fall due, since a late reply may be overtaken by a prompt one.
       const Clock::time_point due = Clock::now() + options.profile.replyDelay + exchange.delay;
