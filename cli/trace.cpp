@@ -73,7 +73,7 @@ PortTraceFile::~PortTraceFile() {
 bool PortTraceFile::Open(const std::string& path, std::string* error) {
   // A trace is made new: a root run must not write through another user's link or over a file
   // that was there (the firmware image itself, named by mistake).
-  const Result<int> fd = CreateNewFile(path);
+  const Result<int, FileError> fd = CreateNewFile(path);
   if (!fd) {
     *error = fd.failure().reason;
     return false;
