@@ -81,7 +81,8 @@ std::string GatherTargets(const GlobalOptions& options, std::vector<FleetTarget>
     if (!error.empty()) return error;
   }
   if (!options.discoverPath.empty()) {
-    const Result<std::string, FileError> list = ReadSmallFile(options.discoverPath, kDiscoverListLimit);
+    const Result<std::string, FileError> list =
+        ReadSmallFile(options.discoverPath, kDiscoverListLimit);
     if (!list) return "--from-discover: " + list.failure().reason;
     std::string error = TargetsFromDiscoverList(list.value(), options.discoverPath, targets);
     if (!error.empty()) return error;

@@ -23,7 +23,8 @@ std::string ExposureWarning(const SettingValue& setting) {
          "file to root and a group of the users who need it (mode 0640)";
 }
 
-Result<std::optional<ConfiguredScrambleKey>, ScrambleKeyError> ParseFontScrambleKey(const SettingValue& setting) {
+Result<std::optional<ConfiguredScrambleKey>, ScrambleKeyError> ParseFontScrambleKey(
+    const SettingValue& setting) {
   FontScrambleKey key{};
   const std::string& text = setting.value;
   bool good = text.size() == 2 * key.size();
@@ -36,9 +37,8 @@ Result<std::optional<ConfiguredScrambleKey>, ScrambleKeyError> ParseFontScramble
   // The value itself stays out of the message: it is a secret of the printers' maker.
   if (!good) {
     return Failure{ScrambleKeyError::kKeyMalformed,
-                   "the font scramble key (" + std::string(kName) + ", " +
-                          std::string(kVariable) + ") read from " + setting.where +
-                          " is not 14 hexadecimal digits"};
+                   "the font scramble key (" + std::string(kName) + ", " + std::string(kVariable) +
+                       ") read from " + setting.where + " is not 14 hexadecimal digits"};
   }
   return std::optional<ConfiguredScrambleKey>{{key, ExposureWarning(setting)}};
 }

@@ -80,11 +80,13 @@ std::string Folder(const std::string& path) {
 // power cut.
 Result<void, LockError> SyncFolder(const std::string& dir) {
   const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return Failure{LockError::kLockFailed, "cannot open " + dir + ": " + std::strerror(errno)};
+  if (fd < 0)
+    return Failure{LockError::kLockFailed, "cannot open " + dir + ": " + std::strerror(errno)};
   const int synced = fsync(fd);
   const int error = errno;
   close(fd);
-  if (synced != 0) return Failure{LockError::kLockFailed, "cannot sync " + dir + ": " + std::strerror(error)};
+  if (synced != 0)
+    return Failure{LockError::kLockFailed, "cannot sync " + dir + ": " + std::strerror(error)};
   return {};
 }
 
@@ -96,7 +98,8 @@ Result<LockedFile, LockError> WriteJournal(const std::string& path, const Journa
   if (!file) return file.failure();
   if (const auto written = file.value().Write(EncodeJournal(record), true); !written) {
     unlink(temp.c_str());
-    return Failure{LockError::kLockFailed, "cannot write " + temp + ": " + written.failure().reason};
+    return Failure{LockError::kLockFailed,
+                   "cannot write " + temp + ": " + written.failure().reason};
   }
   if (rename(temp.c_str(), path.c_str()) != 0) {
     const int error = errno;
@@ -234,7 +237,8 @@ Result<void, LockError> QueueJournal::Settle(std::span<const MovedQueue> stillAw
   if (stillAway.empty()) {
     // Removed while still locked, so a start that takes the lock after this finds it gone.
     if (unlink(path_.c_str()) != 0 && errno != ENOENT) {
-      settled = Failure{LockError::kLockFailed, "cannot remove " + path_ + ": " + std::strerror(errno)};
+      settled =
+          Failure{LockError::kLockFailed, "cannot remove " + path_ + ": " + std::strerror(errno)};
     } else {
       settled = SyncFolder(dir_);
     }

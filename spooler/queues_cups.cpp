@@ -233,9 +233,9 @@ Result<void, SpoolerError> MoveQueuesAway(std::span<const MovedQueue> queues,
   if (queues.empty()) return {};
   std::optional<SpoolerConnection> http;
   if (const Result<void, SpoolerError> asked = AskSpooler(library, http, false); !asked) {
-    return Failure{SpoolerError::kNoSpoolerAnswers, "print queues: " + asked.failure().reason +
-                                                        ", so no queue was moved to " +
-                                                        NullDevice()};
+    return Failure{
+        SpoolerError::kNoSpoolerAnswers,
+        "print queues: " + asked.failure().reason + ", so no queue was moved to " + NullDevice()};
   }
   const CupsLibrary& cups = library.value();
   // One refused queue does not keep the others from their port: each is tried.
@@ -254,8 +254,9 @@ Result<void, SpoolerError> MoveQueuesAway(std::span<const MovedQueue> queues,
     }
   }
   if (refused == 0) return {};
-  return Failure{SpoolerError::kQueuesRefused, "print queues: the spooler refused " + std::to_string(refused) +
-                                     " of " + std::to_string(queues.size()) + " queues"};
+  return Failure{SpoolerError::kQueuesRefused, "print queues: the spooler refused " +
+                                                   std::to_string(refused) + " of " +
+                                                   std::to_string(queues.size()) + " queues"};
 }
 
 QueuesGivenBack GiveQueuesBack(std::span<const MovedQueue> queues, const SpoolerNote& note,

@@ -20,7 +20,8 @@ TEST(QueueMovesWithoutClientLibrary, AskNothingAndSaySo) {
   const std::string noSpooler =
       "print queues: no print spooler answers (" + absent.failure().reason + "), so no queue ";
 
-  const Result<std::vector<MovedQueue>, SpoolerError> found = FindQueuesOnPort("COM3:", 256, note, absent);
+  const Result<std::vector<MovedQueue>, SpoolerError> found =
+      FindQueuesOnPort("COM3:", 256, note, absent);
   ASSERT_FALSE(found);
   const Result<void, SpoolerError> away = MoveQueuesAway(moved, note, absent);
   ASSERT_FALSE(away);

@@ -216,8 +216,8 @@ class CVANTORNDlg {
   int m_nFmwModel = 0;          // ModelCode from a ".fmw" name, always equal to m_nFileModel
   int16_t m_bKorean = 0;        // nonzero: messages in Korean
   MovedQueues m_movedQueues{m_host};  // print queues currently moved away from the port
-  int m_nDownloadMode = 0;  // running job: 4 firmware, 5 font, 13 wireless module
-  int m_nPrinterModel = 0;  // ModelCode of the attached printer, from its identification
+  int m_nDownloadMode = 0;            // running job: 4 firmware, 5 font, 13 wireless module
+  int m_nPrinterModel = 0;            // ModelCode of the attached printer, from its identification
   int m_nFirmwareCount = 0;
   int m_nFontCount = 0;
   CheckBox m_chkSelf;  // what the pattern print sends

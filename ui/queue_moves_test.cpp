@@ -120,6 +120,17 @@ TEST_F(QueueMoves, MovingAgainGivesBackTheQueuesMovedBefore) {
   EXPECT_EQ(Queue("com4").deviceUri, "serial:/dev/ttyS3");
 }
 
+TEST_F(QueueMoves, TheHolderGivesItsQueuesBackWhenItEnds) {
+  AddQueue("com3", "serial:/dev/ttyS2?baud=9600");
+  {
+    MovedQueues moved(host_);
+    moved.Move("COM3:", milliseconds(0));
+    ASSERT_EQ(Queue("com3").deviceUri, "file:/dev/null");
+  }
+  EXPECT_EQ(Queue("com3").deviceUri, "serial:/dev/ttyS2?baud=9600");
+  EXPECT_EQ(Queue("com3").state, kIdle);
+}
+
 TEST_F(QueueMoves, PastTheTableQueuesStayOnTheirPort) {
   constexpr size_t kTable = MovedQueues::kCapacity;
   char name[16];

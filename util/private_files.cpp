@@ -41,12 +41,14 @@ std::string ModeText(mode_t mode) {
 
 Result<void, FileError> CheckPrivate(const struct stat& info, const std::string& path) {
   if (info.st_uid != geteuid()) {
-    return Failure{FileError::kFileRefused, path + " belongs to " + OwnerName(info.st_uid) + ", not to " +
-                          OwnerName(geteuid()) + " who runs this"};
+    return Failure{FileError::kFileRefused, path + " belongs to " + OwnerName(info.st_uid) +
+                                                ", not to " + OwnerName(geteuid()) +
+                                                " who runs this"};
   }
   if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    return Failure{FileError::kFileRefused, path + " may be changed by other users (mode " + ModeText(info.st_mode) +
-                          "); make it writable by its owner alone (chmod go-w)"};
+    return Failure{FileError::kFileRefused,
+                   path + " may be changed by other users (mode " + ModeText(info.st_mode) +
+                       "); make it writable by its owner alone (chmod go-w)"};
   }
   return {};
 }
@@ -66,8 +68,7 @@ Result<std::string, FileError> ReadSmallFile(const std::string& path, size_t lim
   struct stat named {};
   if (stat(path.c_str(), &named) != 0) {
     const int error = errno;
-    return Failure{ErrorOf(error),
-                   "cannot read " + path + ": " + std::strerror(error)};
+    return Failure{ErrorOf(error), "cannot read " + path + ": " + std::strerror(error)};
   }
   if (!S_ISREG(named.st_mode)) {
     return Failure{FileError::kFileRefused, "cannot read " + path + ": not a regular file"};
@@ -75,8 +76,7 @@ Result<std::string, FileError> ReadSmallFile(const std::string& path, size_t lim
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     const int error = errno;
-    return Failure{ErrorOf(error),
-                   "cannot read " + path + ": " + std::strerror(error)};
+    return Failure{ErrorOf(error), "cannot read " + path + ": " + std::strerror(error)};
   }
   std::string content;
   std::string refusal;
@@ -103,7 +103,8 @@ Result<std::string, FileError> ReadSmallFile(const std::string& path, size_t lim
     content.resize(done);
   }
   close(fd);
-  if (!refusal.empty()) return Failure{FileError::kFileRefused, "cannot read " + path + ": " + refusal};
+  if (!refusal.empty())
+    return Failure{FileError::kFileRefused, "cannot read " + path + ": " + refusal};
   return content;
 }
 
@@ -112,7 +113,8 @@ Result<int, FileError> CreateNewFile(const std::string& path) {
   if (fd < 0) {
     const int error = errno;
     if (error == EEXIST) {
-      return Failure{FileError::kFileRefused, path + " already exists; name a new file (nothing is written over one)"};
+      return Failure{FileError::kFileRefused,
+                     path + " already exists; name a new file (nothing is written over one)"};
     }
     return Failure{ErrorOf(error), "cannot create " + path + ": " + std::strerror(error)};
   }
@@ -125,14 +127,17 @@ Result<void, FileError> ReplaceFile(const std::string& path, const void* bytes, 
   Result<int, FileError> fd = CreateNewFile(temporary);
   if (!fd) return fd.failure();
   Result<void, FileError> written = WriteAll(fd.value(), bytes, size);
-  if (written && fsync(fd.value()) != 0) written = Failure{FileError::kFileRefused, std::strerror(errno)};
-  if (close(fd.value()) != 0 && written) written = Failure{FileError::kFileRefused, std::strerror(errno)};
+  if (written && fsync(fd.value()) != 0)
+    written = Failure{FileError::kFileRefused, std::strerror(errno)};
+  if (close(fd.value()) != 0 && written)
+    written = Failure{FileError::kFileRefused, std::strerror(errno)};
   if (written && rename(temporary.c_str(), path.c_str()) != 0) {
     written = Failure{FileError::kFileRefused, std::strerror(errno)};
   }
   if (!written) {
     unlink(temporary.c_str());
-    return Failure{FileError::kFileRefused, "cannot write " + path + ": " + written.failure().reason};
+    return Failure{FileError::kFileRefused,
+                   "cannot write " + path + ": " + written.failure().reason};
   }
   return {};
 }

@@ -71,12 +71,13 @@ TEST(ReadSmallFile, ReadsARegularFileWithinItsLimitAndRefusesTheRest) {
     size_t limit;
     std::optional<FileError> code;  // nothing: read
   };
-  const Case cases[] = {{dir / "small", 10, std::nullopt},
-                        {dir / "small", 9, FileError::kFileRefused},
-                        {dir / "fifo", 10, FileError::kFileRefused},  // without a writer: never waited on
-                        {dir.path(), 10, FileError::kFileRefused},
-                        {"/dev/zero", 10, FileError::kFileRefused},
-                        {dir / "absent", 10, FileError::kFileMissing}};
+  const Case cases[] = {
+      {dir / "small", 10, std::nullopt},
+      {dir / "small", 9, FileError::kFileRefused},
+      {dir / "fifo", 10, FileError::kFileRefused},  // without a writer: never waited on
+      {dir.path(), 10, FileError::kFileRefused},
+      {"/dev/zero", 10, FileError::kFileRefused},
+      {dir / "absent", 10, FileError::kFileMissing}};
   for (const Case& c : cases) {
     const Result<std::string, FileError> read = ReadSmallFile(c.path, c.limit);
     if (!c.code) {

@@ -62,7 +62,7 @@ std::mutex g_heldPortsMutex;
 // Far more than an owner line takes; a lock file longer than this names no owner.
 constexpr size_t kOwnerLineLimit = 4096;
 
-// The port's lock taken now, its owner written in it; on LockError::kLockHeld the reason names the holder.
+// The port's lock taken now, its owner written in it; on kLockHeld the reason names the holder.
 Result<LockedFile, LockError> TakePortLock(std::string_view port) {
   if (!UsableInFileName(port)) {
     return Failure{LockError::kLockFailed, "no lock for the port name " + std::string(port)};
@@ -78,7 +78,8 @@ Result<LockedFile, LockError> TakePortLock(std::string_view port) {
     const auto text = ReadSmallFile(path, kOwnerLineLimit);
     const std::string_view content = text ? std::string_view(text.value()) : std::string_view();
     const std::optional<RunOwner> owner = RunOwner::Decode(content.substr(0, content.find('\n')));
-    return Failure{LockError::kLockHeld, "in use by " + (owner ? owner->Name() : "another run of this tool")};
+    return Failure{LockError::kLockHeld,
+                   "in use by " + (owner ? owner->Name() : "another run of this tool")};
   }
   if (const auto written = lock.value().Write(ThisRun().Encode() + "\n", false); !written) {
     return Failure{LockError::kLockFailed, written.failure().reason};
@@ -126,7 +127,8 @@ Result<void, LockError> MakeStateDirectory(const std::string& dir) {
   for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
     const std::string part = dir.substr(0, slash);
     if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      return Failure{LockError::kLockFailed, "cannot make the folder " + part + ": " + SystemError(errno)};
+      return Failure{LockError::kLockFailed,
+                     "cannot make the folder " + part + ": " + SystemError(errno)};
     }
     if (slash == std::string::npos) break;
   }
@@ -177,7 +179,8 @@ Result<LockedFile, LockError> LockedFile::Take(const std::string& path, bool cre
   if (fd < 0) {
     if (errno == ENOENT) return Failure{LockError::kLockGone, path + " is gone"};
     if (errno == ELOOP) {
-      return Failure{LockError::kLockFailed, path + " is a symbolic link, which is never followed; remove it"};
+      return Failure{LockError::kLockFailed,
+                     path + " is a symbolic link, which is never followed; remove it"};
     }
     if (errno == EISDIR) return Failure{LockError::kLockFailed, path + " is a folder; remove it"};
     return Failure{LockError::kLockFailed, "cannot open " + path + ": " + SystemError(errno)};
@@ -192,10 +195,12 @@ Result<LockedFile, LockError> LockedFile::Take(const std::string& path, bool cre
     return Failure{LockError::kLockFailed, path + " is not a regular file; remove it"};
   }
   if (const auto checked = CheckPrivate(opened, path); !checked) {
-    return Failure{LockError::kLockFailed, checked.failure().reason + "; it was not used (remove it)"};
+    return Failure{LockError::kLockFailed,
+                   checked.failure().reason + "; it was not used (remove it)"};
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) return Failure{LockError::kLockHeld, path + " is locked by a live run"};
+    if (errno == EWOULDBLOCK)
+      return Failure{LockError::kLockHeld, path + " is locked by a live run"};
     return Failure{LockError::kLockFailed, "cannot lock " + path + ": " + SystemError(errno)};
   }
   // A run that finishes removes its file while it holds the lock, and one that rewrites it puts a

@@ -120,7 +120,8 @@ TEST(StateDirectory, IsTakenOnlyWhenItIsTheUsersAlone) {
       ADD_FAILURE() << c.name << ": cannot plant it";
       continue;
     }
-    for (const Result<void, LockError>& refused : {CheckStateDirectory(path), MakeStateDirectory(path)}) {
+    for (const Result<void, LockError>& refused :
+         {CheckStateDirectory(path), MakeStateDirectory(path)}) {
       ASSERT_FALSE(refused) << c.name;
       EXPECT_EQ(refused.failure().code, LockError::kLockFailed) << c.name;
       EXPECT_THAT(refused.failure().reason, HasSubstr("state folder " + path)) << c.name;

@@ -27,7 +27,8 @@ void ForEachSettingLine(std::string_view content, Found found) {
 
 // The setting's value in one file: nothing when the file is absent or does not name it. The last
 // line that names it wins, as a later line usually overrides an earlier one in such files.
-Result<std::optional<SettingValue>, FileError> ReadFromFile(const std::string& path, std::string_view name) {
+Result<std::optional<SettingValue>, FileError> ReadFromFile(const std::string& path,
+                                                            std::string_view name) {
   // A configuration file is a few lines; anything else (a FIFO, a device, a huge file) is not one.
   const Result<std::string, FileError> read = ReadSmallFile(path, kSettingsFileLimit);
   if (!read) {

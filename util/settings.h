@@ -46,8 +46,9 @@ std::vector<std::string> SettingFiles();
 // has not given one. Nothing when neither holds it. A file that exists but cannot be read, or is
 // not a regular file of at most kSettingsFileLimit bytes, fails (ReadSmallFile's failure), since
 // skipping it would silently take another value.
-Result<std::optional<SettingValue>, FileError> ReadSetting(std::string_view envName, std::string_view name,
-                                                const std::vector<std::string>& files);
+Result<std::optional<SettingValue>, FileError> ReadSetting(std::string_view envName,
+                                                           std::string_view name,
+                                                           const std::vector<std::string>& files);
 
 // A warning for each `name = value` line of files whose name is not in known, naming its file and
 // line: "/etc/vantorn/vantorn.conf line 3: font_scramble_kee is no setting (the settings:
