@@ -88,13 +88,14 @@ std::string GatherTargets(const GlobalOptions& options, std::vector<FleetTarget>
     targets.push_back({"TCP/IP", address.address, address.port});
   }
   if (!options.targetsPath.empty()) {
-    const Result<std::string> lines = ReadSmallFile(options.targetsPath, kTargetsLimit);
+    const Result<std::string, FileError> lines = ReadSmallFile(options.targetsPath, kTargetsLimit);
     if (!lines) return "--targets: " + lines.failure().reason;
     std::string error = TargetsFromLines(lines.value(), options.targetsPath, targets);
     if (!error.empty()) return error;
   }
   if (!options.discoverPath.empty()) {
-    const Result<std::string> list = ReadSmallFile(options.discoverPath, kDiscoverListLimit);
+    const Result<std::string, FileError> list =
+        ReadSmallFile(options.discoverPath, kDiscoverListLimit);
     if (!list) return "--from-discover: " + list.failure().reason;
     std::string error = TargetsFromDiscoverList(list.value(), options.discoverPath, targets);
     if (!error.empty()) return error;

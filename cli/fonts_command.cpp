@@ -199,7 +199,7 @@ ExitStatus Export(CommandContext& context) {
   std::vector<std::vector<std::string>> rows;
   const auto write = [&](const std::string& name, std::span<const uint8_t> bytes) {
     const std::string path = (dir / name).string();
-    const Status written = ReplaceFile(path, bytes.data(), bytes.size());
+    const Result<void, FileError> written = ReplaceFile(path, bytes.data(), bytes.size());
     if (!written) {
       context.dlg.m_host.Diagnostic(written.failure().reason);
       return false;

@@ -5,6 +5,7 @@
 
 #include "testing/private_cupsd.h"
 #include "testing/scoped_env.h"
+#include "ui/dialog.h"
 #include "ui/recording_host.h"
 #include "ui/scoped_queue_move.h"
 

@@ -79,9 +79,10 @@ TEST(QueueRecovery, TheNextStartGivesBackTheQueuesOfAKilledRun) {
   }
   ASSERT_EQ(Journals(state).size(), 1u);
   const std::string journal = Journals(state).front();
-  const Result<QueueJournal> taken = QueueJournal::TakeOver(journal);
+  const Result<QueueJournal, TakeOverError> taken = QueueJournal::TakeOver(journal);
   ASSERT_FALSE(taken);
-  EXPECT_EQ(taken.failure().code, kLockHeld) << "locked while its run lives";
+  EXPECT_EQ(taken.failure().code, TakeOverError{LockError::kLockHeld})
+      << "locked while its run lives";
   const std::string pid = std::to_string(run.pid());
   const std::string holder = "in use by vantorn process " + pid;
 

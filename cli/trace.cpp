@@ -69,19 +69,15 @@ PortTraceFile::~PortTraceFile() {
   (void)std::fclose(file_);
 }
 
-bool PortTraceFile::Open(const std::string& path, std::string* error) {
+Result<void, FileError> PortTraceFile::Open(const std::string& path) {
   // A trace is made new: a root run must not write through another user's link or over a file
   // that was there (the firmware image itself, named by mistake).
-  const Result<int> fd = CreateNewFile(path);
-  if (!fd) {
-    *error = fd.failure().reason;
-    return false;
-  }
+  const Result<int, FileError> fd = CreateNewFile(path);
+  if (!fd) return fd.failure();
   file_ = fdopen(fd.value(), "w");
   if (file_ == nullptr) {
-    *error = "cannot write " + path;
     close(fd.value());
-    return false;
+    return Failure{FileError::kFileRefused, "cannot write " + path};
   }
   const auto start = std::chrono::steady_clock::now();
   SetPortTrace([file = file_, start](PortDirection direction, const uint8_t* data, size_t length) {
@@ -92,7 +88,7 @@ bool PortTraceFile::Open(const std::string& path, std::string* error) {
     WriteNow(file, Milliseconds(std::chrono::steady_clock::now() - start) + " # " +
                        std::string(PortEndingText(ending)) + "\n");
   });
-  return true;
+  return {};
 }
 
 void PortTraceFile::Note(std::string_view name, std::string_view value) {

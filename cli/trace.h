@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "link/port_link.h"
+#include "util/private_files.h"
 
 // "12.345 > 1D 7E 04  .~.": milliseconds since the trace began, '>' sent or '<' received, the
 // bytes in hex, then as text (printable ASCII as itself, anything else as '.'), the text column
@@ -31,9 +32,9 @@ class PortTraceFile {
   PortTraceFile(const PortTraceFile&) = delete;
   PortTraceFile& operator=(const PortTraceFile&) = delete;
 
-  // Creates path, a new file private to the user, and installs the taps; false with the reason
-  // when anything already has the name (a file, a link) or the file cannot be made.
-  bool Open(const std::string& path, std::string* error);
+  // Creates path, a new file private to the user, and installs the taps; fails as CreateNewFile
+  // does when anything already has the name (a file, a link) or the file cannot be made.
+  Result<void, FileError> Open(const std::string& path);
 
   bool IsOpen() const { return file_ != nullptr; }
 

@@ -72,8 +72,8 @@ TEST(PortTraceFile, RecordsWhatTheLinkSendsAndHowEachLinkEnded) {
   const auto printer = testing_support::StartedPrinter(std::move(options));
   {
     PortTraceFile trace;
-    std::string error;
-    ASSERT_TRUE(trace.Open(dir / "trace.txt", &error)) << error;
+    const Result<void, FileError> opened = trace.Open(dir / "trace.txt");
+    ASSERT_TRUE(opened) << opened.failure().reason;
     trace.Note("port", "LPT3");
     ASSERT_EQ(PortOpen(FillPortConfig("LPT3", "LPT3", 0, 0, 0)), 0);
     EXPECT_EQ(PortWrite("AB", 2), 2);
@@ -113,9 +113,9 @@ TEST(PortTraceFile, IsMadeNewAndPrivateOrNotAtAll) {
                   "cannot create " + dir / "missing/trace.txt" + ": No such file or directory"}};
   for (const auto& c : refused) {
     PortTraceFile trace;
-    std::string error;
-    EXPECT_FALSE(trace.Open(c.path, &error));
-    EXPECT_EQ(error, c.error);
+    const Result<void, FileError> opened = trace.Open(c.path);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.failure().reason, c.error);
   }
   EXPECT_EQ(Contents(image), bytes);
 
@@ -127,8 +127,8 @@ TEST(PortTraceFile, IsMadeNewAndPrivateOrNotAtAll) {
   EXPECT_EQ(Contents(image), bytes);
 
   PortTraceFile trace;
-  std::string error;
-  ASSERT_TRUE(trace.Open(dir / "new.txt", &error)) << error;
+  const Result<void, FileError> opened = trace.Open(dir / "new.txt");
+  ASSERT_TRUE(opened) << opened.failure().reason;
   struct stat info {};
   ASSERT_EQ(stat((dir / "new.txt").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);

@@ -146,9 +146,10 @@ ExitStatus Run(const ParsedCommandLine& parsed, std::span<const std::string> arg
   }
 
   PortTraceFile trace;
-  std::string traceError;
-  if (!options.tracePath.empty() && !trace.Open(options.tracePath, &traceError)) {
-    return UsageError(options, out, err, "--trace: " + traceError);
+  if (!options.tracePath.empty()) {
+    if (const Result<void, FileError> opened = trace.Open(options.tracePath); !opened) {
+      return UsageError(options, out, err, "--trace: " + opened.failure().reason);
+    }
   }
   NoteTraceHeader(dlg, trace);
 

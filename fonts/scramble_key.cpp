@@ -23,7 +23,8 @@ std::string ExposureWarning(const SettingValue& setting) {
          "file to root and a group of the users who need it (mode 0640)";
 }
 
-Result<std::optional<ConfiguredScrambleKey>> ParseFontScrambleKey(const SettingValue& setting) {
+Result<std::optional<ConfiguredScrambleKey>, ScrambleKeyError> ParseFontScrambleKey(
+    const SettingValue& setting) {
   FontScrambleKey key{};
   const std::string& text = setting.value;
   bool good = text.size() == 2 * key.size();
@@ -35,18 +36,18 @@ Result<std::optional<ConfiguredScrambleKey>> ParseFontScrambleKey(const SettingV
   }
   // The value itself stays out of the message: it is a secret of the printers' maker.
   if (!good) {
-    return Failure{0, "the font scramble key (" + std::string(kName) + ", " +
-                          std::string(kVariable) + ") read from " + setting.where +
-                          " is not 14 hexadecimal digits"};
+    return Failure{ScrambleKeyError::kKeyMalformed,
+                   "the font scramble key (" + std::string(kName) + ", " + std::string(kVariable) +
+                       ") read from " + setting.where + " is not 14 hexadecimal digits"};
   }
   return std::optional<ConfiguredScrambleKey>{{key, ExposureWarning(setting)}};
 }
 
 }  // namespace
 
-Result<std::optional<ConfiguredScrambleKey>> ReadFontScrambleKey() {
+Result<std::optional<ConfiguredScrambleKey>, ScrambleKeyError> ReadFontScrambleKey() {
   auto setting = ReadSetting(kVariable, kName, SettingFiles());
-  if (!setting) return setting.failure();
+  if (!setting) return Failure{ScrambleKeyError::kKeyUnreadable, setting.failure().reason};
   if (!setting.value()) return std::optional<ConfiguredScrambleKey>{};
   return ParseFontScrambleKey(*setting.value());
 }

@@ -18,9 +18,15 @@ struct ConfiguredScrambleKey {
   std::string warning;
 };
 
+// Why no key could be read where one may be set.
+enum class ScrambleKeyError {
+  kKeyUnreadable,  // a configuration file that may hold it cannot be read; the reason names it
+  kKeyMalformed,   // the value is not 14 hexadecimal digits
+};
+
 // The configured key; nothing when no setting holds one. A malformed value fails with a reason
 // that names the setting and where it was read.
-Result<std::optional<ConfiguredScrambleKey>> ReadFontScrambleKey();
+Result<std::optional<ConfiguredScrambleKey>, ScrambleKeyError> ReadFontScrambleKey();
 
 // Where the key was looked for, by full paths, for a technician who set none or thinks they did:
 // with each line of those files that names no setting, since a misspelt name is the usual cause.

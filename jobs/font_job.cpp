@@ -43,7 +43,7 @@ std::string PayloadText(const FontFamilyEntry& entry, bool scrambled) {
 // The key for a payload that goes scrambled, or nullopt after the refusal's message: without the
 // right key the printer would store garbage, so nothing is sent.
 std::optional<FontScrambleKey> ScrambleKey(CVANTORNDlg& dlg) {
-  const Result<std::optional<ConfiguredScrambleKey>> key = ReadFontScrambleKey();
+  const auto key = ReadFontScrambleKey();
   if (!key) {
     dlg.ShowMessage(MsgId::FontScrambleKeyUnusable, key.failure().reason);
     return std::nullopt;

@@ -169,9 +169,9 @@ std::optional<PortOpenFailure> HeldByAnotherRun(const PortConfig& config) {
     default:
       return std::nullopt;
   }
-  const Status held = HoldPortLock(port);
+  const Result<void, LockError> held = HoldPortLock(port);
   if (held) return std::nullopt;
-  if (held.failure().code != kLockHeld) {
+  if (held.failure().code != LockError::kLockHeld) {
     return PortOpenFailure{device, "not opened without its lock: " + held.failure().reason, ""};
   }
   return PortOpenFailure{device, held.failure().reason, "it keeps the port until it ends"};

@@ -35,7 +35,8 @@ int MakeImage(int argc, char** argv) {
   const std::vector<uint8_t> image = sim::ImageBytes(kImageSize, argv[1]);
   // Written beside OUT and renamed over it: a link left under the name is replaced, never written
   // through.
-  if (const Status written = ReplaceFile(argv[2], image.data(), image.size()); !written) {
+  if (const Result<void, FileError> written = ReplaceFile(argv[2], image.data(), image.size());
+      !written) {
     (void)std::fprintf(stderr, "vantorn-make-image: %s\n", written.failure().reason.c_str());
     return 1;
   }

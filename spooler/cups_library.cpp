@@ -19,10 +19,10 @@ bool Find(void* library, const char* name, Function& slot) {
 
 }  // namespace
 
-Result<CupsLibrary> LoadCupsLibrary(const char* file) {
+CupsLibraryResult LoadCupsLibrary(const char* file) {
   void* library = dlopen(file, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
-    return Failure{kCupsLibraryMissing,
+    return Failure{CupsLibraryError::kCupsLibraryMissing,
                    "the CUPS client library cannot be loaded: " + LoaderError()};
   }
   CupsLibrary cups;
@@ -39,12 +39,12 @@ Result<CupsLibrary> LoadCupsLibrary(const char* file) {
   if (!found) {
     std::string reason = "the CUPS client library cannot be used: " + LoaderError();
     dlclose(library);
-    return Failure{kCupsFunctionMissing, std::move(reason)};
+    return Failure{CupsLibraryError::kCupsFunctionMissing, std::move(reason)};
   }
   return cups;
 }
 
-const Result<CupsLibrary>& SystemCupsLibrary() {
-  static const Result<CupsLibrary> system = LoadCupsLibrary("libcups.so.2");
+const CupsLibraryResult& SystemCupsLibrary() {
+  static const CupsLibraryResult system = LoadCupsLibrary("libcups.so.2");
   return system;
 }

@@ -29,14 +29,19 @@ struct CupsLibrary {
   decltype(&::ippPort) ippPort = nullptr;
 };
 
-// Failure codes of LoadCupsLibrary.
-inline constexpr int kCupsLibraryMissing = 1;   // the library cannot be loaded
-inline constexpr int kCupsFunctionMissing = 2;  // it loaded, but lacks a function of the table
+// Why the library cannot be used.
+enum class CupsLibraryError {
+  kCupsLibraryMissing,   // the library cannot be loaded
+  kCupsFunctionMissing,  // it loaded, but lacks a function of the table
+};
+
+// The library, or why it cannot be used.
+using CupsLibraryResult = Result<CupsLibrary, CupsLibraryError>;
 
 // Loads file (a file name the dynamic loader searches for, or a path) and finds every function of
 // the table in it. The reason of a failure carries the loader's words. A library that loaded
 // stays loaded for the rest of the process.
-Result<CupsLibrary> LoadCupsLibrary(const char* file);
+CupsLibraryResult LoadCupsLibrary(const char* file);
 
 // The system's client library, libcups.so.2: loaded on the first call, the same answer after it.
-const Result<CupsLibrary>& SystemCupsLibrary();
+const CupsLibraryResult& SystemCupsLibrary();

@@ -27,24 +27,27 @@ struct MovedQueue {
 // Receives one line at a time, in the order things happened.
 using SpoolerNote = std::function<void(const std::string&)>;
 
-// Failure codes of the operations below.
-inline constexpr int kNoSpoolerAnswers = 1;  // nothing was asked of any queue; the reason says so
-inline constexpr int kQueuesRefused = 2;     // some queues were refused, each noted as it was
+// Why the spooler did not do what was asked.
+enum class SpoolerError {
+  kNoSpoolerAnswers,  // nothing was asked of any queue; the reason says so
+  kQueuesRefused,     // some queues were refused, each noted as it was
+};
 
 // The local queues whose device is winPort's ("COM3:"), in the spooler's order: at most capacity
 // of them, and each one past that stays on its port with a note. For "USB:" they are the queues of
 // the printer a USB link opens (FindUsbPrinter), to be held. Nothing is changed. Fails with
 // kNoSpoolerAnswers when no spooler answers, or when the client library cannot be used (cups is
 // the library to use; tests pass one that failed to load).
-Result<std::vector<MovedQueue>> FindQueuesOnPort(
+Result<std::vector<MovedQueue>, SpoolerError> FindQueuesOnPort(
     const std::string& winPort, size_t capacity, const SpoolerNote& note,
-    const Result<CupsLibrary>& cups = SystemCupsLibrary());
+    const CupsLibraryResult& cups = SystemCupsLibrary());
 
 // Stops each queue, so that its jobs wait, and moves it to file:/dev/null unless it is held, with
 // a note for each. Every queue is tried; kQueuesRefused when any was refused, kNoSpoolerAnswers
 // when none could be.
-Status MoveQueuesAway(std::span<const MovedQueue> queues, const SpoolerNote& note,
-                      const Result<CupsLibrary>& cups = SystemCupsLibrary());
+Result<void, SpoolerError> MoveQueuesAway(std::span<const MovedQueue> queues,
+                                          const SpoolerNote& note,
+                                          const CupsLibraryResult& cups = SystemCupsLibrary());
 
 // How often a give-back asks a spooler that fails it, and how long it waits in between.
 struct GiveBackTries {
@@ -62,7 +65,9 @@ struct QueuesGivenBack {
   std::vector<std::string> leftAlone;  // "NAME (why)": changed by someone else meanwhile, or gone
   std::vector<std::string> refused;    // "NAME (why)": the rule would not give them back
   std::vector<MovedQueue> stillAway;   // the spooler refused them or did not answer, every time
-  std::string failure;                 // why, when stillAway is not empty: "no print spooler ..."
+  // How the last try ended: a failure exactly when stillAway is not empty, kNoSpoolerAnswers ("no
+  // print spooler answers ...") or kQueuesRefused ("the spooler refused (...)").
+  Result<void, SpoolerError> lastTry;
 
   bool complete() const { return stillAway.empty(); }
 };
@@ -74,5 +79,5 @@ struct QueuesGivenBack {
 // spooler refuses, or all when it does not answer, is asked again as tries says.
 QueuesGivenBack GiveQueuesBack(std::span<const MovedQueue> queues, const SpoolerNote& note,
                                const GiveBackTries& tries = {},
-                               const Result<CupsLibrary>& cups = SystemCupsLibrary(),
+                               const CupsLibraryResult& cups = SystemCupsLibrary(),
                                const GiveBackRule& rule = {});

@@ -70,32 +70,35 @@ std::string Folder(const std::string& path) {
 
 // The folder's entries are on the disk once this returns: a rename or an unlink survives a
 // power cut.
-Status SyncFolder(const std::string& dir) {
+Result<void, LockError> SyncFolder(const std::string& dir) {
   const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return Failure{kLockFailed, "cannot open " + dir + ": " + std::strerror(errno)};
+  if (fd < 0)
+    return Failure{LockError::kLockFailed, "cannot open " + dir + ": " + std::strerror(errno)};
   const int synced = fsync(fd);
   const int error = errno;
   close(fd);
-  if (synced != 0) return Failure{kLockFailed, "cannot sync " + dir + ": " + std::strerror(error)};
+  if (synced != 0)
+    return Failure{LockError::kLockFailed, "cannot sync " + dir + ": " + std::strerror(error)};
   return {};
 }
 
 // Puts record at path whole or not at all: a locked file beside it, written and synced, renamed
 // into place, the folder synced. The lock goes on with the file under its new name.
-Result<LockedFile> WriteJournal(const std::string& path, const JournalRecord& record) {
+Result<LockedFile, LockError> WriteJournal(const std::string& path, const JournalRecord& record) {
   const std::string temp = path + ".tmp";
-  Result<LockedFile> file = LockedFile::Take(temp, true);
+  Result<LockedFile, LockError> file = LockedFile::Take(temp, true);
   if (!file) return file.failure();
-  if (Status written = file.value().Write(EncodeJournal(record), true); !written) {
+  if (const auto written = file.value().Write(EncodeJournal(record), true); !written) {
     unlink(temp.c_str());
-    return Failure{kLockFailed, "cannot write " + temp + ": " + written.failure().reason};
+    return Failure{LockError::kLockFailed,
+                   "cannot write " + temp + ": " + written.failure().reason};
   }
   if (rename(temp.c_str(), path.c_str()) != 0) {
     const int error = errno;
     unlink(temp.c_str());
-    return Failure{kLockFailed, "cannot rename " + temp + ": " + std::strerror(error)};
+    return Failure{LockError::kLockFailed, "cannot rename " + temp + ": " + std::strerror(error)};
   }
-  if (Status synced = SyncFolder(Folder(path)); !synced) return synced.failure();
+  if (const auto synced = SyncFolder(Folder(path)); !synced) return synced.failure();
   return file;
 }
 
@@ -186,9 +189,10 @@ std::optional<JournalRecord> DecodeJournal(std::string_view text) {
   return std::nullopt;
 }
 
-Result<QueueJournal> QueueJournal::Begin(const std::string& dir, const std::string& winPort,
-                                         std::span<const MovedQueue> queues) {
-  if (Status made = MakeStateDirectory(dir); !made) return made.failure();
+Result<QueueJournal, LockError> QueueJournal::Begin(const std::string& dir,
+                                                    const std::string& winPort,
+                                                    std::span<const MovedQueue> queues) {
+  if (const auto made = MakeStateDirectory(dir); !made) return made.failure();
   // Unique to this run: a file of the same name can only be one a run before the last boot left,
   // which the next start still has to give back.
   static unsigned counter = 0;
@@ -198,34 +202,41 @@ Result<QueueJournal> QueueJournal::Begin(const std::string& dir, const std::stri
            std::to_string(++counter) + ".journal";
   } while (access(path.c_str(), F_OK) == 0);
   JournalRecord record{ThisRun(), winPort, {queues.begin(), queues.end()}};
-  Result<LockedFile> lock = WriteJournal(path, record);
+  Result<LockedFile, LockError> lock = WriteJournal(path, record);
   if (!lock) return lock.failure();
   return QueueJournal(dir, path, std::move(record), std::move(lock.value()));
 }
 
-Result<QueueJournal> QueueJournal::TakeOver(const std::string& path) {
-  Result<LockedFile> lock = LockedFile::Take(path, false);
-  if (!lock) return lock.failure();
-  const Result<std::string> text = lock.value().Read();
-  if (!text) return Failure{kLockFailed, "cannot read " + path + ": " + text.failure().reason};
+Result<QueueJournal, TakeOverError> QueueJournal::TakeOver(const std::string& path) {
+  Result<LockedFile, LockError> lock = LockedFile::Take(path, false);
+  if (!lock) return Failure<TakeOverError>{lock.failure().code, lock.failure().reason};
+  const Result<std::string, LockError> text = lock.value().Read();
+  if (!text) {
+    return Failure<TakeOverError>{LockError::kLockFailed,
+                                  "cannot read " + path + ": " + text.failure().reason};
+  }
   std::optional<JournalRecord> record = DecodeJournal(text.value());
-  if (!record) return Failure{kJournalUnreadable, path + " is not a journal of this tool"};
+  if (!record) {
+    return Failure<TakeOverError>{JournalError::kJournalUnreadable,
+                                  path + " is not a journal of this tool"};
+  }
   return QueueJournal(Folder(path), path, std::move(*record), std::move(lock.value()));
 }
 
-Status QueueJournal::Settle(std::span<const MovedQueue> stillAway) {
+Result<void, LockError> QueueJournal::Settle(std::span<const MovedQueue> stillAway) {
   if (!lock_) return {};
-  Status settled;
+  Result<void, LockError> settled;
   if (stillAway.empty()) {
     // Removed while still locked, so a start that takes the lock after this finds it gone.
     if (unlink(path_.c_str()) != 0 && errno != ENOENT) {
-      settled = Failure{kLockFailed, "cannot remove " + path_ + ": " + std::strerror(errno)};
+      settled =
+          Failure{LockError::kLockFailed, "cannot remove " + path_ + ": " + std::strerror(errno)};
     } else {
       settled = SyncFolder(dir_);
     }
   } else {
     record_.queues.assign(stillAway.begin(), stillAway.end());
-    Result<LockedFile> rewritten = WriteJournal(path_, record_);
+    Result<LockedFile, LockError> rewritten = WriteJournal(path_, record_);
     if (!rewritten) settled = rewritten.failure();
   }
   lock_.reset();
@@ -266,18 +277,19 @@ std::vector<std::string> GiveBackStrandedQueues(const std::string& dir, std::str
                                                 const GiveBackTries& tries) {
   std::vector<std::string> lines;
   // A folder someone else may write to holds nothing to act on; a missing one holds nothing.
-  if (const Status folder = CheckStateDirectory(dir); !folder) {
-    if (folder.failure().code != kLockGone) {
+  if (const auto folder = CheckStateDirectory(dir); !folder) {
+    if (folder.failure().code != LockError::kLockGone) {
       lines.push_back("print queues: no journal was read: " + folder.failure().reason);
     }
     return lines;
   }
   for (const std::string& path : JournalPaths(dir, winPort)) {
-    Result<QueueJournal> taken = QueueJournal::TakeOver(path);
+    Result<QueueJournal, TakeOverError> taken = QueueJournal::TakeOver(path);
     if (!taken) {
       // A live run's journal is its own business, and a finished one's is gone.
-      const int code = taken.failure().code;
-      if (code != kLockHeld && code != kLockGone) {
+      const TakeOverError& code = taken.failure().code;
+      if (code != TakeOverError{LockError::kLockHeld} &&
+          code != TakeOverError{LockError::kLockGone}) {
         lines.push_back("print queues: " + taken.failure().reason + "; it was left as it is");
       }
       continue;
@@ -293,15 +305,12 @@ std::vector<std::string> GiveBackStrandedQueues(const std::string& dir, std::str
     const std::optional<PortKind> kind = PortKindOf(PortNameOf(record.winPort));
     const bool moved =
         kind == PortKind::Serial || kind == PortKind::Parallel || kind == PortKind::Usb;
-    const Result<std::optional<LockedFile>> portLock =
+    const Result<std::optional<LockedFile>, LockError> portLock =
         moved ? BorrowPortLock(PortNameOf(record.winPort))
-              : Result<std::optional<LockedFile>>(std::optional<LockedFile>{});
+              : Result<std::optional<LockedFile>, LockError>(std::optional<LockedFile>{});
     if (!portLock) {
-      lines.push_back(
-          whose + Names(QueueNames(record.queues)) + " wait, since " +
-          (portLock.failure().code == kLockHeld
-               ? port + " is " + portLock.failure().reason
-               : "no lock for " + port + " can be taken (" + portLock.failure().reason + ")"));
+      lines.push_back(whose + Names(QueueNames(record.queues)) + " wait, since " +
+                      PortNotLocked(port, portLock.failure()));
       continue;
     }
     const GiveBackRule fits = [&record](const MovedQueue& queue, const std::string& device) {
@@ -319,9 +328,9 @@ std::vector<std::string> GiveBackStrandedQueues(const std::string& dir, std::str
     }
     if (!result.complete()) {
       lines.push_back(whose + "not given back: " + Names(QueueNames(result.stillAway)) + " (" +
-                      result.failure + "); the next start tries again");
+                      result.lastTry.failure().reason + "); the next start tries again");
     }
-    if (Status settled = journal.Settle(result.stillAway); !settled) {
+    if (const auto settled = journal.Settle(result.stillAway); !settled) {
       lines.push_back("print queues: " + settled.failure().reason);
     }
   }

@@ -14,14 +14,21 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "spooler/print_queues.h"
 #include "util/result.h"
 #include "util/run_lock.h"
 
-// Failure code of QueueJournal::TakeOver beside those of LockedFile::Take.
-inline constexpr int kJournalUnreadable = 4;
+// Why a journal cannot be taken over beside the failures of its lock file.
+enum class JournalError {
+  kJournalUnreadable,  // the file is not a whole journal
+};
+
+// What QueueJournal::TakeOver fails with: its lock file's failure (LockedFile::Take, reading it),
+// or a file that is no journal.
+using TakeOverError = std::variant<LockError, JournalError>;
 
 // What a journal holds.
 struct JournalRecord {
@@ -41,19 +48,20 @@ class QueueJournal {
   // Writes the journal of queues, about to be taken from winPort by this run, into dir: a file
   // written whole, synced, and renamed into place, the folder synced after, so that it is on the
   // disk before any queue changes. The journal stays locked while this object lives.
-  static Result<QueueJournal> Begin(const std::string& dir, const std::string& winPort,
-                                    std::span<const MovedQueue> queues);
+  // Fails as the state folder (MakeStateDirectory) or the journal's file (LockedFile) does.
+  static Result<QueueJournal, LockError> Begin(const std::string& dir, const std::string& winPort,
+                                               std::span<const MovedQueue> queues);
 
   // Takes over the journal at path from a run that has ended: fails with kLockHeld while its run
   // lives, kLockGone when that run removed or replaced it meanwhile, kLockFailed when it cannot be
   // opened, and kJournalUnreadable for a file that is not a whole journal (left as it is).
-  static Result<QueueJournal> TakeOver(const std::string& path);
+  static Result<QueueJournal, TakeOverError> TakeOver(const std::string& path);
 
   const JournalRecord& record() const { return record_; }
 
   // After a give-back: removes the journal when nothing is still away, else rewrites it with what
   // is. Either way the lock goes, so the next start tries again with what is left.
-  Status Settle(std::span<const MovedQueue> stillAway);
+  Result<void, LockError> Settle(std::span<const MovedQueue> stillAway);
 
   const std::string& path() const { return path_; }
 

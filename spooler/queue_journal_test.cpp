@@ -140,7 +140,7 @@ TEST_F(StrandedQueues, LiveRunsAndOtherPortsAreLeftAlone) {
   LeaveAway({{"receipts", "serial:/dev/ttyS2", false, false}});
   std::filesystem::rename(dir_ / "queues-COM3-4242-1.journal", dir_ / "queues-COM4-4242-1.journal");
   const std::vector<MovedQueue> live{{"live", "serial:/dev/ttyS2", false, false}};
-  Result<QueueJournal> journal = QueueJournal::Begin(dir_.path(), "COM3:", live);
+  Result<QueueJournal, LockError> journal = QueueJournal::Begin(dir_.path(), "COM3:", live);
   ASSERT_TRUE(journal) << journal.failure().reason;
   std::ofstream(dir_ / "queues-COM3-9-1.journal") << "not a journal\n";
 

@@ -39,7 +39,7 @@ class SpoolerConnection {
 };
 
 // Why a spooler cannot be asked; a library that cannot be used is a spooler that cannot be asked.
-std::string NoSpoolerAnswers(const Result<CupsLibrary>& cups) {
+std::string NoSpoolerAnswers(const CupsLibraryResult& cups) {
   if (!cups) return "no print spooler answers (" + cups.failure().reason + ")";
   return "no print spooler answers at " + std::string(cups.value().cupsServer()) + " (" +
          cups.value().cupsLastErrorString() + ")";
@@ -98,10 +98,11 @@ const std::string& NullDevice() {
   return device;
 }
 
-// Connects http to the spooler and lists its local queues (when list is true). Empty when it
-// answered, else why not.
-std::string AskSpooler(const Result<CupsLibrary>& library, std::optional<SpoolerConnection>& http,
-                       bool list, std::vector<LocalQueue>* queues = nullptr) {
+// Connects http to the spooler and lists its local queues (when list is true); fails with
+// kNoSpoolerAnswers when it does not answer.
+Result<void, SpoolerError> AskSpooler(const CupsLibraryResult& library,
+                                      std::optional<SpoolerConnection>& http, bool list,
+                                      std::vector<LocalQueue>* queues = nullptr) {
   if (library) {
     http.emplace(library.value());
     if (!http->Connect()) {
@@ -112,7 +113,8 @@ std::string AskSpooler(const Result<CupsLibrary>& library, std::optional<Spooler
       if (!listed) http.reset();
     }
   }
-  return http ? std::string() : NoSpoolerAnswers(library);
+  if (!http) return Failure{SpoolerError::kNoSpoolerAnswers, NoSpoolerAnswers(library)};
+  return {};
 }
 
 // A job sent to file:/dev/null is thrown away, and a new device restarts a printing job there: so
@@ -133,17 +135,21 @@ bool GiveBack(const CupsLibrary& cups, http_t* http, const MovedQueue& queue,
          (queue.wasStopped || QueueRequest(cups, http, IPP_OP_RESUME_PRINTER, queue.name));
 }
 
-// One try of a give-back: the queues the spooler refused, or all when it did not answer, with
-// why in failure. The rest go to result.
-std::vector<MovedQueue> TryGiveBack(std::span<const MovedQueue> queues, QueuesGivenBack& result,
-                                    std::string& failure, const SpoolerNote& note,
-                                    const Result<CupsLibrary>& library, const GiveBackRule& rule) {
+// One try of a give-back of pending: what the spooler took back, and what it was right not to,
+// goes to result; pending keeps the queues the spooler refused, or all when it did not answer, and
+// the failure says why.
+Result<void, SpoolerError> TryGiveBack(std::vector<MovedQueue>& pending, QueuesGivenBack& result,
+                                       const SpoolerNote& note, const CupsLibraryResult& library,
+                                       const GiveBackRule& rule) {
   std::optional<SpoolerConnection> http;
   std::vector<LocalQueue> listed;
-  failure = AskSpooler(library, http, true, &listed);
-  if (!http) return {queues.begin(), queues.end()};
+  if (Result<void, SpoolerError> asked = AskSpooler(library, http, true, &listed); !asked) {
+    return asked;
+  }
   const CupsLibrary& cups = library.value();
-  std::vector<MovedQueue> refused;
+  const std::vector<MovedQueue> queues = std::move(pending);
+  pending.clear();
+  Result<void, SpoolerError> tried;
   for (const MovedQueue& queue : queues) {
     const auto now = std::find_if(listed.begin(), listed.end(),
                                   [&queue](const LocalQueue& q) { return q.name == queue.name; });
@@ -174,29 +180,32 @@ std::vector<MovedQueue> TryGiveBack(std::span<const MovedQueue> queues, QueuesGi
                        : " prints to " + PrintableText(queue.deviceUri) + " again"));
       result.back.push_back(name);
     } else {
-      failure = std::string("the spooler refused (") + cups.cupsLastErrorString() + ")";
+      tried = Failure{SpoolerError::kQueuesRefused,
+                      std::string("the spooler refused (") + cups.cupsLastErrorString() + ")"};
       note("print queues: the spooler did not give back " + name + " (" +
            cups.cupsLastErrorString() + ")");
-      refused.push_back(queue);
+      pending.push_back(queue);
     }
   }
-  return refused;
+  return tried;
 }
 
 }  // namespace
 
-Result<std::vector<MovedQueue>> FindQueuesOnPort(const std::string& winPort, size_t capacity,
-                                                 const SpoolerNote& note,
-                                                 const Result<CupsLibrary>& library) {
+Result<std::vector<MovedQueue>, SpoolerError> FindQueuesOnPort(const std::string& winPort,
+                                                               size_t capacity,
+                                                               const SpoolerNote& note,
+                                                               const CupsLibraryResult& library) {
   const bool usb = PortKindOf(PortNameOf(winPort)) == PortKind::Usb;
   // The USB printer's queues are those of the printer the link opens; without one there are none.
   const std::optional<UsbPrinter> printer = usb ? FindUsbPrinter() : std::nullopt;
   if (usb && !printer) return std::vector<MovedQueue>{};
   std::optional<SpoolerConnection> http;
   std::vector<LocalQueue> listed;
-  if (const std::string failure = AskSpooler(library, http, true, &listed); !http) {
-    return Failure{kNoSpoolerAnswers, "print queues: " + failure + ", so no queue printing to " +
-                                          PortNameOf(winPort) + " was moved"};
+  if (const Result<void, SpoolerError> asked = AskSpooler(library, http, true, &listed); !asked) {
+    return Failure{SpoolerError::kNoSpoolerAnswers, "print queues: " + asked.failure().reason +
+                                                        ", so no queue printing to " +
+                                                        PortNameOf(winPort) + " was moved"};
   }
   std::vector<MovedQueue> found;
   for (const LocalQueue& queue : listed) {
@@ -214,13 +223,15 @@ Result<std::vector<MovedQueue>> FindQueuesOnPort(const std::string& winPort, siz
   return found;
 }
 
-Status MoveQueuesAway(std::span<const MovedQueue> queues, const SpoolerNote& note,
-                      const Result<CupsLibrary>& library) {
+Result<void, SpoolerError> MoveQueuesAway(std::span<const MovedQueue> queues,
+                                          const SpoolerNote& note,
+                                          const CupsLibraryResult& library) {
   if (queues.empty()) return {};
   std::optional<SpoolerConnection> http;
-  if (const std::string failure = AskSpooler(library, http, false); !http) {
-    return Failure{kNoSpoolerAnswers,
-                   "print queues: " + failure + ", so no queue was moved to " + NullDevice()};
+  if (const Result<void, SpoolerError> asked = AskSpooler(library, http, false); !asked) {
+    return Failure{
+        SpoolerError::kNoSpoolerAnswers,
+        "print queues: " + asked.failure().reason + ", so no queue was moved to " + NullDevice()};
   }
   const CupsLibrary& cups = library.value();
   // One refused queue does not keep the others from their port: each is tried.
@@ -239,21 +250,21 @@ Status MoveQueuesAway(std::span<const MovedQueue> queues, const SpoolerNote& not
     }
   }
   if (refused == 0) return {};
-  return Failure{kQueuesRefused, "print queues: the spooler refused " + std::to_string(refused) +
-                                     " of " + std::to_string(queues.size()) + " queues"};
+  return Failure{SpoolerError::kQueuesRefused, "print queues: the spooler refused " +
+                                                   std::to_string(refused) + " of " +
+                                                   std::to_string(queues.size()) + " queues"};
 }
 
 QueuesGivenBack GiveQueuesBack(std::span<const MovedQueue> queues, const SpoolerNote& note,
-                               const GiveBackTries& tries, const Result<CupsLibrary>& library,
+                               const GiveBackTries& tries, const CupsLibraryResult& library,
                                const GiveBackRule& rule) {
   QueuesGivenBack result;
   std::vector<MovedQueue> pending(queues.begin(), queues.end());
   for (int attempt = 1; !pending.empty(); ++attempt) {
-    std::string failure;
-    pending = TryGiveBack(pending, result, failure, note, library, rule);
+    Result<void, SpoolerError> tried = TryGiveBack(pending, result, note, library, rule);
     if (pending.empty()) break;
     if (attempt >= tries.attempts) {
-      result.failure = failure;
+      result.lastTry = std::move(tried);
       result.stillAway = std::move(pending);
       break;
     }

@@ -19,10 +19,10 @@
 #include "ui/controls.h"
 #include "ui/messages.h"
 #include "ui/resources.h"
+#include "ui/scoped_queue_move.h"
 #include "ui/window_host.h"
 
 struct ProbeReply;
-class QueueJournal;
 
 inline constexpr int32_t kIconResource = 128;
 inline constexpr int32_t kLogoBitmap = 161;
@@ -169,24 +169,14 @@ class CVANTORNDlg {
   int32_t ProbeModule(const PortConfig& config, std::span<const uint8_t> probe, int32_t replySize,
                       std::span<const uint8_t> afterReply, ProbeReply& reply);
 
-  // The print queues around a download on a serial, parallel or USB port. winPort is a port list
-  // entry with ':' appended (m_strWinPort); "TCP/IP:" has no queues. MoveQueuesToFile takes the
-  // port for this run (a port another run of ours holds moves nothing and says so), first gives
-  // back the queues a run that ended left away from it, then remembers every local queue that
-  // prints to winPort, journals them (spooler/queue_journal.h), stops each so that its jobs wait,
-  // moves it to "FILE:" (a queue of the USB printer keeps its device) and then waits pause, only
-  // when something moved; queues it remembered before are given back first. SetQueuePorts moves
-  // the remembered queues to "FILE:" (stopped) or, for any other port, back to the device each had,
-  // started again unless it was stopped before, and settles the journal; every queue is tried, and
-  // false when any was not moved. RestoreQueuePorts gives every remembered queue back and forgets
-  // them. A spooler that cannot be reached, a machine without the CUPS client library, or a
-  // journal that cannot be written moves nothing, and the host's Diagnostic says so. They are
-  // defined in queue_moves.cpp, over spooler/print_queues.h.
-  static constexpr std::chrono::milliseconds kQueueMovePause{3000};
-  bool MoveQueuesToFile(const std::string& winPort,
-                        std::chrono::milliseconds pause = kQueueMovePause);
-  bool SetQueuePorts(const std::string& newPort);
-  bool RestoreQueuePorts(const std::string& winPort);
+  // The print queues around a download on a serial, parallel or USB port, held in m_movedQueues
+  // (ui/scoped_queue_move.h says what a move does). winPort is a port list entry with ':' appended
+  // (m_strWinPort); "TCP/IP:" has no queues. MoveQueuesToFile gives back the queues it moved
+  // before, then moves those printing to winPort; RestoreQueuePorts gives every moved queue back
+  // and forgets them. They are defined in queue_moves.cpp, over spooler/print_queues.h.
+  void MoveQueuesToFile(const std::string& winPort,
+                        std::chrono::milliseconds pause = MovedQueues::kPause);
+  void RestoreQueuePorts();
   // The start-up's look for print queues that runs which have ended left away from their port:
   // gives them back and, when there were any, shows one message box naming them.
   void RecoverStrandedQueues();
@@ -224,18 +214,9 @@ class CVANTORNDlg {
   int m_nFileModel = 0;         // ModelCode of the chosen file
   int m_nFmwModel = 0;          // ModelCode from a ".fmw" name, always equal to m_nFileModel
   int16_t m_bKorean = 0;        // nonzero: messages in Korean
-  uint32_t m_nQueueCount = 0;   // print queues currently moved away from the port
-  std::array<std::string, 256> m_strQueueNames;  // entries 0 to m_nQueueCount - 1 are valid
-  std::array<std::string, 256> m_strQueueUris;   // each one's device URI, options included
-  std::array<bool, 256> m_bQueueWasStopped{};    // each one was stopped before it was moved
-  std::array<bool, 256> m_bQueueHeld{};          // each one only stopped, its device kept (USB)
-  // Deletes the journal where its type is known (queue_moves.cpp).
-  struct JournalDeleter {
-    void operator()(QueueJournal* journal) const;
-  };
-  std::unique_ptr<QueueJournal, JournalDeleter> m_queueJournal;  // locked while queues are away
-  int m_nDownloadMode = 0;  // running job: 4 firmware, 5 font, 13 wireless module
-  int m_nPrinterModel = 0;  // ModelCode of the attached printer, from its identification
+  MovedQueues m_movedQueues{m_host};  // print queues currently moved away from the port
+  int m_nDownloadMode = 0;            // running job: 4 firmware, 5 font, 13 wireless module
+  int m_nPrinterModel = 0;            // ModelCode of the attached printer, from its identification
   int m_nFirmwareCount = 0;
   int m_nFontCount = 0;
   CheckBox m_chkSelf;  // what the pattern print sends

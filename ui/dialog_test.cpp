@@ -54,7 +54,7 @@ TEST_F(DialogTest, StartUpFillsListsAndLeavesNoFileChosen) {
   EXPECT_EQ(dlg_.m_nFileKind, 0);
   EXPECT_EQ(dlg_.m_nPrinterModel, 0);
   EXPECT_EQ(dlg_.m_nDownloadMode, 0);
-  EXPECT_EQ(dlg_.m_nQueueCount, 0u);
+  EXPECT_TRUE(dlg_.m_movedQueues.queues().empty());
   EXPECT_TRUE(host_.calls.empty());
 }
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <span>
 #include <vector>
 
 #include "testing/child_process.h"
@@ -68,14 +69,15 @@ TEST_F(QueueMoves, MovesExactlyTheQueuesOnThePortAndGivesEachItsOwnDeviceBack) {
   ASSERT_EQ(disable.Finish(milliseconds(20000)), 0) << disable.err();
 
   const auto before = std::chrono::steady_clock::now();
-  EXPECT_TRUE(dlg_.MoveQueuesToFile("COM3:", milliseconds(300)));
+  dlg_.MoveQueuesToFile("COM3:", milliseconds(300));
   EXPECT_GE(std::chrono::steady_clock::now() - before, milliseconds(300));
 
   // In the spooler's order, which is by name.
-  ASSERT_EQ(dlg_.m_nQueueCount, 3u);
-  EXPECT_EQ(dlg_.m_strQueueNames[0], shelly);
-  EXPECT_EQ(dlg_.m_strQueueNames[1], "com3-options");
-  EXPECT_EQ(dlg_.m_strQueueNames[2], "com3-stopped");
+  const std::span<const MovedQueue> moved = dlg_.m_movedQueues.queues();
+  ASSERT_EQ(moved.size(), 3u);
+  EXPECT_EQ(moved[0].name, shelly);
+  EXPECT_EQ(moved[1].name, "com3-options");
+  EXPECT_EQ(moved[2].name, "com3-stopped");
   for (const char* name : {"a;b$c`d&e|f", "com3-options", "com3-stopped"}) {
     EXPECT_EQ(Queue(name).deviceUri, "file:/dev/null") << name;
     EXPECT_EQ(Queue(name).state, kStopped) << name;
@@ -84,8 +86,8 @@ TEST_F(QueueMoves, MovesExactlyTheQueuesOnThePortAndGivesEachItsOwnDeviceBack) {
     EXPECT_EQ(Queue(name).state, kIdle) << name;
   }
 
-  EXPECT_TRUE(dlg_.RestoreQueuePorts("COM3:"));
-  EXPECT_EQ(dlg_.m_nQueueCount, 0u);
+  dlg_.RestoreQueuePorts();
+  EXPECT_TRUE(dlg_.m_movedQueues.queues().empty());
   for (const auto& [name, uri] : queues) EXPECT_EQ(Queue(name).deviceUri, uri) << name;
   EXPECT_EQ(Queue(shelly).state, kIdle);
   EXPECT_EQ(Queue("com3-options").state, kIdle);
@@ -96,10 +98,10 @@ TEST_F(QueueMoves, NoQueueOnThePortMovesNothingAndDoesNotWait) {
   AddQueue("com4", "serial:/dev/ttyS3");
   AddQueue("lpt1", "parallel:/dev/lp0");
   const auto before = std::chrono::steady_clock::now();
-  EXPECT_TRUE(dlg_.MoveQueuesToFile("COM3:", milliseconds(60000)));
+  dlg_.MoveQueuesToFile("COM3:", milliseconds(60000));
   EXPECT_LT(std::chrono::steady_clock::now() - before, milliseconds(30000));
-  EXPECT_EQ(dlg_.m_nQueueCount, 0u);
-  EXPECT_TRUE(dlg_.RestoreQueuePorts("COM3:"));
+  EXPECT_TRUE(dlg_.m_movedQueues.queues().empty());
+  dlg_.RestoreQueuePorts();
   EXPECT_EQ(Queue("com4").deviceUri, "serial:/dev/ttyS3");
   EXPECT_EQ(Queue("lpt1").state, kIdle);
   EXPECT_TRUE(host_.notes.empty());
@@ -112,28 +114,39 @@ TEST_F(QueueMoves, MovingAgainGivesBackTheQueuesMovedBefore) {
   dlg_.MoveQueuesToFile("COM4:", milliseconds(0));
   EXPECT_EQ(Queue("com3").deviceUri, "serial:/dev/ttyS2?baud=9600");
   EXPECT_EQ(Queue("com3").state, kIdle);
-  ASSERT_EQ(dlg_.m_nQueueCount, 1u);
-  EXPECT_EQ(dlg_.m_strQueueNames[0], "com4");
-  dlg_.RestoreQueuePorts("COM4:");
+  ASSERT_EQ(dlg_.m_movedQueues.queues().size(), 1u);
+  EXPECT_EQ(dlg_.m_movedQueues.queues()[0].name, "com4");
+  dlg_.RestoreQueuePorts();
   EXPECT_EQ(Queue("com4").deviceUri, "serial:/dev/ttyS3");
 }
 
+TEST_F(QueueMoves, TheHolderGivesItsQueuesBackWhenItEnds) {
+  AddQueue("com3", "serial:/dev/ttyS2?baud=9600");
+  {
+    MovedQueues moved(host_);
+    moved.Move("COM3:", milliseconds(0));
+    ASSERT_EQ(Queue("com3").deviceUri, "file:/dev/null");
+  }
+  EXPECT_EQ(Queue("com3").deviceUri, "serial:/dev/ttyS2?baud=9600");
+  EXPECT_EQ(Queue("com3").state, kIdle);
+}
+
 TEST_F(QueueMoves, PastTheTableQueuesStayOnTheirPort) {
-  constexpr size_t kTable = std::tuple_size_v<decltype(CVANTORNDlg::m_strQueueNames)>;
+  constexpr size_t kTable = MovedQueues::kCapacity;
   char name[16];
   for (size_t i = 0; i <= kTable; ++i) {
     (void)std::snprintf(name, sizeof name, "q%03zu", i);
     AddQueue(name, "serial:/dev/ttyS2");
   }
   dlg_.MoveQueuesToFile("COM3:", milliseconds(0));
-  ASSERT_EQ(dlg_.m_nQueueCount, kTable);
-  EXPECT_EQ(dlg_.m_strQueueNames[kTable - 1], "q255");
+  ASSERT_EQ(dlg_.m_movedQueues.queues().size(), kTable);
+  EXPECT_EQ(dlg_.m_movedQueues.queues()[kTable - 1].name, "q255");
   EXPECT_EQ(Queue("q255").deviceUri, "file:/dev/null");
   EXPECT_EQ(Queue("q256").deviceUri, "serial:/dev/ttyS2");
   EXPECT_EQ(Queue("q256").state, kIdle);
   ASSERT_EQ(host_.notes.size(), kTable + 1);
   EXPECT_NE(host_.notes[0].find("q256 stays on it"), std::string::npos) << host_.notes[0];
-  dlg_.RestoreQueuePorts("COM3:");
+  dlg_.RestoreQueuePorts();
   EXPECT_EQ(Queue("q255").deviceUri, "serial:/dev/ttyS2");
   EXPECT_EQ(Queue("q255").state, kIdle);
 }
@@ -202,7 +215,7 @@ TEST_F(QueueMoves, NoJobIsLostWhileTheQueueIsMoved) {
   ASSERT_FALSE(line.ReadFor(milliseconds(20000)).empty()) << "the first job is printing";
 
   dlg_.MoveQueuesToFile("COM3:", milliseconds(0));
-  ASSERT_EQ(dlg_.m_nQueueCount, 1u);
+  ASSERT_EQ(dlg_.m_movedQueues.queues().size(), 1u);
   const int secondJob = cupsPrintFile2(CUPS_HTTP_DEFAULT, "receipts", (files / "second").c_str(),
                                        "second", rawCount, raw);
   cupsFreeOptions(rawCount, raw);
@@ -216,7 +229,7 @@ TEST_F(QueueMoves, NoJobIsLostWhileTheQueueIsMoved) {
   for (int i = 0; i < jobCount; ++i) EXPECT_EQ(jobs[i].state, IPP_JSTATE_PENDING) << jobs[i].id;
   cupsFreeJobs(jobCount, jobs);
 
-  dlg_.RestoreQueuePorts("COM3:");
+  dlg_.RestoreQueuePorts();
   EXPECT_EQ(Queue("receipts").deviceUri, uri);
   const std::string printed = line.ReadUntil(second, milliseconds(60000));
   EXPECT_TRUE(printed.ends_with(first + second))
@@ -231,16 +244,16 @@ TEST(QueueMovesWithoutSpooler, MoveNothingAndSaySo) {
   NotingHost host;
   CVANTORNDlg dlg(host);
   const auto before = std::chrono::steady_clock::now();
-  EXPECT_TRUE(dlg.MoveQueuesToFile("COM3:", milliseconds(60000)));
+  dlg.MoveQueuesToFile("COM3:", milliseconds(60000));
   EXPECT_LT(std::chrono::steady_clock::now() - before, milliseconds(30000));
-  EXPECT_EQ(dlg.m_nQueueCount, 0u);
+  EXPECT_TRUE(dlg.m_movedQueues.queues().empty());
   ASSERT_EQ(host.notes.size(), 1u);
   const std::string& note = host.notes[0];
   EXPECT_TRUE(note.starts_with("print queues: no print spooler answers at " +
                                (dir / "no-cupsd.sock") + " ("))
       << note;
   EXPECT_TRUE(note.ends_with("), so no queue printing to COM3 was moved")) << note;
-  EXPECT_TRUE(dlg.RestoreQueuePorts("COM3:"));
+  dlg.RestoreQueuePorts();
   cupsSetServer(nullptr);
 }
 

@@ -10,12 +10,17 @@
 
 namespace {
 
-Status WriteAll(int fd, const void* bytes, size_t size) {
+// What the system's error number says about a name.
+FileError ErrorOf(int error) {
+  return error == ENOENT || error == ENOTDIR ? FileError::kFileMissing : FileError::kFileRefused;
+}
+
+Result<void, FileError> WriteAll(int fd, const void* bytes, size_t size) {
   const auto* data = static_cast<const char*>(bytes);
   for (size_t done = 0; done < size;) {
     const ssize_t put = write(fd, data + done, size - done);
     if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return Failure{0, std::strerror(errno)};
+    if (put < 0) return Failure{FileError::kFileRefused, std::strerror(errno)};
     done += static_cast<size_t>(put);
   }
   return {};
@@ -34,41 +39,44 @@ std::string ModeText(mode_t mode) {
   return text;
 }
 
-Status CheckPrivate(const struct stat& info, const std::string& path) {
+Result<void, FileError> CheckPrivate(const struct stat& info, const std::string& path) {
   if (info.st_uid != geteuid()) {
-    return Failure{0, path + " belongs to " + OwnerName(info.st_uid) + ", not to " +
-                          OwnerName(geteuid()) + " who runs this"};
+    return Failure{FileError::kFileRefused, path + " belongs to " + OwnerName(info.st_uid) +
+                                                ", not to " + OwnerName(geteuid()) +
+                                                " who runs this"};
   }
   if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    return Failure{0, path + " may be changed by other users (mode " + ModeText(info.st_mode) +
-                          "); make it writable by its owner alone (chmod go-w)"};
+    return Failure{FileError::kFileRefused,
+                   path + " may be changed by other users (mode " + ModeText(info.st_mode) +
+                       "); make it writable by its owner alone (chmod go-w)"};
   }
   return {};
 }
 
-Status CheckPrivatePath(const std::string& path) {
+Result<void, FileError> CheckPrivatePath(const std::string& path) {
   struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) return Failure{0, path + ": " + std::strerror(errno)};
+  if (lstat(path.c_str(), &info) != 0) {
+    const int error = errno;
+    return Failure{ErrorOf(error), path + ": " + std::strerror(error)};
+  }
   return CheckPrivate(info, path);
 }
 
-Result<std::string> ReadSmallFile(const std::string& path, size_t limit) {
+Result<std::string, FileError> ReadSmallFile(const std::string& path, size_t limit) {
   // A device is refused before it is opened: opening one can already act (a serial line raises
   // its control lines). The look after the open catches what was swapped in meanwhile.
   struct stat named {};
   if (stat(path.c_str(), &named) != 0) {
     const int error = errno;
-    return Failure{error == ENOENT || error == ENOTDIR ? kFileMissing : kFileRefused,
-                   "cannot read " + path + ": " + std::strerror(error)};
+    return Failure{ErrorOf(error), "cannot read " + path + ": " + std::strerror(error)};
   }
   if (!S_ISREG(named.st_mode)) {
-    return Failure{kFileRefused, "cannot read " + path + ": not a regular file"};
+    return Failure{FileError::kFileRefused, "cannot read " + path + ": not a regular file"};
   }
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     const int error = errno;
-    return Failure{error == ENOENT || error == ENOTDIR ? kFileMissing : kFileRefused,
-                   "cannot read " + path + ": " + std::strerror(error)};
+    return Failure{ErrorOf(error), "cannot read " + path + ": " + std::strerror(error)};
   }
   std::string content;
   std::string refusal;
@@ -95,35 +103,41 @@ Result<std::string> ReadSmallFile(const std::string& path, size_t limit) {
     content.resize(done);
   }
   close(fd);
-  if (!refusal.empty()) return Failure{kFileRefused, "cannot read " + path + ": " + refusal};
+  if (!refusal.empty())
+    return Failure{FileError::kFileRefused, "cannot read " + path + ": " + refusal};
   return content;
 }
 
-Result<int> CreateNewFile(const std::string& path) {
+Result<int, FileError> CreateNewFile(const std::string& path) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
-    if (errno == EEXIST) {
-      return Failure{0, path + " already exists; name a new file (nothing is written over one)"};
+    const int error = errno;
+    if (error == EEXIST) {
+      return Failure{FileError::kFileRefused,
+                     path + " already exists; name a new file (nothing is written over one)"};
     }
-    return Failure{0, "cannot create " + path + ": " + std::strerror(errno)};
+    return Failure{ErrorOf(error), "cannot create " + path + ": " + std::strerror(error)};
   }
   return fd;
 }
 
-Status ReplaceFile(const std::string& path, const void* bytes, size_t size) {
+Result<void, FileError> ReplaceFile(const std::string& path, const void* bytes, size_t size) {
   // A name of our own beside the target, made new: O_EXCL refuses anything planted there.
   const std::string temporary = path + ".tmp" + std::to_string(getpid());
-  Result<int> fd = CreateNewFile(temporary);
+  Result<int, FileError> fd = CreateNewFile(temporary);
   if (!fd) return fd.failure();
-  Status written = WriteAll(fd.value(), bytes, size);
-  if (written && fsync(fd.value()) != 0) written = Failure{0, std::strerror(errno)};
-  if (close(fd.value()) != 0 && written) written = Failure{0, std::strerror(errno)};
+  Result<void, FileError> written = WriteAll(fd.value(), bytes, size);
+  if (written && fsync(fd.value()) != 0)
+    written = Failure{FileError::kFileRefused, std::strerror(errno)};
+  if (close(fd.value()) != 0 && written)
+    written = Failure{FileError::kFileRefused, std::strerror(errno)};
   if (written && rename(temporary.c_str(), path.c_str()) != 0) {
-    written = Failure{0, std::strerror(errno)};
+    written = Failure{FileError::kFileRefused, std::strerror(errno)};
   }
   if (!written) {
     unlink(temporary.c_str());
-    return Failure{0, "cannot write " + path + ": " + written.failure().reason};
+    return Failure{FileError::kFileRefused,
+                   "cannot write " + path + ": " + written.failure().reason};
   }
   return {};
 }

@@ -9,9 +9,12 @@
 
 #include "util/result.h"
 
-// Failure codes of ReadSmallFile.
-inline constexpr int kFileMissing = 1;  // nothing has the name (or a folder on the way is missing)
-inline constexpr int kFileRefused = 2;  // not a regular file, too long, or unreadable; reason says
+// Why a file cannot be used as asked.
+enum class FileError {
+  kFileMissing,  // nothing has the name (or a folder on the way is missing)
+  kFileRefused,  // anything else: not a regular file, too long, not private, already there, or
+                 // the system would not read or write it; the reason says which
+};
 
 // The name of the user uid, or "user 1234" when it has none; for the messages about who owns what.
 std::string OwnerName(uid_t uid);
@@ -20,20 +23,20 @@ std::string ModeText(mode_t mode);
 
 // Succeeds when what info describes is owned by the effective user and nobody else may write to it;
 // else a failure naming path, its owner or mode, and what to do.
-Status CheckPrivate(const struct stat& info, const std::string& path);
+Result<void, FileError> CheckPrivate(const struct stat& info, const std::string& path);
 // The same for path itself, a symbolic link not followed.
-Status CheckPrivatePath(const std::string& path);
+Result<void, FileError> CheckPrivatePath(const std::string& path);
 
 // The whole of path when it is a regular file of at most limit bytes. A FIFO or a device is
 // refused without being opened; a file that grows past limit while it is read is refused.
-Result<std::string> ReadSmallFile(const std::string& path, size_t limit);
+Result<std::string, FileError> ReadSmallFile(const std::string& path, size_t limit);
 
 // A new file at path, open for writing, private to the user (0600): fails when anything already
 // has the name, a symbolic link included, so that nothing is ever written through a planted link
 // or over a file that was there. The descriptor is the caller's to close.
-Result<int> CreateNewFile(const std::string& path);
+Result<int, FileError> CreateNewFile(const std::string& path);
 
 // Writes bytes to a new private file beside path, waits until it is on the disk and renames it to
 // path, replacing whatever had the name (a link is replaced, not followed): a reader never sees
 // half a file, and an old file survives a failure. Nothing is left behind on a failure.
-Status ReplaceFile(const std::string& path, const void* bytes, size_t size);
+Result<void, FileError> ReplaceFile(const std::string& path, const void* bytes, size_t size);

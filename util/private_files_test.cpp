@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -32,13 +33,13 @@ TEST(CreateNewFile, MakesAPrivateFileAndNeverTakesAnExistingName) {
   Write(victim, "precious");
   ASSERT_EQ(symlink(victim.c_str(), (dir / "link").c_str()), 0);
   for (const std::string& name : {victim, dir / "link"}) {
-    const Result<int> fd = CreateNewFile(name);
+    const Result<int, FileError> fd = CreateNewFile(name);
     ASSERT_FALSE(fd) << name;
     EXPECT_NE(fd.failure().reason.find("already exists"), std::string::npos);
   }
   EXPECT_EQ(Content(victim), "precious");
 
-  const Result<int> fd = CreateNewFile(dir / "new");
+  const Result<int, FileError> fd = CreateNewFile(dir / "new");
   ASSERT_TRUE(fd) << fd.failure().reason;
   close(fd.value());
   struct stat info {};
@@ -68,22 +69,23 @@ TEST(ReadSmallFile, ReadsARegularFileWithinItsLimitAndRefusesTheRest) {
   struct Case {
     std::string path;
     size_t limit;
-    int code;  // 0: read
+    std::optional<FileError> code;  // nothing: read
   };
-  const Case cases[] = {{dir / "small", 10, 0},
-                        {dir / "small", 9, kFileRefused},
-                        {dir / "fifo", 10, kFileRefused},  // without a writer: never waited on
-                        {dir.path(), 10, kFileRefused},
-                        {"/dev/zero", 10, kFileRefused},
-                        {dir / "absent", 10, kFileMissing}};
+  const Case cases[] = {
+      {dir / "small", 10, std::nullopt},
+      {dir / "small", 9, FileError::kFileRefused},
+      {dir / "fifo", 10, FileError::kFileRefused},  // without a writer: never waited on
+      {dir.path(), 10, FileError::kFileRefused},
+      {"/dev/zero", 10, FileError::kFileRefused},
+      {dir / "absent", 10, FileError::kFileMissing}};
   for (const Case& c : cases) {
-    const Result<std::string> read = ReadSmallFile(c.path, c.limit);
-    if (c.code == 0) {
+    const Result<std::string, FileError> read = ReadSmallFile(c.path, c.limit);
+    if (!c.code) {
       ASSERT_TRUE(read) << read.failure().reason;
       EXPECT_EQ(read.value(), "0123456789");
     } else {
       ASSERT_FALSE(read) << c.path;
-      EXPECT_EQ(read.failure().code, c.code) << c.path;
+      EXPECT_EQ(read.failure().code, *c.code) << c.path;
       EXPECT_NE(read.failure().reason.find(c.path), std::string::npos);
     }
   }
@@ -93,13 +95,13 @@ TEST(CheckPrivate, RefusesWhatOthersMayChange) {
   testing_support::TempDir dir;
   EXPECT_TRUE(CheckPrivatePath(dir.path()));
   ASSERT_EQ(chmod(dir.path().c_str(), 0770), 0);
-  const Status shared = CheckPrivatePath(dir.path());
+  const Result<void, FileError> shared = CheckPrivatePath(dir.path());
   ASSERT_FALSE(shared);
   EXPECT_NE(shared.failure().reason.find("mode 0770"), std::string::npos);
   ASSERT_EQ(chmod(dir.path().c_str(), 0700), 0);
   if (geteuid() == 0) {
     ASSERT_EQ(chown(dir.path().c_str(), 65534, 65534), 0);
-    const Status foreign = CheckPrivatePath(dir.path());
+    const Result<void, FileError> foreign = CheckPrivatePath(dir.path());
     ASSERT_FALSE(foreign);
     EXPECT_NE(foreign.failure().reason.find("belongs to"), std::string::npos);
     ASSERT_EQ(chown(dir.path().c_str(), 0, 0), 0);

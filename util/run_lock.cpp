@@ -63,25 +63,26 @@ std::mutex g_heldPortsMutex;
 constexpr size_t kOwnerLineLimit = 4096;
 
 // The port's lock taken now, its owner written in it; on kLockHeld the reason names the holder.
-Result<LockedFile> TakePortLock(std::string_view port) {
+Result<LockedFile, LockError> TakePortLock(std::string_view port) {
   if (!UsableInFileName(port)) {
-    return Failure{kLockFailed, "no lock for the port name " + std::string(port)};
+    return Failure{LockError::kLockFailed, "no lock for the port name " + std::string(port)};
   }
   const std::string dir = StateDirectory();
-  if (Status made = MakeStateDirectory(dir); !made)
-    return Failure{kLockFailed, made.failure().reason};
+  if (const auto made = MakeStateDirectory(dir); !made)
+    return Failure{LockError::kLockFailed, made.failure().reason};
   const std::string path = dir + "/port-" + std::string(port) + ".lock";
-  Result<LockedFile> lock = LockedFile::Take(path, true);
+  Result<LockedFile, LockError> lock = LockedFile::Take(path, true);
   if (!lock) {
-    if (lock.failure().code != kLockHeld) return lock;
+    if (lock.failure().code != LockError::kLockHeld) return lock;
     // The holder wrote its name right after it took the lock; a holder caught in between has none.
-    const Result<std::string> text = ReadSmallFile(path, kOwnerLineLimit);
+    const auto text = ReadSmallFile(path, kOwnerLineLimit);
     const std::string_view content = text ? std::string_view(text.value()) : std::string_view();
     const std::optional<RunOwner> owner = RunOwner::Decode(content.substr(0, content.find('\n')));
-    return Failure{kLockHeld, "in use by " + (owner ? owner->Name() : "another run of this tool")};
+    return Failure{LockError::kLockHeld,
+                   "in use by " + (owner ? owner->Name() : "another run of this tool")};
   }
-  if (Status written = lock.value().Write(ThisRun().Encode() + "\n", false); !written) {
-    return Failure{kLockFailed, written.failure().reason};
+  if (const auto written = lock.value().Write(ThisRun().Encode() + "\n", false); !written) {
+    return Failure{LockError::kLockFailed, written.failure().reason};
   }
   return lock;
 }
@@ -98,7 +99,7 @@ std::string StateDirectory() {
   return state.empty() ? state : state + "/vantorn";
 }
 
-Status CheckStateDirectory(const std::string& dir) {
+Result<void, LockError> CheckStateDirectory(const std::string& dir) {
   // What to do is the same whatever is wrong: runs trust the folder's locks and journals, so it is
   // the user's alone, or another is named.
   static constexpr std::string_view kOtherFolder =
@@ -107,31 +108,32 @@ Status CheckStateDirectory(const std::string& dir) {
   struct stat info {};
   if (lstat(dir.c_str(), &info) != 0) {
     const int error = errno;
-    return Failure{error == ENOENT ? kLockGone : kLockFailed,
+    return Failure{error == ENOENT ? LockError::kLockGone : LockError::kLockFailed,
                    "state folder " + dir + ": " + SystemError(error)};
   }
   if (!S_ISDIR(info.st_mode)) {
-    return Failure{kLockFailed,
+    return Failure{LockError::kLockFailed,
                    "state folder " + dir + " is not a folder" + std::string(kOtherFolder)};
   }
-  if (Status checked = CheckPrivate(info, dir); !checked) {
-    return Failure{kLockFailed,
+  if (const auto checked = CheckPrivate(info, dir); !checked) {
+    return Failure{LockError::kLockFailed,
                    "state folder " + checked.failure().reason + std::string(kOtherFolder)};
   }
   return {};
 }
 
-Status MakeStateDirectory(const std::string& dir) {
-  if (dir.empty()) return Failure{kLockFailed, "no state folder (HOME is not set)"};
+Result<void, LockError> MakeStateDirectory(const std::string& dir) {
+  if (dir.empty()) return Failure{LockError::kLockFailed, "no state folder (HOME is not set)"};
   for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
     const std::string part = dir.substr(0, slash);
     if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      return Failure{kLockFailed, "cannot make the folder " + part + ": " + SystemError(errno)};
+      return Failure{LockError::kLockFailed,
+                     "cannot make the folder " + part + ": " + SystemError(errno)};
     }
     if (slash == std::string::npos) break;
   }
-  if (Status checked = CheckStateDirectory(dir); !checked) {
-    return Failure{kLockFailed, checked.failure().reason};
+  if (auto checked = CheckStateDirectory(dir); !checked) {
+    return Failure{LockError::kLockFailed, checked.failure().reason};
   }
   return {};
 }
@@ -168,35 +170,38 @@ const RunOwner& ThisRun() {
   return self;
 }
 
-Result<LockedFile> LockedFile::Take(const std::string& path, bool create) {
+Result<LockedFile, LockError> LockedFile::Take(const std::string& path, bool create) {
   // O_NONBLOCK and O_NOCTTY: whatever was planted under the name is refused below, never waited
   // on or made this process's terminal.
   const int flags =
       O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | (create ? O_CREAT : 0);
   const int fd = open(path.c_str(), flags, 0600);
   if (fd < 0) {
-    if (errno == ENOENT) return Failure{kLockGone, path + " is gone"};
+    if (errno == ENOENT) return Failure{LockError::kLockGone, path + " is gone"};
     if (errno == ELOOP) {
-      return Failure{kLockFailed, path + " is a symbolic link, which is never followed; remove it"};
+      return Failure{LockError::kLockFailed,
+                     path + " is a symbolic link, which is never followed; remove it"};
     }
-    if (errno == EISDIR) return Failure{kLockFailed, path + " is a folder; remove it"};
-    return Failure{kLockFailed, "cannot open " + path + ": " + SystemError(errno)};
+    if (errno == EISDIR) return Failure{LockError::kLockFailed, path + " is a folder; remove it"};
+    return Failure{LockError::kLockFailed, "cannot open " + path + ": " + SystemError(errno)};
   }
   LockedFile file(fd);
   // A file that another user made, or may change, says nothing a run can trust.
   struct stat opened {};
   if (fstat(fd, &opened) != 0) {
-    return Failure{kLockFailed, "cannot look at " + path + ": " + SystemError(errno)};
+    return Failure{LockError::kLockFailed, "cannot look at " + path + ": " + SystemError(errno)};
   }
   if (!S_ISREG(opened.st_mode)) {
-    return Failure{kLockFailed, path + " is not a regular file; remove it"};
+    return Failure{LockError::kLockFailed, path + " is not a regular file; remove it"};
   }
-  if (Status checked = CheckPrivate(opened, path); !checked) {
-    return Failure{kLockFailed, checked.failure().reason + "; it was not used (remove it)"};
+  if (const auto checked = CheckPrivate(opened, path); !checked) {
+    return Failure{LockError::kLockFailed,
+                   checked.failure().reason + "; it was not used (remove it)"};
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) return Failure{kLockHeld, path + " is locked by a live run"};
-    return Failure{kLockFailed, "cannot lock " + path + ": " + SystemError(errno)};
+    if (errno == EWOULDBLOCK)
+      return Failure{LockError::kLockHeld, path + " is locked by a live run"};
+    return Failure{LockError::kLockFailed, "cannot lock " + path + ": " + SystemError(errno)};
   }
   // A run that finishes removes its file while it holds the lock, and one that rewrites it puts a
   // new file in its place: the lock taken must be on the file the path names now.
@@ -204,7 +209,7 @@ Result<LockedFile> LockedFile::Take(const std::string& path, bool create) {
   struct stat named {};
   if (fstat(fd, &locked) != 0 || stat(path.c_str(), &named) != 0 || locked.st_ino != named.st_ino ||
       locked.st_dev != named.st_dev) {
-    return Failure{kLockGone, path + " was removed or replaced"};
+    return Failure{LockError::kLockGone, path + " was removed or replaced"};
   }
   return file;
 }
@@ -223,46 +228,52 @@ LockedFile::~LockedFile() {
   if (fd_ >= 0) close(fd_);
 }
 
-Result<std::string> LockedFile::Read() const {
+Result<std::string, LockError> LockedFile::Read() const {
   std::string text;
   char buffer[4096];
   for (off_t offset = 0;;) {
     const ssize_t got = pread(fd_, buffer, sizeof buffer, offset);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return Failure{kLockFailed, SystemError(errno)};
+    if (got < 0) return Failure{LockError::kLockFailed, SystemError(errno)};
     if (got == 0) return text;
     text.append(buffer, static_cast<size_t>(got));
     offset += got;
   }
 }
 
-Status LockedFile::Write(std::string_view text, bool durable) {
-  if (ftruncate(fd_, 0) != 0) return Failure{kLockFailed, SystemError(errno)};
+Result<void, LockError> LockedFile::Write(std::string_view text, bool durable) {
+  if (ftruncate(fd_, 0) != 0) return Failure{LockError::kLockFailed, SystemError(errno)};
   for (size_t done = 0; done < text.size();) {
     const ssize_t put =
         pwrite(fd_, text.data() + done, text.size() - done, static_cast<off_t>(done));
     if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return Failure{kLockFailed, SystemError(errno)};
+    if (put < 0) return Failure{LockError::kLockFailed, SystemError(errno)};
     done += static_cast<size_t>(put);
   }
-  if (durable && fsync(fd_) != 0) return Failure{kLockFailed, SystemError(errno)};
+  if (durable && fsync(fd_) != 0) return Failure{LockError::kLockFailed, SystemError(errno)};
   return {};
 }
 
-Status HoldPortLock(std::string_view port) {
+Result<void, LockError> HoldPortLock(std::string_view port) {
   const std::lock_guard<std::mutex> guard(g_heldPortsMutex);
   auto& held = HeldPorts();
   if (held.find(port) != held.end()) return {};
-  Result<LockedFile> lock = TakePortLock(port);
+  Result<LockedFile, LockError> lock = TakePortLock(port);
   if (!lock) return lock.failure();
   held.emplace(std::string(port), std::move(lock.value()));
   return {};
 }
 
-Result<std::optional<LockedFile>> BorrowPortLock(std::string_view port) {
+Result<std::optional<LockedFile>, LockError> BorrowPortLock(std::string_view port) {
   const std::lock_guard<std::mutex> guard(g_heldPortsMutex);
   if (HeldPorts().find(port) != HeldPorts().end()) return std::optional<LockedFile>{};
-  Result<LockedFile> lock = TakePortLock(port);
+  Result<LockedFile, LockError> lock = TakePortLock(port);
   if (!lock) return lock.failure();
   return std::optional<LockedFile>{std::move(lock.value())};
+}
+
+std::string PortNotLocked(std::string_view port, const Failure<LockError>& failure) {
+  return failure.code == LockError::kLockHeld
+             ? std::string(port) + " is " + failure.reason
+             : "no lock for " + std::string(port) + " can be taken (" + failure.reason + ")";
 }

@@ -19,14 +19,22 @@
 // HOME). The folder named is used only once CheckStateDirectory takes it, for root as for anyone.
 std::string StateDirectory();
 
+// Why a lock, a lock file or the state folder cannot be used.
+enum class LockError {
+  kLockHeld,    // another open file holds the lock: its owner lives
+  kLockGone,    // the path was removed or replaced while the lock was taken, or names nothing
+  kLockFailed,  // the file cannot be opened, locked, read or written, or is refused; the reason
+                // says why
+};
+
 // Whether dir may hold what runs trust (port locks, print queue journals): a folder, not a link
 // to one, of the effective user's, that nobody else may write to. Fails with kLockGone when
 // nothing has the name, else with kLockFailed, the reason naming dir and what to do.
-Status CheckStateDirectory(const std::string& dir);
+Result<void, LockError> CheckStateDirectory(const std::string& dir);
 
 // Creates dir and its missing parents, each new folder private to the user, then checks dir as
 // CheckStateDirectory does; fails with kLockFailed.
-Status MakeStateDirectory(const std::string& dir);
+Result<void, LockError> MakeStateDirectory(const std::string& dir);
 
 // A process of ours, told apart from a later process with the same id by its start time.
 struct RunOwner {
@@ -47,12 +55,6 @@ struct RunOwner {
 // This process.
 const RunOwner& ThisRun();
 
-// Failure codes of LockedFile::Take and the port locks.
-inline constexpr int kLockHeld = 1;    // another open file holds the lock: its owner lives
-inline constexpr int kLockGone = 2;    // the path was removed or replaced while the lock was taken
-inline constexpr int kLockFailed = 3;  // the file cannot be opened or locked, or is refused; the
-                                       // reason says why
-
 // An open file with an exclusive flock on it, released when the object goes (or the process
 // does). The descriptor is closed in programs this process starts.
 class LockedFile {
@@ -61,7 +63,7 @@ class LockedFile {
   // waiting. A path that no longer names the file that was locked (removed or replaced by a run
   // that finished meanwhile) fails with kLockGone. A link (never followed), a folder or anything
   // but a regular file of the user's that nobody else may write to fails with kLockFailed.
-  static Result<LockedFile> Take(const std::string& path, bool create);
+  static Result<LockedFile, LockError> Take(const std::string& path, bool create);
 
   LockedFile(LockedFile&& other) noexcept;
   LockedFile& operator=(LockedFile&& other) noexcept;
@@ -70,9 +72,9 @@ class LockedFile {
   LockedFile& operator=(const LockedFile&) = delete;
 
   // The whole content, read from the start.
-  Result<std::string> Read() const;
+  Result<std::string, LockError> Read() const;
   // Replaces the whole content with text and, with durable, waits until it is on the disk.
-  Status Write(std::string_view text, bool durable);
+  Result<void, LockError> Write(std::string_view text, bool durable);
 
  private:
   explicit LockedFile(int fd) : fd_(fd) {}
@@ -85,8 +87,13 @@ class LockedFile {
 // ("in use by vantorn process 1234"), or with kLockFailed when no lock can be taken (no state
 // folder, a refused one, a link or a folder where the lock file belongs), the reason saying which:
 // every caller refuses to use the port without it.
-Status HoldPortLock(std::string_view port);
+Result<void, LockError> HoldPortLock(std::string_view port);
 
 // The lock of port for as long as the returned value lives: an empty value when this process holds
 // it for good already. Fails as HoldPortLock does.
-Result<std::optional<LockedFile>> BorrowPortLock(std::string_view port);
+Result<std::optional<LockedFile>, LockError> BorrowPortLock(std::string_view port);
+
+// Why the lock of port, as a technician names it, could not be had, for a line that goes on to
+// say what was left undone: "COM3 is in use by vantorn process 1234", or "no lock for COM3 can
+// be taken (REASON)".
+std::string PortNotLocked(std::string_view port, const Failure<LockError>& failure);

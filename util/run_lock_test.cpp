@@ -66,7 +66,7 @@ TEST(PortLock, IsTheHoldersUntilItEnds) {
   ScopedEnv state("VANTORN_STATE_DIR", (dir / "state").c_str());
   ASSERT_TRUE(HoldPortLock("COM8"));
   EXPECT_TRUE(HoldPortLock("COM8"));
-  const Result<std::optional<LockedFile>> borrowed = BorrowPortLock("COM8");
+  const Result<std::optional<LockedFile>, LockError> borrowed = BorrowPortLock("COM8");
   ASSERT_TRUE(borrowed);
   EXPECT_FALSE(borrowed.value()) << "nothing to give back: the process keeps it";
   const std::string path = dir / "state/port-COM8.lock";
@@ -74,19 +74,19 @@ TEST(PortLock, IsTheHoldersUntilItEnds) {
   std::string line;
   std::getline(in, line);
   EXPECT_EQ(line, ThisRun().Encode());
-  const Result<LockedFile> again = LockedFile::Take(path, false);
+  const Result<LockedFile, LockError> again = LockedFile::Take(path, false);
   ASSERT_FALSE(again);
-  EXPECT_EQ(again.failure().code, kLockHeld);
+  EXPECT_EQ(again.failure().code, LockError::kLockHeld);
 
-  EXPECT_EQ(LockedFile::Take(dir / "state/none", false).failure().code, kLockGone);
-  EXPECT_EQ(HoldPortLock("../COM8").failure().code, kLockFailed);
+  EXPECT_EQ(LockedFile::Take(dir / "state/none", false).failure().code, LockError::kLockGone);
+  EXPECT_EQ(HoldPortLock("../COM8").failure().code, LockError::kLockFailed);
 }
 
 // A folder that anyone but the user may change, or that is not a folder, holds nothing a run
 // trusts: root's named folder as anyone's. A missing one is made private and taken.
 TEST(StateDirectory, IsTakenOnlyWhenItIsTheUsersAlone) {
   testing_support::TempDir dir;
-  EXPECT_EQ(CheckStateDirectory(dir / "none").failure().code, kLockGone);
+  EXPECT_EQ(CheckStateDirectory(dir / "none").failure().code, LockError::kLockGone);
   ASSERT_TRUE(MakeStateDirectory(dir / "made/state"));
   EXPECT_TRUE(CheckStateDirectory(dir / "made/state"));
 
@@ -120,9 +120,10 @@ TEST(StateDirectory, IsTakenOnlyWhenItIsTheUsersAlone) {
       ADD_FAILURE() << c.name << ": cannot plant it";
       continue;
     }
-    for (const Status& refused : {CheckStateDirectory(path), MakeStateDirectory(path)}) {
+    for (const Result<void, LockError>& refused :
+         {CheckStateDirectory(path), MakeStateDirectory(path)}) {
       ASSERT_FALSE(refused) << c.name;
-      EXPECT_EQ(refused.failure().code, kLockFailed) << c.name;
+      EXPECT_EQ(refused.failure().code, LockError::kLockFailed) << c.name;
       EXPECT_THAT(refused.failure().reason, HasSubstr("state folder " + path)) << c.name;
       EXPECT_THAT(refused.failure().reason, HasSubstr(c.says)) << c.name;
       EXPECT_THAT(refused.failure().reason, HasSubstr("set VANTORN_STATE_DIR to another"));
@@ -130,9 +131,9 @@ TEST(StateDirectory, IsTakenOnlyWhenItIsTheUsersAlone) {
   }
   // A port lock in such a folder is not taken, and says why.
   ScopedEnv state("VANTORN_STATE_DIR", (dir / "open").c_str());
-  const Status held = HoldPortLock("COM5");
+  const Result<void, LockError> held = HoldPortLock("COM5");
   ASSERT_FALSE(held);
-  EXPECT_EQ(held.failure().code, kLockFailed);
+  EXPECT_EQ(held.failure().code, LockError::kLockFailed);
   EXPECT_THAT(held.failure().reason, HasSubstr("mode 0777"));
   EXPECT_FALSE(std::filesystem::exists(dir / "open/port-COM5.lock"));
 }
@@ -169,12 +170,12 @@ TEST(PortLock, RefusesWhatWasPlantedInTheLockFilesPlace) {
       ADD_FAILURE() << c.port << ": cannot plant it";
       continue;
     }
-    const Status held = HoldPortLock(c.port);
+    const Result<void, LockError> held = HoldPortLock(c.port);
     ASSERT_FALSE(held) << c.port;
-    EXPECT_EQ(held.failure().code, kLockFailed) << c.port;
+    EXPECT_EQ(held.failure().code, LockError::kLockFailed) << c.port;
     EXPECT_THAT(held.failure().reason, HasSubstr(path)) << c.port;
     EXPECT_THAT(held.failure().reason, HasSubstr(c.says)) << c.port;
-    EXPECT_EQ(BorrowPortLock(c.port).failure().code, kLockFailed) << c.port;
+    EXPECT_EQ(BorrowPortLock(c.port).failure().code, LockError::kLockFailed) << c.port;
   }
   std::ifstream in(target);
   std::string line;
@@ -189,11 +190,11 @@ TEST(PortLock, NamesItsHolderAsPrintableText) {
   const std::string path = dir / "port-COM2.lock";
   std::ofstream(path) << "van\x1b]0;owned\x07torn 4242 17\n";
   chmod(path.c_str(), 0600);
-  const Result<LockedFile> holder = LockedFile::Take(path, false);
+  const Result<LockedFile, LockError> holder = LockedFile::Take(path, false);
   ASSERT_TRUE(holder) << holder.failure().reason;
-  const Status held = HoldPortLock("COM2");
+  const Result<void, LockError> held = HoldPortLock("COM2");
   ASSERT_FALSE(held);
-  EXPECT_EQ(held.failure().code, kLockHeld);
+  EXPECT_EQ(held.failure().code, LockError::kLockHeld);
   EXPECT_EQ(held.failure().reason, "in use by van\\x1b]0;owned\\x07torn process 4242");
 }
 

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "util/printable_text.h"
-#include "util/private_files.h"
 #include "util/text.h"
 
 namespace {
@@ -28,11 +27,12 @@ void ForEachSettingLine(std::string_view content, Found found) {
 
 // The setting's value in one file: nothing when the file is absent or does not name it. The last
 // line that names it wins, as a later line usually overrides an earlier one in such files.
-Result<std::optional<SettingValue>> ReadFromFile(const std::string& path, std::string_view name) {
+Result<std::optional<SettingValue>, FileError> ReadFromFile(const std::string& path,
+                                                            std::string_view name) {
   // A configuration file is a few lines; anything else (a FIFO, a device, a huge file) is not one.
-  const Result<std::string> read = ReadSmallFile(path, kSettingsFileLimit);
+  const Result<std::string, FileError> read = ReadSmallFile(path, kSettingsFileLimit);
   if (!read) {
-    if (read.failure().code == kFileMissing) return std::optional<SettingValue>{};
+    if (read.failure().code == FileError::kFileMissing) return std::optional<SettingValue>{};
     return read.failure();
   }
   std::optional<SettingValue> found;
@@ -68,8 +68,9 @@ std::vector<std::string> SettingFiles() {
   return files;
 }
 
-Result<std::optional<SettingValue>> ReadSetting(std::string_view envName, std::string_view name,
-                                                const std::vector<std::string>& files) {
+Result<std::optional<SettingValue>, FileError> ReadSetting(std::string_view envName,
+                                                           std::string_view name,
+                                                           const std::vector<std::string>& files) {
   const std::string variable(envName);
   if (const char* value = std::getenv(variable.c_str()); value != nullptr && *value != '\0') {
     return std::optional<SettingValue>{
@@ -89,7 +90,7 @@ std::vector<std::string> UnknownSettingLines(const std::vector<std::string>& fil
     names += (names.empty() ? "" : ", ") + std::string(name);
   std::vector<std::string> warnings;
   for (const std::string& path : files) {
-    const Result<std::string> read = ReadSmallFile(path, kSettingsFileLimit);
+    const Result<std::string, FileError> read = ReadSmallFile(path, kSettingsFileLimit);
     if (!read) continue;
     ForEachSettingLine(read.value(), [&](std::string_view key, std::string_view, int number) {
       if (std::find(known.begin(), known.end(), key) != known.end()) return;

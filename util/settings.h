@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "util/private_files.h"
 #include "util/result.h"
 
 // A setting's value and where it was read, in words a technician can follow to change it.
@@ -43,10 +44,11 @@ std::vector<std::string> SettingFiles();
 
 // The value of the setting named name in files, once the environment variable envName (when set)
 // has not given one. Nothing when neither holds it. A file that exists but cannot be read, or is
-// not a regular file of at most kSettingsFileLimit bytes, fails, since skipping it would silently
-// take another value.
-Result<std::optional<SettingValue>> ReadSetting(std::string_view envName, std::string_view name,
-                                                const std::vector<std::string>& files);
+// not a regular file of at most kSettingsFileLimit bytes, fails (ReadSmallFile's failure), since
+// skipping it would silently take another value.
+Result<std::optional<SettingValue>, FileError> ReadSetting(std::string_view envName,
+                                                           std::string_view name,
+                                                           const std::vector<std::string>& files);
 
 // A warning for each `name = value` line of files whose name is not in known, naming its file and
 // line: "/etc/vantorn/vantorn.conf line 3: font_scramble_kee is no setting (the settings:
