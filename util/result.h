@@ -16,6 +16,10 @@ struct Failure {
   E code{};
   std::string reason;
 };
+// Failure{LockError::kLockHeld, "…"} names its kind without spelling the type (a compiler without
+// aggregate deduction needs the guide).
+template <typename E, typename R>
+Failure(E, R) -> Failure<E>;
 
 template <typename T, typename E = int>
 class [[nodiscard]] Result {
