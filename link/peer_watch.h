@@ -34,7 +34,7 @@ struct PeerLimits {
   std::chrono::milliseconds wedged = kPeerWedged;
 };
 
-// signals: nullopt where the kernel cannot say (then only the wedge rule holds). sinceTaken: since
+// peer: nullopt where the kernel cannot say (then only the wedge rule holds). sinceTaken: since
 // the peer last took a byte of what was written.
-PeerState JudgePeer(const std::optional<PeerSignals>& signals, std::chrono::milliseconds sinceTaken,
+PeerState JudgePeer(const std::optional<PeerSignals>& peer, std::chrono::milliseconds sinceTaken,
                     const PeerLimits& limits = {});

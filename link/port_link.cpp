@@ -283,7 +283,7 @@ milliseconds SerialWriteTimeout(int32_t baud, size_t pieceLength, milliseconds b
 namespace {
 
 Result<void, PortOpenError> OpenOn(PortLink& owner, State& link, const PortConfig& config,
-                                 milliseconds connectWait, LockFirst lockFirst) {
+                                   milliseconds connectWait, LockFirst lockFirst) {
   owner.Close();
   if (lockFirst == LockFirst::Yes) {
     if (std::optional<PortOpenFailure> busy = HeldByAnotherRun(config, link.devices)) {
@@ -436,8 +436,7 @@ const DeviceVariables& PortLink::Devices() const {
   return state_->devices;
 }
 
-TraceWithheld::TraceWithheld(PortLink& link)
-    : link_(link), outer_(!link.state_->traceWithheld) {
+TraceWithheld::TraceWithheld(PortLink& link) : link_(link), outer_(!link.state_->traceWithheld) {
   link_.state_->traceWithheld = true;
 }
 

@@ -174,8 +174,8 @@ bool PortOpenWithOneRetry(const PortConfig& config);
 
 // The longest a serial piece of pieceLength bytes may take at baud: base (the system's 5000 ms),
 // plus 19200 / baud ms a byte (whole numbers, so nothing above 19200 baud).
-std::chrono::milliseconds SerialWriteTimeout(int32_t baud, size_t pieceLength,
-                                             std::chrono::milliseconds base = LinkTimings{}.pieceWrite);
+std::chrono::milliseconds SerialWriteTimeout(
+    int32_t baud, size_t pieceLength, std::chrono::milliseconds base = LinkTimings{}.pieceWrite);
 
 // Why the last PortOpen failed, in words a technician can act on. Cleared by a successful open.
 struct PortOpenFailure {

@@ -38,8 +38,8 @@ long PrinterNodeNumber(const char* name) {
 UsbRoots UsbRootsOf(const DeviceVariables& devices) {
   const Result<std::string> sysfs = DeviceVariable(
       "VANTORN_SYSFS_ROOT", devices.Get("VANTORN_SYSFS_ROOT"), "/sys", DevicePathKind::Tree);
-  const Result<std::string> dev = DeviceVariable("VANTORN_DEV_ROOT", devices.Get("VANTORN_DEV_ROOT"),
-                                                 "/dev", DevicePathKind::Tree);
+  const Result<std::string> dev = DeviceVariable(
+      "VANTORN_DEV_ROOT", devices.Get("VANTORN_DEV_ROOT"), "/dev", DevicePathKind::Tree);
   if (!sysfs) return {"", "", sysfs.failure().reason};
   if (!dev) return {"", "", dev.failure().reason};
   return {sysfs.value(), dev.value()};
