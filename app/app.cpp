@@ -5,11 +5,13 @@
 #include <QLocale>
 #include <QTimer>
 
+#include "link/port_link.h"
 #include "ui/dialog.h"
 #include "ui/qt/device_monitor.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/qt_window_host.h"
 #include "ui/qt/template_dialog.h"
+#include "util/device_variables.h"
 
 CVANTORNApp::CVANTORNApp(int& argc, char** argv) : application_(argc, argv) {
   QApplication::setApplicationName("vantorn-program");
@@ -23,6 +25,8 @@ CVANTORNApp::CVANTORNApp(int& argc, char** argv) : application_(argc, argv) {
 }
 
 bool CVANTORNApp::InitInstance() {
+  // The link reads no environment: the devices the technician named are handed to it first.
+  SetPortDevices(DeviceVariablesFromEnvironment());
   UdevDeviceMonitor monitor;
   QtWindowHost host(monitor);
   CVANTORNDlg dlg(host);

@@ -31,7 +31,7 @@ void SerialThroughput(size_t bytes) {
   options.baud = kBaud;
   sim::PrinterSim printer(options);
   bench::Start(printer);
-  setenv("VANTORN_COM1", printer.PtyPath().c_str(), 1);
+  SetPortDevices({{{"VANTORN_COM1", printer.PtyPath()}}});
   if (PortOpen(FillPortConfig("COM1", "COM1", 0, kBaud, 1)) != 0) {
     (void)std::fprintf(stderr, "serial: cannot open the simulated line\n");
     std::exit(1);

@@ -134,7 +134,7 @@ std::optional<std::string> Identify(CommandContext& context, const std::string& 
 // The USB printer the link reaches is listed whether or not it answers: its device id already
 // says it is a printer.
 void FindUsbPrinterRow(CommandContext& context, std::vector<Found>& found) {
-  const UsbRoots roots = UsbRootsFromEnvironment();
+  const UsbRoots roots = DefaultUsbRoots();
   if (!roots.refused.empty()) context.dlg.m_host.Diagnostic("USB: " + roots.refused);
   const std::optional<UsbPrinter> printer = FindUsbPrinter(roots);
   if (!printer) return;
@@ -148,7 +148,7 @@ void FindSerialPrinters(CommandContext& context, std::vector<Found>& found) {
   for (const std::string& port : context.dlg.m_cbPort.items) {
     if (PortKindOf(port) != PortKind::Serial) continue;
     struct stat info {};
-    const Result<std::string> device = MappedPortDevice(port);
+    const Result<std::string> device = MappedPortDevice(port, DefaultPortLink().Devices());
     if (!device) context.dlg.m_host.Diagnostic(port + ": " + device.failure().reason);
     if (!device || device.value().empty() || stat(device.value().c_str(), &info) != 0) continue;
     Found row{port, "", std::nullopt, {}, ""};

@@ -8,4 +8,4 @@
 
 // "/dev/ttyS0" (or what VANTORN_COM1 names), the USB printer node the link would pick,
 // "127.0.0.2:9100"; "" when there is none (no USB printer found, not a port of this machine).
-std::string PortDevice(const PortConfig& config, const UsbRoots& roots = UsbRootsFromEnvironment());
+std::string PortDevice(const PortConfig& config, const UsbRoots& roots = DefaultUsbRoots());

@@ -70,7 +70,7 @@ ExitStatus RunPorts(CommandContext& context) {
     return ExitStatus::Usage;
   }
   const CVANTORNDlg& dlg = context.dlg;
-  const UsbRoots roots = UsbRootsFromEnvironment();
+  const UsbRoots roots = DefaultUsbRoots();
   const std::vector<UsbPrinter> printers = ListUsbPrinters(roots);
 
   std::string usbPath;  // the printer the USB port leads to, "" when none

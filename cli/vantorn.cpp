@@ -16,8 +16,10 @@
 #include "cli/port_device.h"
 #include "cli/trace.h"
 #include "link/port_config.h"
+#include "link/port_link.h"
 #include "spooler/queue_journal.h"
 #include "ui/dialog.h"
+#include "util/device_variables.h"
 #include "util/run_lock.h"
 
 namespace {
@@ -257,6 +259,9 @@ std::string CommandHelpText(const Command& command) {
 
 int RunVantorn(std::span<const std::string> arguments, std::istream* terminal, std::ostream& out,
                std::ostream& err) {
+  // The link reads no environment: the devices the technician named are handed to it here, before
+  // the give-back below matches queues to port devices.
+  SetPortDevices(DeviceVariablesFromEnvironment());
   // Print queues a run that ended left away from their port come back before anything else.
   for (const std::string& line : GiveBackStrandedQueues(StateDirectory())) {
     err << "vantorn: " << line << '\n';

@@ -62,10 +62,10 @@ class Channel {
   virtual std::optional<PeerSignals> Peer() { return std::nullopt; }
 };
 
-// What an open gives: a channel, or the link's failure value (1 or -1) and why.
+// What an open gives: a channel, or the kind of failure and why.
 struct OpenOutcome {
   std::unique_ptr<Channel> channel;
-  int32_t failure = 1;
+  PortOpenError failure = PortOpenError::NoDevice;
   PortOpenFailure why;
 };
 
@@ -79,6 +79,7 @@ OpenOutcome OpenParallelChannel(const std::string& device);
 // A USB printer-class node, held exclusively.
 OpenOutcome OpenUsbChannel(const std::string& device);
 
-// A TCP connection to address:port, waiting at most `wait` for it to be accepted. Fails with -1.
+// A TCP connection to address:port, waiting at most `wait` for it to be accepted. Fails with
+// NotAccepted.
 OpenOutcome ConnectTcpChannel(const std::string& address, int32_t port,
                               std::chrono::milliseconds wait);

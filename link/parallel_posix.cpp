@@ -6,6 +6,5 @@ OpenOutcome OpenParallelChannel(const std::string& device) {
   const int fd = OpenDeviceExclusive(device, out.why);
   if (fd < 0) return out;
   out.channel = std::make_unique<FdChannel>(fd, FdChannel::Kind::Device);
-  out.failure = 0;
   return out;
 }

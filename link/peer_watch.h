@@ -19,15 +19,22 @@ struct PeerSignals {
 enum class PeerState {
   Taking,  // it took a byte lately
   Busy,    // it took nothing for a while but answers: waiting is right
-  Gone,    // a probe or retransmission went unanswered for kPeerUnanswered
-  Wedged,  // it answers but took nothing for kPeerWedged
+  Gone,    // a probe or retransmission went unanswered for `unanswered`
+  Wedged,  // it answers but took nothing for `wedged`
 };
 
+// The system's figures.
 inline constexpr std::chrono::milliseconds kPeerBusy{1000};
 inline constexpr std::chrono::milliseconds kPeerUnanswered{5000};
 inline constexpr std::chrono::milliseconds kPeerWedged{20000};
 
-// signals: nullopt where the kernel cannot say (then only the wedge rule holds). sinceTaken: since
+struct PeerLimits {
+  std::chrono::milliseconds busy = kPeerBusy;
+  std::chrono::milliseconds unanswered = kPeerUnanswered;
+  std::chrono::milliseconds wedged = kPeerWedged;
+};
+
+// peer: nullopt where the kernel cannot say (then only the wedge rule holds). sinceTaken: since
 // the peer last took a byte of what was written.
-PeerState JudgePeer(const std::optional<PeerSignals>& signals,
-                    std::chrono::milliseconds sinceTaken);
+PeerState JudgePeer(const std::optional<PeerSignals>& peer, std::chrono::milliseconds sinceTaken,
+                    const PeerLimits& limits = {});

@@ -14,9 +14,12 @@
 
 #include "link/fd_channel_posix.h"
 #include "link/port_devices.h"
+#include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
 namespace {
+
+using testing_support::ScopedEnv;
 
 struct FillCase {
   const char* portName;
@@ -78,17 +81,17 @@ TEST(SerialWriteTimeout, GrowsWithTheDataOnlyAtSlowRates) {
 }
 
 TEST(PortDevicePath, MapsWindowNamesToDevices) {
-  unsetenv("VANTORN_COM1");
-  unsetenv("VANTORN_LPT3");
+  std::optional<ScopedEnv> com1;
+  com1.emplace("VANTORN_COM1", nullptr);
+  const ScopedEnv lpt3("VANTORN_LPT3", nullptr);
   EXPECT_EQ(PortDevicePath("COM1"), "/dev/ttyS0");
   EXPECT_EQ(PortDevicePath("COM9"), "/dev/ttyS8");
   EXPECT_EQ(PortDevicePath("LPT3"), "/dev/lp2");
   for (const char* other : {"USB", "TCP/IP", "COM", "COM0", "COMX", "com1", "LPT1:", ""}) {
     EXPECT_EQ(PortDevicePath(other), "") << other;
   }
-  setenv("VANTORN_COM1", "/dev/ttyUSB0", 1);
+  com1.emplace("VANTORN_COM1", "/dev/ttyUSB0");
   EXPECT_EQ(PortDevicePath("COM1"), "/dev/ttyUSB0");
-  unsetenv("VANTORN_COM1");
 }
 
 }  // namespace

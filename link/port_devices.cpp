@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
+#include "link/port_link.h"
 #include "util/private_files.h"
 
 namespace {
@@ -79,11 +79,10 @@ Status CheckForRoot(const std::string& path, DevicePathKind kind) {
 
 }  // namespace
 
-Result<std::string> DeviceVariable(const std::string& variable, const std::string& fallback,
-                                   DevicePathKind kind) {
-  const char* value = secure_getenv(variable.c_str());
-  if (value == nullptr || *value == '\0') return fallback;
-  const std::string path = value;
+Result<std::string> DeviceVariable(const std::string& variable, std::string_view value,
+                                   const std::string& fallback, DevicePathKind kind) {
+  if (value.empty()) return fallback;
+  const std::string path(value);
   if (geteuid() != 0) return path;
   const Status trusted = CheckForRoot(path, kind);
   if (!trusted) {
@@ -93,20 +92,26 @@ Result<std::string> DeviceVariable(const std::string& variable, const std::strin
   return path;
 }
 
-Result<std::string> MappedPortDevice(std::string_view portName) {
+Result<std::string> MappedPortDevice(std::string_view portName, const DeviceVariables& devices) {
   const std::string variable = "VANTORN_" + std::string(portName);
+  const std::string_view value = devices.Get(variable);
   if (const int n = PortNumber(portName, "COM")) {
-    return DeviceVariable(variable, "/dev/ttyS" + std::to_string(n - 1), DevicePathKind::Node);
+    return DeviceVariable(variable, value, "/dev/ttyS" + std::to_string(n - 1),
+                          DevicePathKind::Node);
   }
   if (const int n = PortNumber(portName, "LPT")) {
-    return DeviceVariable(variable, "/dev/lp" + std::to_string(n - 1), DevicePathKind::Node);
+    return DeviceVariable(variable, value, "/dev/lp" + std::to_string(n - 1), DevicePathKind::Node);
   }
   return std::string();
 }
 
-std::string PortDevicePath(std::string_view portName) {
-  Result<std::string> device = MappedPortDevice(portName);
+std::string PortDevicePath(std::string_view portName, const DeviceVariables& devices) {
+  Result<std::string> device = MappedPortDevice(portName, devices);
   return device ? std::move(device.value()) : std::string();
+}
+
+std::string PortDevicePath(std::string_view portName) {
+  return PortDevicePath(portName, DefaultPortLink().Devices());
 }
 
 std::string GroupGrantingAccess(const std::string& path) {

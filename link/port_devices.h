@@ -4,28 +4,31 @@
 #include <string>
 #include <string_view>
 
+#include "util/device_variables.h"
 #include "util/result.h"
 
 // What a variable naming a device path names: a device node, or the root of a tree (the fake
 // sysfs and /dev of a test).
 enum class DevicePathKind { Node, Tree };
 
-// The path the environment variable `variable` names (read with secure_getenv), else fallback
-// (unset or empty). A run as root takes the environment's path only when no other user can make
-// it lead elsewhere: the node (as named, not followed: udev's by-id names are links) owned by
-// root, or the tree owned by root with nobody else allowed to change it, and in either case in a
-// folder owned by root that nobody else may change. Otherwise it fails, naming the variable and
-// why; the default is not taken in its place, since that would be another device than the one
-// the technician named.
-Result<std::string> DeviceVariable(const std::string& variable, const std::string& fallback,
-                                   DevicePathKind kind);
+// The path `value` names, the value of the variable `variable` (DeviceVariables), else fallback
+// (value empty). A run as root takes the given path only when no other user can make it lead
+// elsewhere: the node (as named, not followed: udev's by-id names are links) owned by root, or the
+// tree owned by root with nobody else allowed to change it, and in either case in a folder owned
+// by root that nobody else may change. Otherwise it fails, naming the variable and why; the
+// default is not taken in its place, since that would be another device than the one the
+// technician named.
+Result<std::string> DeviceVariable(const std::string& variable, std::string_view value,
+                                   const std::string& fallback, DevicePathKind kind);
 
-// COMn maps to the device named by the environment variable VANTORN_COMn, else /dev/ttyS(n-1);
+// COMn maps to the device named by the variable VANTORN_COMn of devices, else /dev/ttyS(n-1);
 // LPTn to VANTORN_LPTn, else /dev/lp(n-1). Any other name maps to an empty path. Fails as
 // DeviceVariable does.
-Result<std::string> MappedPortDevice(std::string_view portName);
+Result<std::string> MappedPortDevice(std::string_view portName, const DeviceVariables& devices);
 
 // MappedPortDevice's path, or "" when it fails: a variable that is not used maps to no device.
+std::string PortDevicePath(std::string_view portName, const DeviceVariables& devices);
+// The same with the default link's devices (SetPortDevices, link/port_link.h).
 std::string PortDevicePath(std::string_view portName);
 
 // The name of the group that owns the device at path (its number when the group has no name), or

@@ -13,15 +13,11 @@
 #include "link/usb_printers.h"
 #include "util/run_lock.h"
 
-namespace {
-
 using std::chrono::milliseconds;
 
+namespace {
+
 constexpr size_t kPieceSize = 1024;
-constexpr milliseconds kWriteConstant{5000};
-constexpr milliseconds kReadPause{200};
-constexpr milliseconds kReadWindow{3000};
-constexpr milliseconds kConnectWait{3000};
 // After a failed device read the window is still open; try again soon, but not in a tight loop.
 constexpr milliseconds kReadRetryPause{10};
 // How often a TCP write that waits for room looks at whether the printer is still there.
@@ -31,64 +27,82 @@ constexpr const char* kRefusedVariableHint =
     "as root, name a device owned by root in a folder only root may change, such as /dev or "
     "/dev/serial/by-id, or unset the variable";
 
-struct Link {
-  PortKind kind = PortKind::Serial;  // while open
+}  // namespace
+
+struct PortLinkState {
+  LinkTimings timings;
+  DeviceVariables devices;
+  // While a port is open:
+  PortKind kind = PortKind::Serial;
   int32_t baud = 0;
   std::unique_ptr<Channel> channel;
   PortEnding ending = PortEnding::Closed;  // only told to the close trace
+
+  std::optional<PortOpenFailure> lastFailure;
+  PortTrace trace;
+  PortCloseTrace closeTrace;
+  PortBusyNotice busyNotice;
+  bool traceWithheld = false;
+
+  void Trace(PortDirection direction, const uint8_t* data, size_t length) const {
+    if (!trace || length == 0) return;
+    trace(direction, traceWithheld && direction == PortDirection::Sent ? nullptr : data, length);
+  }
+
+  // A read that times out is the read window passing, not trouble; a write that times out is.
+  void NoteTrouble(IoStatus status, PortDirection direction) {
+    if (status == IoStatus::Gone) ending = PortEnding::PeerHungUp;
+    if (status == IoStatus::TimedOut && direction == PortDirection::Sent) {
+      ending = PortEnding::WriteTimedOut;
+    }
+  }
+
+  // Ends the open port, if any, keeping the link's settings, taps and last open failure.
+  // Returns whether one was open, and how it ended.
+  std::optional<PortEnding> CloseChannel() {
+    if (!channel) return std::nullopt;
+    const PortEnding ended = ending;
+    channel.reset();
+    kind = PortKind::Serial;
+    baud = 0;
+    ending = PortEnding::Closed;
+    return ended;
+  }
 };
 
-// Each thread has a link of its own, so that a scan can identify many printers at once; the taps
-// belong to the thread that set them.
-thread_local Link g_link;
-thread_local std::optional<PortOpenFailure> g_lastFailure;
-thread_local PortTrace g_trace;
-thread_local PortCloseTrace g_closeTrace;
-thread_local bool g_traceWithheld = false;
-thread_local PortBusyNotice g_busyNotice;
+namespace {
 
-void Trace(PortDirection direction, const uint8_t* data, size_t length) {
-  if (!g_trace || length == 0) return;
-  g_trace(direction, g_traceWithheld && direction == PortDirection::Sent ? nullptr : data, length);
-}
-
-// A read that times out is the read window passing, not trouble; a write that times out is.
-void NoteTrouble(IoStatus status, PortDirection direction) {
-  if (status == IoStatus::Gone) g_link.ending = PortEnding::PeerHungUp;
-  if (status == IoStatus::TimedOut && direction == PortDirection::Sent) {
-    g_link.ending = PortEnding::WriteTimedOut;
-  }
-}
+using State = PortLinkState;
 
 // A TCP printer followed while bytes of ours wait for it, from a write or drain's start: what it
 // took (of what the kernel accepted, less what it still holds) and when it last took any.
 class PeerFollower {
  public:
   // lastTaken: when the printer was last known to take a byte.
-  PeerFollower(Channel& channel, LinkClock::time_point lastTaken)
-      : channel_(channel), notTaken_(channel.Unacknowledged()), lastTaken_(lastTaken) {}
+  PeerFollower(State& link, LinkClock::time_point lastTaken)
+      : link_(link), notTaken_(link.channel->Unacknowledged()), lastTaken_(lastTaken) {}
 
   // After a look in which the kernel accepted `accepted` more bytes: false once the printer is
   // gone or wedged, with the link's ending saying which.
   bool StillThere(size_t accepted) {
     const auto now = LinkClock::now();
     accepted_ += accepted;
-    const size_t notTaken = channel_.Unacknowledged();
+    const size_t notTaken = link_.channel->Unacknowledged();
     const size_t taken = accepted_ + notTaken_ - std::min(accepted_ + notTaken_, notTaken);
     if (taken > taken_) {
       taken_ = taken;
       lastTaken_ = now;
     }
     const auto idle = std::chrono::duration_cast<milliseconds>(now - lastTaken_);
-    switch (JudgePeer(channel_.Peer(), idle)) {
+    switch (JudgePeer(link_.channel->Peer(), idle, link_.timings.peer)) {
       case PeerState::Gone:
-        g_link.ending = PortEnding::PeerGone;
+        link_.ending = PortEnding::PeerGone;
         return false;
       case PeerState::Wedged:
-        g_link.ending = PortEnding::PeerWedged;
+        link_.ending = PortEnding::PeerWedged;
         return false;
       case PeerState::Busy:
-        if (g_busyNotice) g_busyNotice(idle);
+        if (link_.busyNotice) link_.busyNotice(idle);
         return true;
       case PeerState::Taking:
         return true;
@@ -97,19 +111,20 @@ class PeerFollower {
   }
 
  private:
-  Channel& channel_;
+  State& link_;
   size_t notTaken_;  // at the start
   size_t accepted_ = 0;
   size_t taken_ = 0;
   LinkClock::time_point lastTaken_;
 };
 
-OpenOutcome OpenChannel(const PortConfig& config, milliseconds connectWait) {
+OpenOutcome OpenChannel(const PortConfig& config, const DeviceVariables& devices,
+                        milliseconds connectWait) {
   const std::string name(config.name, strnlen(config.name, sizeof config.name));
   switch (config.kind) {
     case PortKind::Serial:
     case PortKind::Parallel: {
-      const Result<std::string> device = MappedPortDevice(name);
+      const Result<std::string> device = MappedPortDevice(name, devices);
       OpenOutcome out;
       if (!device) {
         out.why = {"", device.failure().reason, kRefusedVariableHint};
@@ -124,7 +139,7 @@ OpenOutcome OpenChannel(const PortConfig& config, milliseconds connectWait) {
                  : OpenParallelChannel(device.value());
     }
     case PortKind::Usb: {
-      const UsbRoots roots = UsbRootsFromEnvironment();
+      const UsbRoots roots = UsbRootsOf(devices);
       if (!roots.refused.empty()) {
         OpenOutcome out;
         out.why = {"", roots.refused, kRefusedVariableHint};
@@ -149,14 +164,15 @@ OpenOutcome OpenChannel(const PortConfig& config, milliseconds connectWait) {
 // that run named. The lock, once taken, stays with this process until it ends. A lock that cannot
 // be taken (no state folder, a refused one, a link or folder in the lock file's place) fails it
 // too: without the lock nothing keeps a second run off the port in the middle of a download.
-std::optional<PortOpenFailure> HeldByAnotherRun(const PortConfig& config) {
+std::optional<PortOpenFailure> HeldByAnotherRun(const PortConfig& config,
+                                                const DeviceVariables& devices) {
   const std::string name(config.name, strnlen(config.name, sizeof config.name));
   std::string port = name;
   std::string device;
   switch (config.kind) {
     case PortKind::Serial:
     case PortKind::Parallel:
-      device = PortDevicePath(name);
+      device = PortDevicePath(name, devices);
       break;
     case PortKind::Usb:
       port = "USB";
@@ -177,26 +193,27 @@ std::optional<PortOpenFailure> HeldByAnotherRun(const PortConfig& config) {
   return PortOpenFailure{device, held.failure().reason, "it keeps the port until it ends"};
 }
 
-int32_t WriteInPieces(const uint8_t* data, size_t length) {
+int32_t WriteInPieces(State& link, const uint8_t* data, size_t length) {
   size_t total = 0;
   for (size_t offset = 0; offset < length; offset += kPieceSize) {
     const size_t n = std::min(kPieceSize, length - offset);
-    const milliseconds timeout =
-        g_link.kind == PortKind::Serial ? SerialWriteTimeout(g_link.baud, n) : kWriteConstant;
+    const milliseconds timeout = link.kind == PortKind::Serial
+                                     ? SerialWriteTimeout(link.baud, n, link.timings.pieceWrite)
+                                     : link.timings.pieceWrite;
     // A piece that times out counts what it wrote; the next one still goes, and the short total
     // tells the caller.
-    const IoResult r = g_link.channel->Write(data + offset, n, LinkClock::now() + timeout);
-    Trace(PortDirection::Sent, data + offset, r.count);
-    NoteTrouble(r.status, PortDirection::Sent);
+    const IoResult r = link.channel->Write(data + offset, n, LinkClock::now() + timeout);
+    link.Trace(PortDirection::Sent, data + offset, r.count);
+    link.NoteTrouble(r.status, PortDirection::Sent);
     total += r.count;
   }
   return static_cast<int32_t>(total);
 }
 
-int32_t WriteUsb(const uint8_t* data, size_t length) {
-  const IoResult r = g_link.channel->Write(data, length, LinkClock::now() + kWriteConstant);
-  Trace(PortDirection::Sent, data, r.count);
-  NoteTrouble(r.status, PortDirection::Sent);
+int32_t WriteUsb(State& link, const uint8_t* data, size_t length) {
+  const IoResult r = link.channel->Write(data, length, LinkClock::now() + link.timings.usbWrite);
+  link.Trace(PortDirection::Sent, data, r.count);
+  link.NoteTrouble(r.status, PortDirection::Sent);
   switch (r.status) {
     case IoStatus::Done:
       return static_cast<int32_t>(r.count);
@@ -209,7 +226,7 @@ int32_t WriteUsb(const uint8_t* data, size_t length) {
   return 0;
 }
 
-int32_t WriteTcp(const uint8_t* data, size_t length) {
+int32_t WriteTcp(State& link, const uint8_t* data, size_t length) {
   // One send of the whole buffer, waiting for room as long as the printer is there: a printer busy
   // writing its flash stops reading for seconds, and giving up on it would leave half an image.
   // The follower starts with the first wait: most writes never wait, and cost no look at the peer.
@@ -217,96 +234,128 @@ int32_t WriteTcp(const uint8_t* data, size_t length) {
   std::optional<PeerFollower> follower;
   for (size_t done = 0;;) {
     const IoResult r =
-        g_link.channel->Write(data + done, length - done, LinkClock::now() + kPeerLook);
-    Trace(PortDirection::Sent, data + done, r.count);
+        link.channel->Write(data + done, length - done, LinkClock::now() + kPeerLook);
+    link.Trace(PortDirection::Sent, data + done, r.count);
     done += r.count;
     if (r.status == IoStatus::Done) return static_cast<int32_t>(length);
     if (r.status != IoStatus::TimedOut) {
-      NoteTrouble(r.status, PortDirection::Sent);
+      link.NoteTrouble(r.status, PortDirection::Sent);
       return 0;
     }
     if (!follower) {
       // What the kernel accepted in the first look was taken from before the follower's count.
-      follower.emplace(*g_link.channel, r.count > 0 ? LinkClock::now() : start);
+      follower.emplace(link, r.count > 0 ? LinkClock::now() : start);
     } else if (!follower->StillThere(r.count)) {
       return 0;
     }
   }
 }
 
+// The words a failure of the open carries: the device, when it names one, and why.
+std::string OpenFailureWords(const PortOpenFailure& why) {
+  return why.device.empty() ? why.reason : why.device + ": " + why.reason;
+}
+
+enum class LockFirst { Yes, No };
+
+Result<void, PortOpenError> Refused(State& link, PortOpenError code, PortOpenFailure why) {
+  std::string words = OpenFailureWords(why);
+  link.lastFailure = std::move(why);
+  return Failure<PortOpenError>{code, std::move(words)};
+}
+
+// The value PortOpen gives for a failure.
+int32_t OpenFailureValue(PortOpenError code) {
+  return code == PortOpenError::NotAccepted ? -1 : 1;
+}
+
+int32_t OpenValue(const Result<void, PortOpenError>& opened) {
+  return opened ? 0 : OpenFailureValue(opened.failure().code);
+}
+
 }  // namespace
 
-milliseconds SerialWriteTimeout(int32_t baud, size_t pieceLength) {
+milliseconds SerialWriteTimeout(int32_t baud, size_t pieceLength, milliseconds base) {
   const int64_t multiplier = baud > 0 ? 19200 / baud : 0;
-  return kWriteConstant + milliseconds(static_cast<int64_t>(pieceLength) * multiplier);
+  return base + milliseconds(static_cast<int64_t>(pieceLength) * multiplier);
 }
 
 namespace {
 
-enum class LockFirst { Yes, No };
-
-int32_t Open(const PortConfig& config, milliseconds connectWait, LockFirst lockFirst) {
-  PortClose();
+Result<void, PortOpenError> OpenOn(PortLink& owner, State& link, const PortConfig& config,
+                                   milliseconds connectWait, LockFirst lockFirst) {
+  owner.Close();
   if (lockFirst == LockFirst::Yes) {
-    if (std::optional<PortOpenFailure> busy = HeldByAnotherRun(config)) {
-      g_lastFailure = std::move(busy);
-      return 1;
+    if (std::optional<PortOpenFailure> busy = HeldByAnotherRun(config, link.devices)) {
+      return Refused(link, PortOpenError::Locked, std::move(*busy));
     }
   }
-  OpenOutcome out = OpenChannel(config, connectWait);
-  if (!out.channel) {
-    g_lastFailure = std::move(out.why);
-    return out.failure;
-  }
+  OpenOutcome out = OpenChannel(config, link.devices, connectWait);
+  if (!out.channel) return Refused(link, out.failure, std::move(out.why));
   if (lockFirst == LockFirst::No) {
     // Closing the accepted connection at once sends the printer nothing.
-    if (std::optional<PortOpenFailure> busy = HeldByAnotherRun(config)) {
-      g_lastFailure = std::move(busy);
-      return 1;
+    if (std::optional<PortOpenFailure> busy = HeldByAnotherRun(config, link.devices)) {
+      return Refused(link, PortOpenError::Locked, std::move(*busy));
     }
   }
-  g_lastFailure.reset();
-  g_link.kind = config.kind;
-  g_link.baud = config.baudOrPort;
-  g_link.channel = std::move(out.channel);
-  return 0;
+  link.lastFailure.reset();
+  link.kind = config.kind;
+  link.baud = config.baudOrPort;
+  link.channel = std::move(out.channel);
+  return {};
 }
 
 }  // namespace
 
-int32_t PortOpen(PortConfig config) {
-  return Open(config, kConnectWait, LockFirst::Yes);
+PortLink::PortLink(LinkTimings timings, DeviceVariables devices)
+    : state_(std::make_unique<PortLinkState>()) {
+  state_->timings = timings;
+  state_->devices = std::move(devices);
 }
 
-int32_t PortOpenForScan(PortConfig config, milliseconds connectWait) {
-  return Open(config, connectWait, LockFirst::No);
+PortLink::~PortLink() = default;
+
+Result<void, PortOpenError> PortLink::Open(const PortConfig& config) {
+  return OpenOn(*this, *state_, config, state_->timings.connectWait, LockFirst::Yes);
 }
 
-int32_t PortWrite(const void* data, int32_t length) {
-  if (!g_link.channel || data == nullptr || length <= 0) return 0;
+Result<void, PortOpenError> PortLink::OpenForScan(const PortConfig& config,
+                                                  milliseconds connectWait) {
+  return OpenOn(*this, *state_, config, connectWait, LockFirst::No);
+}
+
+bool PortLink::OpenWithOneRetry(const PortConfig& config) {
+  // A failed open leaves the link closed, so the second attempt starts clean.
+  return Open(config).ok() || Open(config).ok();
+}
+
+int32_t PortLink::Write(const void* data, int32_t length) {
+  State& link = *state_;
+  if (!link.channel || data == nullptr || length <= 0) return 0;
   const auto* bytes = static_cast<const uint8_t*>(data);
   const auto n = static_cast<size_t>(length);
-  switch (g_link.kind) {
+  switch (link.kind) {
     case PortKind::Usb:
-      return WriteUsb(bytes, n);
+      return WriteUsb(link, bytes, n);
     case PortKind::Tcp:
-      return WriteTcp(bytes, n);
+      return WriteTcp(link, bytes, n);
     default:
-      return WriteInPieces(bytes, n);
+      return WriteInPieces(link, bytes, n);
   }
 }
 
-int32_t PortRead(void* buffer, int32_t capacity) {
-  if (!g_link.channel || buffer == nullptr || capacity <= 0) return 0;
+int32_t PortLink::Read(void* buffer, int32_t capacity) {
+  State& link = *state_;
+  if (!link.channel || buffer == nullptr || capacity <= 0) return 0;
   auto* bytes = static_cast<uint8_t*>(buffer);
   const auto cap = static_cast<size_t>(capacity);
   const Deadline called = LinkClock::now();
-  std::this_thread::sleep_for(kReadPause);
+  std::this_thread::sleep_for(link.timings.readPause);
 
-  if (g_link.kind == PortKind::Tcp) {
-    const IoResult r = g_link.channel->Read(bytes, cap, LinkClock::now() + kReadWindow);
-    Trace(PortDirection::Received, bytes, r.count);
-    NoteTrouble(r.status, PortDirection::Received);
+  if (link.kind == PortKind::Tcp) {
+    const IoResult r = link.channel->Read(bytes, cap, LinkClock::now() + link.timings.readWindow);
+    link.Trace(PortDirection::Received, bytes, r.count);
+    link.NoteTrouble(r.status, PortDirection::Received);
     switch (r.status) {
       case IoStatus::Done:
         return static_cast<int32_t>(r.count);
@@ -317,77 +366,142 @@ int32_t PortRead(void* buffer, int32_t capacity) {
     }
   }
 
-  const Deadline windowEnd = called + kReadWindow;
+  const Deadline windowEnd = called + link.timings.readWindow;
   for (;;) {
-    const IoResult r = g_link.channel->Read(bytes, cap, windowEnd);
-    NoteTrouble(r.status, PortDirection::Received);
+    const IoResult r = link.channel->Read(bytes, cap, windowEnd);
+    link.NoteTrouble(r.status, PortDirection::Received);
     if (r.count > 0) {
-      Trace(PortDirection::Received, bytes, r.count);
+      link.Trace(PortDirection::Received, bytes, r.count);
       return static_cast<int32_t>(r.count);
     }
     if (LinkClock::now() >= windowEnd) return 0;
     if (r.status == IoStatus::Failed || r.status == IoStatus::Gone) {
-      g_link.channel->Purge();
+      link.channel->Purge();
       std::this_thread::sleep_for(kReadRetryPause);
     }
   }
 }
 
-int32_t PortDrain(const std::function<void(int32_t waiting)>& onWaiting) {
-  if (!g_link.channel) return 0;
-  PeerFollower follower(*g_link.channel, LinkClock::now());
-  size_t last = g_link.channel->Unacknowledged();
-  const IoResult r = g_link.channel->Drain([&](size_t notTaken) {
+int32_t PortLink::Drain(const std::function<void(int32_t waiting)>& onWaiting) {
+  State& link = *state_;
+  if (!link.channel) return 0;
+  PeerFollower follower(link, LinkClock::now());
+  size_t last = link.channel->Unacknowledged();
+  const IoResult r = link.channel->Drain([&](size_t notTaken) {
     if (notTaken != last && onWaiting) onWaiting(static_cast<int32_t>(notTaken));
     last = notTaken;
     return follower.StillThere(0);
   });
   // A wait the follower ended has its ending already: gone or wedged.
-  if (r.status != IoStatus::TimedOut) NoteTrouble(r.status, PortDirection::Sent);
+  if (r.status != IoStatus::TimedOut) link.NoteTrouble(r.status, PortDirection::Sent);
   return static_cast<int32_t>(r.count);
 }
 
-int32_t PortUnacknowledged() {
-  return g_link.channel ? static_cast<int32_t>(g_link.channel->Unacknowledged()) : 0;
+int32_t PortLink::Unacknowledged() const {
+  return state_->channel ? static_cast<int32_t>(state_->channel->Unacknowledged()) : 0;
 }
 
-PortEnding PortEndingSoFar() {
-  return g_link.ending;
+PortEnding PortLink::EndingSoFar() const {
+  return state_->ending;
 }
 
-int32_t PortClose() {
-  if (!g_link.channel) return 1;
-  const PortEnding ending = g_link.ending;
-  g_link = Link{};
-  if (g_closeTrace) g_closeTrace(ending);
+const PortOpenFailure* PortLink::LastOpenFailure() const {
+  return state_->lastFailure ? &*state_->lastFailure : nullptr;
+}
+
+int32_t PortLink::Close() {
+  const std::optional<PortEnding> ended = state_->CloseChannel();
+  if (!ended) return 1;
+  if (state_->closeTrace) state_->closeTrace(*ended);
   return 0;
 }
 
-bool PortOpenWithOneRetry(const PortConfig& config) {
-  // A failed open leaves the link closed, so the second attempt starts clean.
-  return PortOpen(config) == 0 || PortOpen(config) == 0;
+void PortLink::SetTrace(PortTrace trace) {
+  state_->trace = std::move(trace);
 }
 
-const PortOpenFailure* PortLastOpenFailure() {
-  return g_lastFailure ? &*g_lastFailure : nullptr;
+void PortLink::SetBusyNotice(PortBusyNotice notice) {
+  state_->busyNotice = std::move(notice);
 }
 
-void SetPortTrace(PortTrace trace) {
-  g_trace = std::move(trace);
+void PortLink::SetCloseTrace(PortCloseTrace trace) {
+  state_->closeTrace = std::move(trace);
 }
 
-TraceWithheld::TraceWithheld() : outer_(!g_traceWithheld) {
-  g_traceWithheld = true;
+void PortLink::SetDevices(DeviceVariables devices) {
+  state_->devices = std::move(devices);
+}
+
+const DeviceVariables& PortLink::Devices() const {
+  return state_->devices;
+}
+
+TraceWithheld::TraceWithheld(PortLink& link) : link_(link), outer_(!link.state_->traceWithheld) {
+  link_.state_->traceWithheld = true;
 }
 
 TraceWithheld::~TraceWithheld() {
-  if (outer_) g_traceWithheld = false;
+  if (outer_) link_.state_->traceWithheld = false;
+}
+
+PortLink& DefaultPortLink() {
+  // The one link of the process's own: a job uses it from whichever one thread runs it.
+  static PortLink link;
+  return link;
+}
+
+void SetPortDevices(DeviceVariables devices) {
+  DefaultPortLink().SetDevices(std::move(devices));
+}
+
+int32_t PortOpen(PortConfig config) {
+  return OpenValue(DefaultPortLink().Open(config));
+}
+
+int32_t PortOpenForScan(PortConfig config, milliseconds connectWait) {
+  return OpenValue(DefaultPortLink().OpenForScan(config, connectWait));
+}
+
+int32_t PortWrite(const void* data, int32_t length) {
+  return DefaultPortLink().Write(data, length);
+}
+
+int32_t PortRead(void* buffer, int32_t capacity) {
+  return DefaultPortLink().Read(buffer, capacity);
+}
+
+int32_t PortDrain(const std::function<void(int32_t waiting)>& onWaiting) {
+  return DefaultPortLink().Drain(onWaiting);
+}
+
+int32_t PortUnacknowledged() {
+  return DefaultPortLink().Unacknowledged();
+}
+
+PortEnding PortEndingSoFar() {
+  return DefaultPortLink().EndingSoFar();
+}
+
+int32_t PortClose() {
+  return DefaultPortLink().Close();
+}
+
+bool PortOpenWithOneRetry(const PortConfig& config) {
+  return DefaultPortLink().OpenWithOneRetry(config);
+}
+
+const PortOpenFailure* PortLastOpenFailure() {
+  return DefaultPortLink().LastOpenFailure();
+}
+
+void SetPortTrace(PortTrace trace) {
+  DefaultPortLink().SetTrace(std::move(trace));
 }
 
 void SetPortBusyNotice(PortBusyNotice notice) {
-  g_busyNotice = std::move(notice);
+  DefaultPortLink().SetBusyNotice(std::move(notice));
 }
 
 void SetPortCloseTrace(PortCloseTrace trace) {
-  g_closeTrace = std::move(trace);
+  DefaultPortLink().SetCloseTrace(std::move(trace));
 }

@@ -1,17 +1,25 @@
-// The one process-wide connection to the printer.
+// The connection to the printer.
 //
-// Every user fills a PortConfig, opens, exchanges a few bytes or a payload, and closes. At most one
-// link is open at a time on each thread (each thread has its own, with its own taps and last open
-// failure); opening closes whatever was still open. All four operations block the calling thread.
+// Every user fills a PortConfig, opens, exchanges a few bytes or a payload, and closes. A link is
+// an object its caller owns (PortLink), with its own time-outs, devices, taps and last open
+// failure; at most one port is open on it at a time, and opening closes whatever was still open.
+// The Port* functions are the same operations on the one default link of the process, which the
+// faces set up at their start (SetPortDevices) and a job uses from whichever one thread runs it.
+// Every operation blocks the calling thread; a link is used by one thread at a time.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "link/peer_watch.h"
+#include "util/device_variables.h"
+#include "util/result.h"
 
 enum class PortKind : int32_t { Serial = 0, Parallel = 1, Usb = 2, Tcp = 3 };
 
@@ -31,6 +39,85 @@ struct PortConfig {
   int32_t spare[2] = {0, 0};         // not read by the link
   char name[256] = {};  // "COM1".."COM9", "LPT1".."LPT3", a dotted IPv4 address, or "USB"
 };
+
+// The link's waits and time-outs. The defaults are the system's, which every face uses; a test
+// that only needs a window to pass gives shorter ones.
+struct LinkTimings {
+  std::chrono::milliseconds connectWait{3000};  // a TCP connection to be accepted
+  std::chrono::milliseconds readPause{200};     // before each read looks
+  std::chrono::milliseconds readWindow{3000};   // a read's wait for the first bytes
+  // A serial or parallel piece of a write; a serial one also has SerialWriteTimeout's time a byte.
+  std::chrono::milliseconds pieceWrite{5000};
+  std::chrono::milliseconds usbWrite{5000};  // a USB write
+  PeerLimits peer{};                         // when a TCP printer that takes nothing is busy, gone
+                                             // or wedged
+};
+
+// Why an open failed; the PortOpen value each stands for in brackets.
+enum class PortOpenError {
+  // The device cannot be opened or set up (absent, held by another program, settings refused),
+  // the name maps to no device of this machine, a variable naming the device is refused, or the
+  // kind is none of the four. (1)
+  NoDevice,
+  // Another run of this tool holds the port, or its lock cannot be taken (util/run_lock.h). (1)
+  Locked,
+  // TCP: the printer did not accept the connection in time, or refused it. (-1)
+  NotAccepted,
+};
+
+struct PortOpenFailure;
+enum class PortDirection { Sent, Received };
+enum class PortEnding { Closed, PeerHungUp, WriteTimedOut, PeerGone, PeerWedged };
+using PortTrace = std::function<void(PortDirection, const uint8_t* data, size_t length)>;
+using PortBusyNotice = std::function<void(std::chrono::milliseconds idle)>;
+using PortCloseTrace = std::function<void(PortEnding)>;
+struct PortLinkState;  // port_link.cpp's
+
+// One link, as its owner holds it. Each operation does what the Port* function of the same name
+// below does, with this link's timings in place of the system's.
+class PortLink {
+ public:
+  // devices: where the port names and the USB printers lead (util/device_variables.h); none for
+  // this machine's usual devices.
+  explicit PortLink(LinkTimings timings = {}, DeviceVariables devices = {});
+  // Closes an open port without telling the close trace.
+  ~PortLink();
+  PortLink(const PortLink&) = delete;
+  PortLink& operator=(const PortLink&) = delete;
+
+  // A failure's reason is the words of LastOpenFailure(): its device, when it names one, and why.
+  Result<void, PortOpenError> Open(const PortConfig& config);
+  Result<void, PortOpenError> OpenForScan(const PortConfig& config,
+                                          std::chrono::milliseconds connectWait);
+  bool OpenWithOneRetry(const PortConfig& config);
+  int32_t Write(const void* data, int32_t length);
+  int32_t Read(void* buffer, int32_t capacity);
+  int32_t Drain(const std::function<void(int32_t waiting)>& onWaiting = {});
+  int32_t Unacknowledged() const;
+  PortEnding EndingSoFar() const;
+  const PortOpenFailure* LastOpenFailure() const;
+  int32_t Close();
+
+  // The taps, as SetPortTrace, SetPortBusyNotice and SetPortCloseTrace: this link's alone.
+  void SetTrace(PortTrace trace);
+  void SetBusyNotice(PortBusyNotice notice);
+  void SetCloseTrace(PortCloseTrace trace);
+
+  // Taken at the next open.
+  void SetDevices(DeviceVariables devices);
+  const DeviceVariables& Devices() const;
+
+ private:
+  friend class TraceWithheld;
+  std::unique_ptr<PortLinkState> state_;
+};
+
+// The link the Port* functions use.
+PortLink& DefaultPortLink();
+
+// Where the default link's port names and USB printers lead: what the face read from its
+// environment at its start (DeviceVariablesFromEnvironment).
+void SetPortDevices(DeviceVariables devices);
 
 // Opens the link. Blocks at most 3 s (TCP connect).
 //   0  open.
@@ -85,9 +172,10 @@ int32_t PortClose();
 // link is closed.
 bool PortOpenWithOneRetry(const PortConfig& config);
 
-// The longest a serial piece of pieceLength bytes may take at baud: 5000 ms, plus 19200 / baud ms
-// a byte (whole numbers, so nothing above 19200 baud).
-std::chrono::milliseconds SerialWriteTimeout(int32_t baud, size_t pieceLength);
+// The longest a serial piece of pieceLength bytes may take at baud: base (the system's 5000 ms),
+// plus 19200 / baud ms a byte (whole numbers, so nothing above 19200 baud).
+std::chrono::milliseconds SerialWriteTimeout(
+    int32_t baud, size_t pieceLength, std::chrono::milliseconds base = LinkTimings{}.pieceWrite);
 
 // Why the last PortOpen failed, in words a technician can act on. Cleared by a successful open.
 struct PortOpenFailure {
@@ -100,27 +188,24 @@ const PortOpenFailure* PortLastOpenFailure();
 
 // A tap on every byte the link sends and receives, for traces. Empty to remove it. data is null
 // for sent bytes a TraceWithheld keeps from the taps: only their count is told.
-enum class PortDirection { Sent, Received };
-using PortTrace = std::function<void(PortDirection, const uint8_t* data, size_t length)>;
 void SetPortTrace(PortTrace trace);
 
 // Told, while a TCP printer takes nothing of a write or drain but is still there, how long it has
 // taken nothing: a face can say the printer is busy rather than look hung. Empty to remove it.
-// One per thread, as the taps.
-using PortBusyNotice = std::function<void(std::chrono::milliseconds idle)>;
 void SetPortBusyNotice(PortBusyNotice notice);
 
-// While one lives, the taps of this thread learn how many bytes the link sends, never which: for
-// a payload a trace must not give away (a font image scrambled with a secret key, whose plain
-// image anyone can have).
+// While one lives, the taps of the link learn how many bytes it sends, never which: for a payload
+// a trace must not give away (a font image scrambled with a secret key, whose plain image anyone
+// can have).
 class TraceWithheld {
  public:
-  TraceWithheld();
+  explicit TraceWithheld(PortLink& link = DefaultPortLink());
   ~TraceWithheld();
   TraceWithheld(const TraceWithheld&) = delete;
   TraceWithheld& operator=(const TraceWithheld&) = delete;
 
  private:
+  PortLink& link_;
   bool outer_;
 };
 
@@ -128,11 +213,9 @@ class TraceWithheld {
 // short transfer: closed as usual, or after the printer hung up or a write (or drain) timed out
 // (the last of these the link saw while it was open).
 // A TCP printer that takes nothing ends the link as gone (its TCP stopped answering) or wedged (it
-// answers but took nothing for kPeerWedged); see peer_watch.h.
-enum class PortEnding { Closed, PeerHungUp, WriteTimedOut, PeerGone, PeerWedged };
+// answers but took nothing for the wedge time); see peer_watch.h. (PortEnding, above.)
 // How the open link would end if it closed now; Closed when none is open.
 PortEnding PortEndingSoFar();
-using PortCloseTrace = std::function<void(PortEnding)>;
 // Called by PortClose (and so by an open that replaces a link) for a link that was open. Empty to
 // remove it.
 void SetPortCloseTrace(PortCloseTrace trace);

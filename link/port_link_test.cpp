@@ -52,13 +52,24 @@ std::unique_ptr<sim::PrinterSim> StartTcpSim(const char* address, sim::Options o
   return testing_support::StartedPrinter(std::move(options));
 }
 
+// Sets (value nullptr: removes) a device variable and hands the environment to the default link,
+// as a face's start does.
+void SetDeviceVariable(const char* name, const char* value) {
+  if (value != nullptr) {
+    setenv(name, value, 1);
+  } else {
+    unsetenv(name);
+  }
+  SetPortDevices(DeviceVariablesFromEnvironment());
+}
+
 PortConfig SerialConfig(const std::string& device, int32_t flowControl = 1) {
-  setenv("VANTORN_COM3", device.c_str(), 1);
+  SetDeviceVariable("VANTORN_COM3", device.c_str());
   return FillPortConfig("COM3", "COM3", 0, 115200, flowControl);
 }
 
 PortConfig ParallelConfig(const std::string& device) {
-  setenv("VANTORN_LPT1", device.c_str(), 1);
+  SetDeviceVariable("VANTORN_LPT1", device.c_str());
   return FillPortConfig("LPT1", "LPT1", 0, 0, 0);
 }
 
@@ -201,6 +212,46 @@ TEST_F(PortLink, CloseTwiceClosesOnce) {
   EXPECT_EQ(PortClose(), 1);
 }
 
+// A link is its caller's: two open at once each keep the devices, taps and last open failure they
+// were given, and the default link's taps hear neither.
+// Addresses: 127.0.0.25 (a printer), 127.0.0.26 (nothing listens).
+TEST_F(PortLink, TwoLinksKeepTheirDevicesTapsAndFailuresApart) {
+  auto serial = StartPtySim();
+  auto tcp = StartTcpSim("127.0.0.25");
+  size_t heardByDefault = 0;
+  SetPortTrace([&](PortDirection, const uint8_t*, size_t n) { heardByDefault += n; });
+  ::PortLink first({}, DeviceVariables{{{"VANTORN_COM3", serial->PtyPath()}}});
+  ::PortLink second;
+  std::string firstSent;
+  first.SetTrace([&](PortDirection direction, const uint8_t* data, size_t n) {
+    if (direction == PortDirection::Sent) firstSent.append(reinterpret_cast<const char*>(data), n);
+  });
+  std::vector<PortEnding> secondClosed;
+  second.SetCloseTrace([&](PortEnding ending) { secondClosed.push_back(ending); });
+
+  ASSERT_TRUE(first.Open(FillPortConfig("COM3", "COM3", 0, 115200, 0)));
+  const Result<void, PortOpenError> refused = second.Open(TcpConfig(0x7F00001A));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.failure().code, PortOpenError::NotAccepted);
+  EXPECT_EQ(refused.failure().reason, "127.0.0.26:9100: Connection refused");
+  ASSERT_NE(second.LastOpenFailure(), nullptr);
+  EXPECT_EQ(first.LastOpenFailure(), nullptr);
+  ASSERT_TRUE(second.Open(TcpConfig(0x7F000019)));
+
+  EXPECT_EQ(first.Write("one", 3), 3);
+  EXPECT_EQ(second.Write("two", 3), 3);
+  ASSERT_TRUE(serial->WaitForBytes(3, 2s));
+  ASSERT_TRUE(tcp->WaitForBytes(3, 2s));
+  EXPECT_EQ(serial->Received(), (std::vector<uint8_t>{'o', 'n', 'e'}));
+  EXPECT_EQ(tcp->Received(), (std::vector<uint8_t>{'t', 'w', 'o'}));
+  EXPECT_EQ(firstSent, "one");
+  EXPECT_EQ(first.Close(), 0);
+  EXPECT_TRUE(secondClosed.empty());
+  EXPECT_EQ(second.Close(), 0);
+  EXPECT_EQ(secondClosed, std::vector<PortEnding>{PortEnding::Closed});
+  EXPECT_EQ(heardByDefault, 0u);
+}
+
 TEST_F(PortLink, OpeningAgainClosesTheOpenLinkFirst) {
   auto first = StartPtySim();
   auto second = StartTcpSim("127.0.0.17");
@@ -228,12 +279,12 @@ TEST_F(PortLink, ASerialPortHeldByAnotherProgramCannotBeOpened) {
 
 TEST_F(PortLink, MissingDevicesFailWithOneAndSayWhy) {
   TempDir root;
-  setenv("VANTORN_SYSFS_ROOT", (root / "sys").c_str(), 1);
-  setenv("VANTORN_DEV_ROOT", (root / "dev").c_str(), 1);
+  SetDeviceVariable("VANTORN_SYSFS_ROOT", (root / "sys").c_str());
+  SetDeviceVariable("VANTORN_DEV_ROOT", (root / "dev").c_str());
   EXPECT_EQ(PortOpen(FillPortConfig("USB", "USB", 0, 0, 0)), 1);
   EXPECT_EQ(PortLastOpenFailure()->reason, "no USB printer found");
-  unsetenv("VANTORN_SYSFS_ROOT");
-  unsetenv("VANTORN_DEV_ROOT");
+  SetDeviceVariable("VANTORN_SYSFS_ROOT", nullptr);
+  SetDeviceVariable("VANTORN_DEV_ROOT", nullptr);
 
   EXPECT_EQ(PortOpen(SerialConfig(root / "ttyS-absent")), 1);
   EXPECT_EQ(PortLastOpenFailure()->device, root / "ttyS-absent");
@@ -267,12 +318,12 @@ TEST_F(PortLink, OnlyACharacterDeviceIsOpened) {
       EXPECT_EQ(PortLastOpenFailure()->reason, c.reason);
     }
   }
-  setenv("VANTORN_SYSFS_ROOT", usb.sysfs.c_str(), 1);
-  setenv("VANTORN_DEV_ROOT", usb.dev.c_str(), 1);
+  SetDeviceVariable("VANTORN_SYSFS_ROOT", usb.sysfs.c_str());
+  SetDeviceVariable("VANTORN_DEV_ROOT", usb.dev.c_str());
   EXPECT_EQ(PortOpen(FillPortConfig("USB", "USB", 0, 0, 0)), 1);
   EXPECT_EQ(PortLastOpenFailure()->reason, "not a device but a regular file");
-  unsetenv("VANTORN_SYSFS_ROOT");
-  unsetenv("VANTORN_DEV_ROOT");
+  SetDeviceVariable("VANTORN_SYSFS_ROOT", nullptr);
+  SetDeviceVariable("VANTORN_DEV_ROOT", nullptr);
   EXPECT_EQ(Contents(file), "kept");
 }
 
@@ -390,13 +441,13 @@ class UsbLink : public PortLink {
     auto printer = StartPtySim(std::move(options));
     const UsbRoots roots = testing_support::AddFakeUsbPrinter(
         root_.path(), {"lp0", "f00d", "0001", "MFG:Test;", printer->PtyPath()});
-    setenv("VANTORN_SYSFS_ROOT", roots.sysfs.c_str(), 1);
-    setenv("VANTORN_DEV_ROOT", roots.dev.c_str(), 1);
+    SetDeviceVariable("VANTORN_SYSFS_ROOT", roots.sysfs.c_str());
+    SetDeviceVariable("VANTORN_DEV_ROOT", roots.dev.c_str());
     return printer;
   }
   void TearDown() override {
-    unsetenv("VANTORN_SYSFS_ROOT");
-    unsetenv("VANTORN_DEV_ROOT");
+    SetDeviceVariable("VANTORN_SYSFS_ROOT", nullptr);
+    SetDeviceVariable("VANTORN_DEV_ROOT", nullptr);
     PortLink::TearDown();
   }
   TempDir root_;
@@ -412,7 +463,7 @@ TEST_F(UsbLink, AsRootATreeAnotherUserCouldChangeIsNotUsed) {
   ASSERT_EQ(PortOpen(FillPortConfig("USB", "USB", 0, 0, 0)), 0);
 
   ASSERT_EQ(chmod(sysfs.c_str(), 0775), 0);
-  EXPECT_TRUE(ListUsbPrinters(UsbRootsFromEnvironment()).empty());
+  EXPECT_TRUE(ListUsbPrinters(DefaultUsbRoots()).empty());
   EXPECT_EQ(PortOpen(FillPortConfig("USB", "USB", 0, 0, 0)), 1);
   EXPECT_EQ(PortLastOpenFailure()->reason, "VANTORN_SYSFS_ROOT=" + sysfs +
                                                " is not used by a run as root: " + sysfs +
@@ -456,17 +507,21 @@ TEST_F(UsbLink, AVanishedPrinterFailsTheWrite) {
 }
 
 // A printer that answers our probes but never takes another byte is wedged, not busy: the write
-// gives up once it has taken nothing for the wedge time, and the link says why.
+// gives up once it has taken nothing for the wedge time, and the link says why. The wedge time is
+// the link's: a short one here.
 TEST_F(PortLink, ATcpWriteToAPrinterThatStopsReadingForGoodFailsAsWedged) {
   sim::Options options;
   options.faults.stall = true;
   auto printer = StartTcpSim("127.0.0.18", options);
-  ASSERT_EQ(PortOpen(TcpConfig(0x7F000012)), 0);
+  LinkTimings timings;
+  timings.peer.wedged = 2s;
+  ::PortLink link(timings);
+  ASSERT_TRUE(link.Open(TcpConfig(0x7F000012)));
   const std::vector<uint8_t> data = Bytes(32 << 20);  // far beyond the sockets' buffers
   const auto start = Clock::now();
-  EXPECT_EQ(PortWrite(data.data(), static_cast<int32_t>(data.size())), 0);
-  EXPECT_GE(SecondsSince(start), 19.9);
-  EXPECT_EQ(PortEndingSoFar(), PortEnding::PeerWedged);
+  EXPECT_EQ(link.Write(data.data(), static_cast<int32_t>(data.size())), 0);
+  EXPECT_GE(Clock::now() - start, timings.peer.wedged);
+  EXPECT_EQ(link.EndingSoFar(), PortEnding::PeerWedged);
 }
 
 // A printer busy for 8 s part-way through (writing its flash, printing) is waited for, told as

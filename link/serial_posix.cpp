@@ -130,6 +130,5 @@ OpenOutcome OpenSerialChannel(const std::string& device, int32_t baud, int32_t f
     ioctl(fd, TIOCMBIC, &lines);
   }
   out.channel = std::make_unique<SerialChannel>(fd, baud);
-  out.failure = 0;
   return out;
 }

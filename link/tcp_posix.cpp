@@ -25,7 +25,7 @@ constexpr int kUnsentLimit = 256 * 1024;
 OpenOutcome ConnectTcpChannel(const std::string& address, int32_t port,
                               std::chrono::milliseconds wait) {
   OpenOutcome out;
-  out.failure = -1;
+  out.failure = PortOpenError::NotAccepted;
   const std::string where = address + ":" + std::to_string(port);
   out.why.device = where;
 
@@ -68,6 +68,5 @@ OpenOutcome ConnectTcpChannel(const std::string& address, int32_t port,
   // Without the limit the link still works, only with its progress running ahead of the printer.
   (void)setsockopt(fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &kUnsentLimit, sizeof kUnsentLimit);
   out.channel = std::make_unique<FdChannel>(fd, FdChannel::Kind::Socket);
-  out.failure = 0;
   return out;
 }

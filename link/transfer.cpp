@@ -8,18 +8,26 @@ namespace {
 // The busy notice goes to the transfer's progress while it runs, and nowhere after.
 class BusyToProgress {
  public:
-  explicit BusyToProgress(BlockProgress& progress) {
-    SetPortBusyNotice([&progress](std::chrono::milliseconds idle) { progress.Busy(idle); });
+  BusyToProgress(PortLink& link, BlockProgress& progress) : link_(link) {
+    link_.SetBusyNotice([&progress](std::chrono::milliseconds idle) { progress.Busy(idle); });
   }
-  ~BusyToProgress() { SetPortBusyNotice({}); }
+  ~BusyToProgress() { link_.SetBusyNotice({}); }
   BusyToProgress(const BusyToProgress&) = delete;
   BusyToProgress& operator=(const BusyToProgress&) = delete;
+
+ private:
+  PortLink& link_;
 };
 
 }  // namespace
 
 BlocksSent SendInBlocks(std::span<const uint8_t> bytes, size_t blockSize, BlockProgress& progress) {
-  const BusyToProgress busy(progress);
+  return SendInBlocks(DefaultPortLink(), bytes, blockSize, progress);
+}
+
+BlocksSent SendInBlocks(PortLink& link, std::span<const uint8_t> bytes, size_t blockSize,
+                        BlockProgress& progress) {
+  const BusyToProgress busy(link, progress);
   BlocksSent sent;
   const auto size = static_cast<int64_t>(bytes.size());
   // What the printer has taken: a connection's writes return once the kernel holds the bytes. The
@@ -31,7 +39,7 @@ BlocksSent SendInBlocks(std::span<const uint8_t> bytes, size_t blockSize, BlockP
   const auto takenAfter = [&](int64_t written, bool fresh) {
     const auto now = std::chrono::steady_clock::now();
     if (fresh || now - looked >= kProgressLook) {
-      unacknowledged = PortUnacknowledged();
+      unacknowledged = link.Unacknowledged();
       looked = now;
     }
     return std::max<int64_t>(0, written - unacknowledged);
@@ -46,7 +54,7 @@ BlocksSent SendInBlocks(std::span<const uint8_t> bytes, size_t blockSize, BlockP
   const size_t remainder = bytes.size() % blockSize;
   const auto block = static_cast<int32_t>(blockSize);
   for (size_t i = 0; i < blocks && !sent.shortWrite; ++i) {
-    const int32_t written = PortWrite(bytes.data() + i * blockSize, block);
+    const int32_t written = link.Write(bytes.data() + i * blockSize, block);
     sent.taken =
         takenAfter(static_cast<int64_t>(i * blockSize) + std::max(written, 0), written != block);
     reported = sent.taken;
@@ -59,7 +67,7 @@ BlocksSent SendInBlocks(std::span<const uint8_t> bytes, size_t blockSize, BlockP
   }
   if (!sent.shortWrite && remainder != 0) {
     const int32_t written =
-        PortWrite(bytes.data() + blocks * blockSize, static_cast<int32_t>(remainder));
+        link.Write(bytes.data() + blocks * blockSize, static_cast<int32_t>(remainder));
     sent.shortWrite = written != static_cast<int32_t>(remainder);
     if (!sent.shortWrite) report(takenAfter(size, true));
     sent.total += written;
@@ -68,13 +76,13 @@ BlocksSent SendInBlocks(std::span<const uint8_t> bytes, size_t blockSize, BlockP
   // Every write returned, but a connection may still hold the tail: the image is only sent once
   // the printer has it. The wait lasts as long as the printer keeps taking bytes.
   if (!sent.shortWrite) {
-    const int32_t notTaken = PortDrain([&](int32_t waiting) { report(size - waiting); });
+    const int32_t notTaken = link.Drain([&](int32_t waiting) { report(size - waiting); });
     if (notTaken > 0) {
       sent.shortWrite = true;
       sent.total -= std::min(notTaken, sent.total);
     }
   }
-  sent.end = PortEndingSoFar();
+  sent.end = link.EndingSoFar();
   // The wait may find the tail taken before its first look, with nothing more to tell.
   if (sent.shortWrite) {
     sent.taken = std::min<int64_t>(sent.taken, sent.total);

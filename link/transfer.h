@@ -36,4 +36,7 @@ struct BlocksSent {
 // Writes bytes over the open link in blocks of blockSize, then the remainder; a short block stops
 // the rest. A connection's tail is waited for as long as the printer keeps taking bytes. Leaves
 // the link open.
+BlocksSent SendInBlocks(PortLink& link, std::span<const uint8_t> bytes, size_t blockSize,
+                        BlockProgress& progress);
+// The same over the default link.
 BlocksSent SendInBlocks(std::span<const uint8_t> bytes, size_t blockSize, BlockProgress& progress);

@@ -6,15 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "util/device_variables.h"
+
 // Where discovery looks. Tests point both at a fake tree.
 struct UsbRoots {
   std::string sysfs = "/sys";
   std::string dev = "/dev";
   std::string refused{};  // why a variable naming a root is not used; then no printer is found
 };
-// The roots from VANTORN_SYSFS_ROOT and VANTORN_DEV_ROOT where set, else the real ones. A root a
-// run as root may not trust (DeviceVariable, link/port_devices.h) is refused, not replaced.
-UsbRoots UsbRootsFromEnvironment();
+// The roots from the variables VANTORN_SYSFS_ROOT and VANTORN_DEV_ROOT of devices where set, else
+// the real ones. A root a run as root may not trust (DeviceVariable, link/port_devices.h) is
+// refused, not replaced.
+UsbRoots UsbRootsOf(const DeviceVariables& devices);
+// The roots of the default link's devices (SetPortDevices, link/port_link.h).
+UsbRoots DefaultUsbRoots();
 
 struct UsbPrinter {
   std::string node;        // "lp0"
@@ -34,9 +39,9 @@ inline constexpr size_t kUsbPathMax = 259;
 
 // The printer a USB link opens: the last listed one whose USB device names both a vendor and a
 // product (any will do) and whose path fits kUsbPathMax; nullopt when there is none.
-std::optional<UsbPrinter> FindUsbPrinter(const UsbRoots& roots = UsbRootsFromEnvironment());
+std::optional<UsbPrinter> FindUsbPrinter(const UsbRoots& roots = DefaultUsbRoots());
 
 // Writes the device path of the last listed printer whose USB device names both a vendor and a
 // product into path (room for kUsbPathMax + 1 bytes) and returns 1; returns 0 and leaves path as
 // it was when there is none. Any vendor and product will do.
-int32_t FindUsbPrinterPath(char* path, const UsbRoots& roots = UsbRootsFromEnvironment());
+int32_t FindUsbPrinterPath(char* path, const UsbRoots& roots = DefaultUsbRoots());

@@ -10,6 +10,7 @@
 
 #include "link/fd_channel_posix.h"
 #include "link/port_devices.h"
+#include "link/port_link.h"
 #include "link/usb_printers.h"
 
 namespace {
@@ -34,13 +35,18 @@ long PrinterNodeNumber(const char* name) {
 
 }  // namespace
 
-UsbRoots UsbRootsFromEnvironment() {
-  const Result<std::string> sysfs =
-      DeviceVariable("VANTORN_SYSFS_ROOT", "/sys", DevicePathKind::Tree);
-  const Result<std::string> dev = DeviceVariable("VANTORN_DEV_ROOT", "/dev", DevicePathKind::Tree);
+UsbRoots UsbRootsOf(const DeviceVariables& devices) {
+  const Result<std::string> sysfs = DeviceVariable(
+      "VANTORN_SYSFS_ROOT", devices.Get("VANTORN_SYSFS_ROOT"), "/sys", DevicePathKind::Tree);
+  const Result<std::string> dev = DeviceVariable(
+      "VANTORN_DEV_ROOT", devices.Get("VANTORN_DEV_ROOT"), "/dev", DevicePathKind::Tree);
   if (!sysfs) return {"", "", sysfs.failure().reason};
   if (!dev) return {"", "", dev.failure().reason};
   return {sysfs.value(), dev.value()};
+}
+
+UsbRoots DefaultUsbRoots() {
+  return UsbRootsOf(DefaultPortLink().Devices());
 }
 
 std::vector<UsbPrinter> ListUsbPrinters(const UsbRoots& roots) {
@@ -95,6 +101,5 @@ OpenOutcome OpenUsbChannel(const std::string& device) {
     return out;
   }
   out.channel = std::make_unique<FdChannel>(fd, FdChannel::Kind::Device);
-  out.failure = 0;
   return out;
 }

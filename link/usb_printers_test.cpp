@@ -64,10 +64,8 @@ TEST(FindUsbPrinterPath, APathTooLongForTheBufferIsSkipped) {
   EXPECT_STREQ(path, "kept");
 }
 
-TEST(UsbRootsFromEnvironment, DefaultsToTheRealTrees) {
-  unsetenv("VANTORN_SYSFS_ROOT");
-  unsetenv("VANTORN_DEV_ROOT");
-  const UsbRoots roots = UsbRootsFromEnvironment();
+TEST(UsbRootsOf, DefaultsToTheRealTrees) {
+  const UsbRoots roots = UsbRootsOf({});
   EXPECT_EQ(roots.sysfs, "/sys");
   EXPECT_EQ(roots.dev, "/dev");
 }

@@ -13,19 +13,19 @@ namespace {
 using Buffer = std::array<uint8_t, printer_wire::kReplyBufferSize>;
 
 template <size_t N>
-int32_t Write(const std::array<uint8_t, N>& command) {
-  return PortWrite(command.data(), static_cast<int32_t>(N));
+int32_t Write(PortLink& link, const std::array<uint8_t, N>& command) {
+  return link.Write(command.data(), static_cast<int32_t>(N));
 }
 
 // Only silence (0) is asked again; a failed read counts as a reply.
-int32_t ReadOnceMore(Buffer& buffer, int32_t capacity) {
-  const int32_t count = PortRead(buffer.data(), capacity);
-  return count != 0 ? count : PortRead(buffer.data(), capacity);
+int32_t ReadOnceMore(PortLink& link, Buffer& buffer, int32_t capacity) {
+  const int32_t count = link.Read(buffer.data(), capacity);
+  return count != 0 ? count : link.Read(buffer.data(), capacity);
 }
 
-Failure<> NotOpened() {
+Failure<> NotOpened(const PortLink& link) {
   std::string reason = "the port did not open";
-  if (const PortOpenFailure* failure = PortLastOpenFailure(); failure != nullptr) {
+  if (const PortOpenFailure* failure = link.LastOpenFailure(); failure != nullptr) {
     if (!failure->device.empty()) reason += ": " + failure->device;
     reason += ": " + failure->reason;
   }
@@ -35,29 +35,33 @@ Failure<> NotOpened() {
 }  // namespace
 
 Result<std::string> QueryModelToken(const PortConfig& config) {
-  if (!PortOpenWithOneRetry(config)) return NotOpened();
-  return ModelTokenOnOpenLink();
+  return QueryModelToken(DefaultPortLink(), config);
 }
 
-Result<std::string> ModelTokenOnOpenLink() {
-  if (Write(printer_wire::kIdentify) <= 0) {
-    PortClose();
+Result<std::string> QueryModelToken(PortLink& link, const PortConfig& config) {
+  if (!link.OpenWithOneRetry(config)) return NotOpened(link);
+  return ModelTokenOnOpenLink(link);
+}
+
+Result<std::string> ModelTokenOnOpenLink(PortLink& link) {
+  if (Write(link, printer_wire::kIdentify) <= 0) {
+    link.Close();
     return Failure<>{kCommandNotWritten, "the identify command was not written"};
   }
   Buffer buffer{};
-  const int32_t first = PortRead(buffer.data(), printer_wire::kFirstReplySize);
+  const int32_t first = link.Read(buffer.data(), printer_wire::kFirstReplySize);
   FirstReply verdict = ClassifyFirstReply(first, std::span<const uint8_t, 4>(buffer.data(), 4));
   if (verdict == FirstReply::AcceptedUnlessExtraReadFails) {
-    verdict = PortRead(buffer.data(), 1) < 0 ? FirstReply::Refused : FirstReply::Accepted;
+    verdict = link.Read(buffer.data(), 1) < 0 ? FirstReply::Refused : FirstReply::Accepted;
   }
   if (verdict != FirstReply::Accepted) {
-    PortClose();
+    link.Close();
     if (first <= 0) return Failure<>{kFirstReplyRefused, std::string(kNoAnswerReason)};
     return Failure<>{kFirstReplyRefused, "the printer's first reply is not one of the ready forms"};
   }
-  (void)Write(printer_wire::kModelQuery);
-  const int32_t count = ReadOnceMore(buffer, printer_wire::kModelReplySize);
-  PortClose();
+  (void)Write(link, printer_wire::kModelQuery);
+  const int32_t count = ReadOnceMore(link, buffer, printer_wire::kModelReplySize);
+  link.Close();
   if (count == 0) return Failure<>{kNoModelReply, "the printer did not answer the model query"};
   // Only what this reply delivered: the first reply's bytes must not pass for a model.
   return ModelToken(ReceivedBytes(buffer, count));
@@ -65,30 +69,41 @@ Result<std::string> ModelTokenOnOpenLink() {
 
 Result<ProbeReply> QueryModule(const PortConfig& config, std::span<const uint8_t> probe,
                                int32_t replySize, std::span<const uint8_t> afterReply) {
-  if (!PortOpenWithOneRetry(config)) return NotOpened();
-  if (PortWrite(probe.data(), static_cast<int32_t>(probe.size())) <= 0) {
-    PortClose();
+  return QueryModule(DefaultPortLink(), config, probe, replySize, afterReply);
+}
+
+Result<ProbeReply> QueryModule(PortLink& link, const PortConfig& config,
+                               std::span<const uint8_t> probe, int32_t replySize,
+                               std::span<const uint8_t> afterReply) {
+  if (!link.OpenWithOneRetry(config)) return NotOpened(link);
+  if (link.Write(probe.data(), static_cast<int32_t>(probe.size())) <= 0) {
+    link.Close();
     return Failure<>{kCommandNotWritten, "the module probe was not written"};
   }
   Buffer buffer{};
   ProbeReply reply;
-  reply.count = PortRead(buffer.data(), replySize);
+  reply.count = link.Read(buffer.data(), replySize);
   if (!afterReply.empty()) {
-    (void)PortWrite(afterReply.data(), static_cast<int32_t>(afterReply.size()));
+    (void)link.Write(afterReply.data(), static_cast<int32_t>(afterReply.size()));
   }
-  PortClose();
+  link.Close();
   const std::span<const uint8_t> received = ReceivedBytes(buffer, reply.count);
   reply.bytes.assign(received.begin(), received.end());
   return reply;
 }
 
 Result<MarkedReply> QueryMarkedPrinter(const PortConfig& config, int64_t fileLength) {
-  if (!PortOpenWithOneRetry(config)) return NotOpened();
-  (void)Write(printer_wire::kMarkerQuery);
+  return QueryMarkedPrinter(DefaultPortLink(), config, fileLength);
+}
+
+Result<MarkedReply> QueryMarkedPrinter(PortLink& link, const PortConfig& config,
+                                       int64_t fileLength) {
+  if (!link.OpenWithOneRetry(config)) return NotOpened(link);
+  (void)Write(link, printer_wire::kMarkerQuery);
   Buffer buffer{};
-  const int32_t count = ReadOnceMore(buffer, printer_wire::kModelReplySize);
+  const int32_t count = ReadOnceMore(link, buffer, printer_wire::kModelReplySize);
   if (count == 0) {
-    PortClose();
+    link.Close();
     return Failure<>{kNoModelReply, "the printer did not answer the marker query"};
   }
   MarkedReply reply;
@@ -98,28 +113,32 @@ Result<MarkedReply> QueryMarkedPrinter(const PortConfig& config, int64_t fileLen
   // follow.
   const auto announcement = LengthAnnouncement(fileLength);
   if (!announcement) {
-    PortClose();
+    link.Close();
     reply.exchange = MarkedExchange::NoLengthToAnnounce;
     return reply;
   }
-  (void)PortWrite(announcement->data(), static_cast<int32_t>(announcement->size()));
-  if (PortRead(buffer.data(), printer_wire::kModelReplySize) != printer_wire::kLengthAnswerSize) {
+  (void)link.Write(announcement->data(), static_cast<int32_t>(announcement->size()));
+  if (link.Read(buffer.data(), printer_wire::kModelReplySize) != printer_wire::kLengthAnswerSize) {
     reply.exchange = MarkedExchange::LengthRefused;
     return reply;
   }
-  (void)Write(printer_wire::kMarkerStart);
+  (void)Write(link, printer_wire::kMarkerStart);
   reply.exchange = MarkedExchange::Started;
   return reply;
 }
 
 Result<int32_t> PrintTestPattern(const PortConfig& config, bool selfMenu) {
-  if (!PortOpenWithOneRetry(config)) return NotOpened();
-  int32_t written = std::max(0, Write(printer_wire::kPattern));
-  written += std::max(
-      0, selfMenu ? Write(printer_wire::kPatternSelfMenu) : Write(printer_wire::kPatternCut));
+  return PrintTestPattern(DefaultPortLink(), config, selfMenu);
+}
+
+Result<int32_t> PrintTestPattern(PortLink& link, const PortConfig& config, bool selfMenu) {
+  if (!link.OpenWithOneRetry(config)) return NotOpened(link);
+  int32_t written = std::max(0, Write(link, printer_wire::kPattern));
+  written += std::max(0, selfMenu ? Write(link, printer_wire::kPatternSelfMenu)
+                                  : Write(link, printer_wire::kPatternCut));
   // A network printer that hung up still let the first write into its kernel's hands; only
   // what it acknowledged reached it.
-  const int32_t taken = written - PortDrain();
-  PortClose();
+  const int32_t taken = written - link.Drain();
+  link.Close();
   return std::max(0, taken);
 }

@@ -1,5 +1,6 @@
 // The printer exchanges: each opens the link, says its few commands, reads the
 // printer's replies and closes again, leaving what the replies mean to the rules of model_rules.h.
+// Each runs on the link it is given, or without one on the default link (link/port_link.h).
 // A failure's code is the IdentifyResult of the step that failed, and a failure always leaves the
 // link closed. Each blocks for its reads: 3 s for a silent printer, twice where a read is repeated.
 #pragma once
@@ -16,11 +17,12 @@
 // Open with one retry, identify command, first reply, model query with one repeated read, close:
 // the model token. Fails with kPortNotOpened, kCommandNotWritten, kFirstReplyRefused or
 // kNoModelReply.
+Result<std::string> QueryModelToken(PortLink& link, const PortConfig& config);
 Result<std::string> QueryModelToken(const PortConfig& config);
 
 // The same exchange on a link the caller has opened, from the identify command on; closes the link.
 // Fails as QueryModelToken does once the link is open.
-Result<std::string> ModelTokenOnOpenLink();
+Result<std::string> ModelTokenOnOpenLink(PortLink& link);
 
 // Why the exchange failed when the printer sent nothing at all after the identify command (the
 // link opened), as against a reply of the wrong form: a scan words it its own way.
@@ -30,6 +32,9 @@ inline constexpr std::string_view kNoAnswerReason =
 // A wireless module probe: open with one retry, the probe, one read of up to replySize bytes,
 // afterReply (if any) once the reply is in, close. A silent module is a reply of count 0. Fails
 // with kPortNotOpened or kCommandNotWritten.
+Result<ProbeReply> QueryModule(PortLink& link, const PortConfig& config,
+                               std::span<const uint8_t> probe, int32_t replySize,
+                               std::span<const uint8_t> afterReply);
 Result<ProbeReply> QueryModule(const PortConfig& config, std::span<const uint8_t> probe,
                                int32_t replySize, std::span<const uint8_t> afterReply);
 
@@ -47,6 +52,8 @@ struct MarkedReply {
   MarkedExchange exchange = MarkedExchange::NoMarker;
 };
 // Fails with kPortNotOpened or kNoModelReply.
+Result<MarkedReply> QueryMarkedPrinter(PortLink& link, const PortConfig& config,
+                                       int64_t fileLength);
 Result<MarkedReply> QueryMarkedPrinter(const PortConfig& config, int64_t fileLength);
 
 // The test pattern that shows a technician the cable and port work: open with one retry, the
@@ -54,4 +61,5 @@ Result<MarkedReply> QueryMarkedPrinter(const PortConfig& config, int64_t fileLen
 // stop the next: the paper shows whether it printed. Returns the bytes the printer took (the
 // writes' sum, less what a TCP printer had not acknowledged when it hung up). Fails with
 // kPortNotOpened.
+Result<int32_t> PrintTestPattern(PortLink& link, const PortConfig& config, bool selfMenu);
 Result<int32_t> PrintTestPattern(const PortConfig& config, bool selfMenu);

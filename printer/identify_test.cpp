@@ -16,7 +16,13 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
+// A silent printer only needs its read windows to pass: short ones here.
 TEST(IdentifyExchange, FailuresNameTheirStepAndLeaveTheLinkClosed) {
+  LinkTimings timings;
+  timings.readPause = 50ms;
+  timings.readWindow = 1000ms;
   struct Case {
     const char* what;
     bool serial;
@@ -31,21 +37,21 @@ TEST(IdentifyExchange, FailuresNameTheirStepAndLeaveTheLinkClosed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::unique_ptr<sim::PrinterSim> printer;
-    std::unique_ptr<testing_support::ScopedEnv> com4;
+    DeviceVariables devices;
     PortConfig config = FillPortConfig("TCP/IP", "TCP/IP", 0x7F000068, 0, 0);
     if (c.serial) {
       sim::Options options;
       options.profile.firstReply = c.firstReply;
       printer = testing_support::StartedPrinter(std::move(options));
-      com4 =
-          std::make_unique<testing_support::ScopedEnv>("VANTORN_COM4", printer->PtyPath().c_str());
+      devices.values.emplace("VANTORN_COM4", printer->PtyPath());
       config = FillPortConfig("COM4", "COM4", 0, 115200, 0);
     }
-    const Result<std::string> token = QueryModelToken(config);
+    PortLink link(timings, devices);
+    const Result<std::string> token = QueryModelToken(link, config);
     ASSERT_FALSE(token.ok());
     EXPECT_EQ(token.failure().code, c.code);
     EXPECT_FALSE(token.failure().reason.empty());
-    EXPECT_EQ(PortClose(), 1) << "closed by the failed exchange";
+    EXPECT_EQ(link.Close(), 1) << "closed by the failed exchange";
   }
 }
 

@@ -20,24 +20,22 @@ uint32_t Mask(int prefix) {
 
 using Clock = std::chrono::steady_clock;
 
-// On the worker's own thread, and so on its own link.
-ScanOutcome Try(uint32_t address, std::chrono::milliseconds connectWait) {
+// On the worker's own link, which has no taps: a scan's exchanges are not traced.
+ScanOutcome Try(PortLink& link, uint32_t address, std::chrono::milliseconds connectWait) {
   ScanOutcome outcome;
   outcome.address = address;
   const PortConfig config = FillPortConfig("TCP/IP", "TCP/IP", address, 0, 0);
   const Clock::time_point start = Clock::now();
-  const int32_t opened = PortOpenForScan(config, connectWait);
-  if (opened != 0) {
-    // A TCP open fails with 1 only for a lock another run holds or none can be taken; its
-    // connection was accepted.
-    if (opened == 1) {
+  const Result<void, PortOpenError> opened = link.OpenForScan(config, connectWait);
+  if (!opened) {
+    // Only a lock another run holds, or one that cannot be taken, fails an accepted connection.
+    if (opened.failure().code == PortOpenError::Locked) {
       outcome.kind = ScanOutcome::Kind::InUse;
-      const PortOpenFailure* failure = PortLastOpenFailure();
-      outcome.reason = failure != nullptr ? failure->reason : "in use by another run";
+      outcome.reason = link.LastOpenFailure()->reason;
     }
     return outcome;
   }
-  const Result<std::string> token = ScanToken(ModelTokenOnOpenLink());
+  const Result<std::string> token = ScanToken(ModelTokenOnOpenLink(link));
   if (!token) {
     outcome.kind = ScanOutcome::Kind::NoAnswer;
     outcome.reason = token.failure().reason == kNoAnswerReason ? "did not answer within 3 s"
@@ -119,8 +117,9 @@ std::vector<ScanOutcome> ScanTcpPrinters(std::span<const uint32_t> addresses,
   threads.reserve(workers);
   for (size_t w = 0; w < workers; ++w) {
     threads.emplace_back([&] {
+      PortLink link;
       for (size_t i = next++; i < addresses.size(); i = next++) {
-        outcomes[i] = Try(addresses[i], limits.connectWait);
+        outcomes[i] = Try(link, addresses[i], limits.connectWait);
       }
     });
   }

@@ -1,10 +1,14 @@
 // Test helper: sets (or, with nullptr, removes) an environment variable for one scope and puts
-// back what was there before.
+// back what was there before. A device variable (util/device_variables.h) reaches the default link
+// as a face's start hands it over, each time the environment changes.
 #pragma once
 
 #include <cstdlib>
 #include <optional>
 #include <string>
+
+#include "link/port_link.h"
+#include "util/device_variables.h"
 
 namespace testing_support {
 
@@ -25,6 +29,7 @@ class ScopedEnv {
     } else {
       unsetenv(name_.c_str());
     }
+    SetPortDevices(DeviceVariablesFromEnvironment());
   }
 
   std::string name_;

@@ -1,0 +1,28 @@
+#include "util/device_variables.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace {
+
+bool IsDeviceVariable(std::string_view name) {
+  return name.starts_with("VANTORN_COM") || name.starts_with("VANTORN_LPT") ||
+         name == "VANTORN_SYSFS_ROOT" || name == "VANTORN_DEV_ROOT";
+}
+
+}  // namespace
+
+DeviceVariables DeviceVariablesFromEnvironment() {
+  DeviceVariables variables;
+  // The names come from the environment's list, since a port's number is open-ended; each value
+  // is then taken as secure_getenv gives it.
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    const std::string_view text = *entry;
+    const std::string name(text.substr(0, text.find('=')));
+    if (!IsDeviceVariable(name)) continue;
+    const char* value = secure_getenv(name.c_str());
+    if (value != nullptr && *value != '\0') variables.values.emplace(name, value);
+  }
+  return variables;
+}
