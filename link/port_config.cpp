@@ -40,23 +40,7 @@ void CopyName(PortConfig& config, std::string_view text) {
   config.name[n] = '\0';
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
-
-std::optional<PortKind> PortKindOf(std::string_view name) {
-  if (StartsWithNoCase(name, "COM")) return PortKind::Serial;
-  if (StartsWithNoCase(name, "LPT")) return PortKind::Parallel;
-  if (StartsWithNoCase(name, "USB")) return PortKind::Usb;
-  if (StartsWithNoCase(name, "TCP")) return PortKind::Tcp;
-  return std::nullopt;
-}
 
 PortConfig FillPortConfig(std::string_view portName, std::string_view portListText,
                           uint32_t ipAddress, int32_t baud, int32_t flowControl) {

@@ -17,17 +17,11 @@
 #include <string>
 #include <string_view>
 
+#include "link/port_names.h"
+
 #include "link/peer_watch.h"
 #include "util/device_variables.h"
 #include "util/result.h"
-
-enum class PortKind : int32_t { Serial = 0, Parallel = 1, Usb = 2, Tcp = 3 };
-
-// The one rule for what a port name names: its first three letters, in any case, "COM" a serial
-// port, "LPT" a parallel port, "USB" the USB printer, "TCP" (the list's "TCP/IP") a network
-// printer; nullopt for any other text, such as the IP address a job passes in place of a list
-// entry, or no text at all. Each caller says what such other text stands for.
-std::optional<PortKind> PortKindOf(std::string_view name);
 
 struct PortConfig {
   PortKind kind = PortKind::Serial;  // anything but the four makes PortOpen fail with 1

@@ -15,3 +15,14 @@ std::optional<std::string_view> PortItemNamed(std::string_view name) {
 std::string PortNameOf(std::string_view winPort) {
   return std::string(winPort.ends_with(':') ? winPort.substr(0, winPort.size() - 1) : winPort);
 }
+
+std::optional<PortKind> PortKindOf(std::string_view name) {
+  const auto startsWith = [name](std::string_view prefix) {
+    return EqualsIgnoringCase(name.substr(0, prefix.size()), prefix);
+  };
+  if (startsWith("COM")) return PortKind::Serial;
+  if (startsWith("LPT")) return PortKind::Parallel;
+  if (startsWith("USB")) return PortKind::Usb;
+  if (startsWith("TCP")) return PortKind::Tcp;
+  return std::nullopt;
+}

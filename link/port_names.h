@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,3 +21,11 @@ std::optional<std::string_view> PortItemNamed(std::string_view name);
 // "COM3" of the print system's "COM3:", as a technician names the port; a name without the colon
 // is returned as it is.
 std::string PortNameOf(std::string_view winPort);
+
+enum class PortKind : int32_t { Serial = 0, Parallel = 1, Usb = 2, Tcp = 3 };
+
+// The one rule for what a port name names: its first three letters, in any case, "COM" a serial
+// port, "LPT" a parallel port, "USB" the USB printer, "TCP" (the list's "TCP/IP") a network
+// printer; nullopt for any other text, such as the IP address a job passes in place of a list
+// entry, or no text at all. Each caller says what such other text stands for.
+std::optional<PortKind> PortKindOf(std::string_view name);
