@@ -37,6 +37,7 @@ ExitStatus RunFont(CommandContext& context) {
   // printer with part of a font.
   const InterruptGuard guard;
   const FontDownloadReport font = context.dlg.DownloadExtFont();
+  context.job = SummaryOfWindow(context.dlg);
   if (!font.scrambledSha256.empty()) {
     const FontFamilyEntry& entry = *FontFamilyEntryOf(font.family);
     context.trace.Note("payload", std::to_string(entry.payloadSize) +

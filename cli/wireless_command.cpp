@@ -31,8 +31,9 @@ ExitStatus RunWireless(CommandContext& context) {
   const std::string& path = options.arguments[0];
   const int module = options.module == "bluetooth" ? kBluetoothModule : kWifiModule;
   const bool read = dlg.SelectModuleFile(path, module);
-  NoteChosenFile(context, path, read);
+  NoteChosenFile(context, path, read, dlg.ChosenFileState().bytes);
   const bool done = read && dlg.DownloadWirelessFirmware();
+  context.job = SummaryOfWindow(dlg);
   if (options.json) {
     ReportDownload(context, path, read, done, std::chrono::steady_clock::now() - started);
     context.report.emplace_back("module", options.module);

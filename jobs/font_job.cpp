@@ -28,10 +28,6 @@ constexpr std::array<MsgId, 9> kQuestions{
     MsgId::ConfirmKorean24ColFont, MsgId::ConfirmGbKoreanFont, MsgId::ConfirmKorean3Font,
 };
 
-bool IsFontModeBase(int32_t result) {
-  return result == kFontBaseFirstGroup || result == kFontBaseSecondGroup;
-}
-
 // "FONT_GB2312 + FONT_KOREAN (1171456 bytes)": what a technician reads in a log.
 std::string PayloadText(const FontFamilyEntry& entry, bool scrambled) {
   std::string text(FontImageOf(entry.image).name);
@@ -63,8 +59,10 @@ std::optional<FontScrambleKey> ScrambleKey(CVANTORNDlg& dlg) {
 std::optional<int32_t> QueryAskSend(CVANTORNDlg& dlg, int32_t baud, FontDownloadReport& report) {
   int32_t family = 0;
   int32_t bootFlag = 0;
-  const int32_t result = dlg.QueryFontCapability(dlg.m_strPort, baud, kFontJob, family, bootFlag);
-  if (!IsFontModeBase(result)) return std::nullopt;
+  const std::optional<int32_t> modeBase =
+      ModeBaseOf(dlg.QueryFontCapability(dlg.m_strPort, baud, kFontJob, family, bootFlag));
+  if (!modeBase) return std::nullopt;
+  const int32_t result = *modeBase;
   report.family = family;
   const FontFamilyEntry* entry = FontFamilyEntryOf(family);
   if (entry == nullptr) {

@@ -43,8 +43,10 @@ std::optional<int32_t> IdentifyAskSend(CVANTORNDlg& dlg, const std::vector<uint8
   const ScopedQueueMove queues(dlg, "USB:");
   dlg.m_nDownloadMode = kWirelessModuleJob;
   int32_t bootFlag = 0;
-  if (dlg.IdentifyPrinter(dlg.m_strPort, baud, kWirelessModuleJob, bootFlag) != kWirelessModeBase)
+  if (ModeBaseOf(dlg.IdentifyPrinter(dlg.m_strPort, baud, kWirelessModuleJob, bootFlag)) !=
+      kWirelessModeBase) {
     return std::nullopt;
+  }
   // The identification may find a WiFi module without looking at the file, so a Bluetooth file
   // can still meet a WiFi module here.
   if (dlg.m_nPrinterModel != dlg.m_nFileModel) {
@@ -55,10 +57,11 @@ std::optional<int32_t> IdentifyAskSend(CVANTORNDlg& dlg, const std::vector<uint8
   dlg.m_host.Diagnostic("about to download " + dlg.m_strFilePath + " (" +
                         std::string(ModuleName(dlg.m_nFileModel)) + " module firmware, " +
                         std::to_string(file.size()) + " bytes) to " + dlg.m_strPort);
-  if (StoppedBeforeSending(dlg)) return std::nullopt;
+  if (StoppedBeforeSending(dlg.m_host)) return std::nullopt;
   const MsgId question =
       dlg.m_nFileModel == kBluetoothModule ? MsgId::ConfirmBluetooth : MsgId::ConfirmWifi;
-  if (dlg.ShowMessage(question) != MsgAnswer::Yes || StoppedBeforeSending(dlg)) return std::nullopt;
+  if (dlg.ShowMessage(question) != MsgAnswer::Yes || StoppedBeforeSending(dlg.m_host))
+    return std::nullopt;
   return dlg.TransferImage(dlg.m_strPort, baud, dlg.m_nDownloadMode, kWirelessModeBase, file.data(),
                            static_cast<int32_t>(file.size()));
 }
