@@ -169,8 +169,11 @@ class CVANTORNDlg {
   // Keeps what a job's window learnt: the printer's token and model, why an exchange failed, the
   // last transfer.
   void KeepFacts(const MessageFacts& facts);
+  void KeepPrinter(const PrinterFacts& printer, const TransferReport& transfer);
   FirmwareRequest MakeFirmwareRequest(bool dryRun) const;
   void ApplyFirmwareOutcome(const FirmwareOutcome& outcome);
+  WirelessRequest MakeWirelessRequest() const;
+  void ApplyWirelessOutcome(const WirelessOutcome& outcome);
   PatternRequest MakePatternRequest() const;
   void ApplyPatternOutcome(const PatternOutcome& outcome);
 

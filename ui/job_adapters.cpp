@@ -40,6 +40,13 @@ void CVANTORNDlg::KeepFacts(const MessageFacts& facts) {
   m_lastTransfer = facts.lastTransfer;
 }
 
+void CVANTORNDlg::KeepPrinter(const PrinterFacts& printer, const TransferReport& transfer) {
+  m_strPrinterToken = printer.token;
+  m_nPrinterModel = printer.model;
+  m_strExchangeFailure = printer.exchangeFailure;
+  m_lastTransfer = transfer;
+}
+
 std::string CVANTORNDlg::MessageDetails(MsgId id) const {
   return MessageDetailsFor(id, Facts());
 }
@@ -52,13 +59,20 @@ void CVANTORNDlg::ApplyFirmwareOutcome(const FirmwareOutcome& outcome) {
   if (outcome.nameModel) m_nFileModel = m_nFmwModel = *outcome.nameModel;
   if (outcome.portRead) (void)ReadPortChoice();
   if (outcome.asked) m_nDownloadMode = kFirmwareJob;
-  m_strPrinterToken = outcome.printer.token;
-  m_nPrinterModel = outcome.printer.model;
-  m_strExchangeFailure = outcome.printer.exchangeFailure;
-  m_lastTransfer = outcome.transfer;
+  KeepPrinter(outcome.printer, outcome.transfer);
   // The counters count this session's completed downloads; the system showed them but never
   // counted.
   if (outcome.counted) SetDlgItemText(kIdFirmwareCount, std::to_string(++m_nFirmwareCount));
+}
+
+WirelessRequest CVANTORNDlg::MakeWirelessRequest() const {
+  return {ChosenPort(), ChosenFileState()};
+}
+
+void CVANTORNDlg::ApplyWirelessOutcome(const WirelessOutcome& outcome) {
+  if (outcome.portRead) (void)ReadPortChoice();
+  if (outcome.asked) m_nDownloadMode = kWirelessModuleJob;
+  KeepPrinter(outcome.printer, outcome.transfer);
 }
 
 PatternRequest CVANTORNDlg::MakePatternRequest() const {

@@ -83,3 +83,16 @@ struct PatternOutcome {
   bool printed = false;     // the port opened and the pattern went out
   TransferReport transfer;  // how much of it the printer took, when printed
 };
+
+struct WirelessRequest {
+  PortChoice port;
+  ChosenFile file;  // chosen as a module's firmware
+};
+
+struct WirelessOutcome {
+  bool completed = false;  // it ended with a completion message
+  bool portRead = false;   // the job read the port choice
+  bool asked = false;      // the job reached the printer's identification
+  PrinterFacts printer;
+  TransferReport transfer;
+};
