@@ -29,16 +29,6 @@ JsonValue ModuleWord(int fileModel) {
 
 }  // namespace
 
-JobSummary SummaryOfWindow(const CVANTORNDlg& dlg) {
-  const MessageFacts facts = dlg.Facts();
-  return {dlg.ChosenPort(),
-          dlg.ChosenFileState(),
-          false,
-          dlg.m_nDownloadMode != 0,
-          {facts.printerToken, facts.printerModel, facts.exchangeFailure},
-          facts.lastTransfer};
-}
-
 void NoteChosenFile(CommandContext& context, const std::string& path, bool read,
                     std::span<const uint8_t> bytes) {
   if (!context.trace.IsOpen()) return;

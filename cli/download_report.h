@@ -9,10 +9,6 @@
 
 #include "cli/commands.h"
 
-// The summary of a job that runs as the dialog's member (font, wireless module): the window's
-// state after it.
-JobSummary SummaryOfWindow(const CVANTORNDlg& dlg);
-
 // The file FILE OPEN was asked to choose at path, noted in the trace: its SHA-256 is that of the
 // bytes the dialog read (read: FILE OPEN could read it), the very bytes the job judges and sends.
 void NoteChosenFile(CommandContext& context, const std::string& path, bool read,

@@ -28,15 +28,6 @@ class QueueJournal;
 inline constexpr int32_t kIconResource = 128;
 inline constexpr int32_t kLogoBitmap = 161;
 
-// What the last Ext' Font job did, for a face that reports it.
-struct FontDownloadReport {
-  bool completed = false;  // it ended with the completion message
-  int32_t family = 0;      // the font family code the printer's query gave; 0 when none
-  bool scrambled = false;  // the family's payload goes scrambled to this printer
-  // The SHA-256 of a scrambled payload that went out: traces hold it in place of its bytes.
-  std::string scrambledSha256;
-};
-
 // What an operator sets in the window before pressing a button, for a face that sets it for them:
 // each present field selects its list entry or fills its field.
 struct WindowChoices {
@@ -174,6 +165,8 @@ class CVANTORNDlg {
   void ApplyFirmwareOutcome(const FirmwareOutcome& outcome);
   WirelessRequest MakeWirelessRequest() const;
   void ApplyWirelessOutcome(const WirelessOutcome& outcome);
+  FontRequest MakeFontRequest() const;
+  void ApplyFontOutcome(const FontOutcome& outcome);
   PatternRequest MakePatternRequest() const;
   void ApplyPatternOutcome(const PatternOutcome& outcome);
 

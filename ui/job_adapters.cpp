@@ -75,6 +75,21 @@ void CVANTORNDlg::ApplyWirelessOutcome(const WirelessOutcome& outcome) {
   KeepPrinter(outcome.printer, outcome.transfer);
 }
 
+FontRequest CVANTORNDlg::MakeFontRequest() const {
+  return {ChosenPort(), m_nFileModel};
+}
+
+void CVANTORNDlg::ApplyFontOutcome(const FontOutcome& outcome) {
+  if (outcome.portRead) {
+    (void)ReadPortChoice();
+    // A network printer is reached by its address.
+    if (PortKindOf(m_strPortItem) == PortKind::Tcp) m_strPort = m_ipAddr.GetText();
+    m_nDownloadMode = kFontJob;
+  }
+  KeepPrinter(outcome.printer, outcome.transfer);
+  if (outcome.report.completed) SetDlgItemText(kIdFontCount, std::to_string(++m_nFontCount));
+}
+
 PatternRequest CVANTORNDlg::MakePatternRequest() const {
   return {ChosenPort(), m_chkSelf.checked};
 }

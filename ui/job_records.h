@@ -96,3 +96,24 @@ struct WirelessOutcome {
   PrinterFacts printer;
   TransferReport transfer;
 };
+
+// What the last Ext' Font job did, for a face that reports it.
+struct FontDownloadReport {
+  bool completed = false;  // it ended with the completion message
+  int32_t family = 0;      // the font family code the printer's query gave; 0 when none
+  bool scrambled = false;  // the family's payload goes scrambled to this printer
+  // The SHA-256 of a scrambled payload that went out: traces hold it in place of its bytes.
+  std::string scrambledSha256;
+};
+
+struct FontRequest {
+  PortChoice port;
+  int fileModel = 0;  // the chosen file's ModelCode: a printer of code 4 takes fonts after its own
+};
+
+struct FontOutcome {
+  FontDownloadReport report;
+  bool portRead = false;  // the job read the port choice and is the running job
+  PrinterFacts printer;
+  TransferReport transfer;
+};
