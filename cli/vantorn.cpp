@@ -133,12 +133,13 @@ ExitStatus Run(const ParsedCommandLine& parsed, std::span<const std::string> arg
   CVANTORNDlg dlg(host);
   dlg.OnInitDialog();
   ApplyToDialog(options, dlg);
+  const std::string chosenPort = dlg.ChosenPort().port;
   if (options.progressJson) {
-    const bool tcp = PortKindOf(dlg.m_cbPort.GetText()) == PortKind::Tcp;
-    host.SetProgressJson(tcp && options.Ip() ? options.Ip()->Text() : dlg.m_cbPort.GetText());
+    const bool tcp = PortKindOf(chosenPort) == PortKind::Tcp;
+    host.SetProgressJson(tcp && options.Ip() ? options.Ip()->Text() : chosenPort);
   }
   // The window's address field starts at 0.0.0.0, which would reach this machine, not a printer.
-  if (command->opensPort && PortKindOf(dlg.m_cbPort.GetText()) == PortKind::Tcp && !options.Ip()) {
+  if (command->opensPort && PortKindOf(chosenPort) == PortKind::Tcp && !options.Ip()) {
     return UsageError(options, out, err,
                       "--port TCP/IP needs --ip A.B.C.D[:PORT], the printer's address");
   }
