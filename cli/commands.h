@@ -23,6 +23,17 @@ enum class ReportOutcome { Done, DryRun, Refused, Failed, Stopped, Usage };
 const char* ReportOutcomeName(ReportOutcome outcome);
 std::optional<ReportOutcome> ReportOutcomeNamed(std::string_view name);
 
+// What a command's job did, as its request and outcome say: what the --json report, --confirm and
+// the run's "outcome" read.
+struct JobSummary {
+  PortChoice port;  // the port and address the job used
+  ChosenFile file;  // as the job judged it: the model code its name rules left
+  bool dryRun = false;
+  bool asked = false;  // the job reached the printer's identification
+  PrinterFacts printer;
+  TransferReport transfer;
+};
+
 struct CommandContext {
   CVANTORNDlg& dlg;  // started up, with the global options applied to its controls
   const GlobalOptions& options;
@@ -33,6 +44,7 @@ struct CommandContext {
   std::string usageError;    // why, when the handler returns ExitStatus::Usage
   // --json: printed in place of the usual report object (discover prints one array).
   std::optional<JsonValue> wholeReport = std::nullopt;
+  JobSummary job = {};  // filled by a command that runs a job
 };
 
 struct Command {

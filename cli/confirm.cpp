@@ -1,7 +1,6 @@
 #include "cli/confirm.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -57,15 +56,15 @@ std::string ConfirmedLine(const std::string& before, const std::string& after,
 ExitStatus ConfirmAfterDownload(CommandContext& context, ExitStatus status,
                                 std::chrono::seconds defaultTimeout) {
   CVANTORNDlg& dlg = context.dlg;
-  if (!context.options.confirm || status != ExitStatus::Success || dlg.m_bDryRun) return status;
+  const JobSummary& job = context.job;
+  if (!context.options.confirm || status != ExitStatus::Success || job.dryRun) return status;
   const std::chrono::seconds timeout =
       context.options.confirmTimeoutSeconds
           ? std::chrono::seconds(*context.options.confirmTimeoutSeconds)
           : defaultTimeout;
-  const std::string before = dlg.m_strPrinterToken;
-  const std::string port = dlg.m_cbPort.GetText();
-  const PortConfig config =
-      dlg.PortConfigFor(port, std::atoi(dlg.m_cbBaud.GetText().c_str()), dlg.m_cbFlow.GetCurSel());
+  const std::string before = job.printer.token;
+  const std::string& port = job.port.port;
+  const PortConfig config = job.port.Config(job.port.Baud(), job.port.flowControl);
 
   // As during the download, the print system must not take a device printer while it restarts,
   // nor when it comes back before it has been identified.

@@ -28,31 +28,31 @@ JsonValue ModuleWord(int fileModel) {
 
 }  // namespace
 
-void NoteChosenFile(CommandContext& context, const std::string& path, bool read) {
+void NoteChosenFile(CommandContext& context, const std::string& path, bool read,
+                    std::span<const uint8_t> bytes) {
   if (!context.trace.IsOpen()) return;
   context.trace.Note("file", path);
-  if (read) context.trace.Note("sha256", Sha256Hex(context.dlg.m_fileBytes));
+  if (read) context.trace.Note("sha256", Sha256Hex(bytes));
 }
 
 void ReportDownload(CommandContext& context, bool done, JsonValue::Object sent,
                     std::chrono::steady_clock::duration took) {
-  const CVANTORNDlg& dlg = context.dlg;
-  JsonValue::Object port{{"name", dlg.m_cbPort.GetText()}};
-  if (PortKindOf(dlg.m_cbPort.GetText()) == PortKind::Tcp) {
-    port.emplace_back("address", FormatIpAddress(dlg.m_ipAddr.address));
+  const JobSummary& job = context.job;
+  JsonValue::Object port{{"name", job.port.port}};
+  if (PortKindOf(job.port.port) == PortKind::Tcp) {
+    port.emplace_back("address", FormatIpAddress(job.port.address));
   }
-  const std::optional<int> version = VersionNumber(dlg.m_strPrinterToken);
+  const std::optional<int> version = VersionNumber(job.printer.token);
   context.report.emplace_back("completed", done);
   context.report.emplace_back("port", std::move(port));
   for (auto& field : sent) context.report.push_back(std::move(field));
   context.report.emplace_back(
-      "printer", JsonValue::Object{{"token", OrNull(dlg.m_strPrinterToken)},
-                                   {"model_code", dlg.m_nPrinterModel},
+      "printer", JsonValue::Object{{"token", OrNull(job.printer.token)},
+                                   {"model_code", job.printer.model},
                                    {"version", version ? JsonValue(*version) : JsonValue()}});
-  context.report.emplace_back("bytes",
-                              JsonValue::Object{{"total", dlg.m_lastTransfer.total},
-                                                {"sent", dlg.m_lastTransfer.written},
-                                                {"acknowledged", dlg.m_lastTransfer.taken}});
+  context.report.emplace_back("bytes", JsonValue::Object{{"total", job.transfer.total},
+                                                         {"sent", job.transfer.written},
+                                                         {"acknowledged", job.transfer.taken}});
   context.report.emplace_back(
       "duration_ms",
       static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
@@ -60,14 +60,14 @@ void ReportDownload(CommandContext& context, bool done, JsonValue::Object sent,
 
 void ReportDownload(CommandContext& context, const std::string& path, bool read, bool done,
                     std::chrono::steady_clock::duration took) {
-  const CVANTORNDlg& dlg = context.dlg;
-  const std::vector<uint8_t>& bytes = dlg.m_fileBytes;
+  const ChosenFile& file = context.job.file;
+  const std::span<const uint8_t> bytes = file.bytes;
   JsonValue::Object fields{
       {"file", JsonValue::Object{{"path", path},
                                  {"size", read ? static_cast<int64_t>(bytes.size()) : 0},
                                  {"sha256", read ? JsonValue(Sha256Hex(bytes)) : JsonValue()},
-                                 {"model_tag", OrNull(dlg.m_strFileTag)},
-                                 {"model_code", dlg.m_nFileModel},
-                                 {"module", ModuleWord(dlg.m_nFileModel)}}}};
+                                 {"model_tag", OrNull(file.tag)},
+                                 {"model_code", file.model},
+                                 {"module", ModuleWord(file.model)}}}};
   ReportDownload(context, done, std::move(fields), took);
 }

@@ -7,6 +7,7 @@
 #include "cli/confirm.h"
 #include "cli/download_report.h"
 #include "cli/interrupt_guard.h"
+#include "jobs/firmware_job.h"
 
 ExitStatus RunFirmware(CommandContext& context) {
   if (context.options.arguments.size() != 1) {
@@ -15,18 +16,32 @@ ExitStatus RunFirmware(CommandContext& context) {
   }
   const auto started = std::chrono::steady_clock::now();
   CVANTORNDlg& dlg = context.dlg;
-  dlg.m_bDryRun = context.options.dryRun;
   // An interrupt only ends the job on its ordinary way out, which gives moved queues back and
   // closes the port; a transfer already under way is finished, since a cut-off firmware image
   // leaves the printer unusable.
   const InterruptGuard guard;
   const std::string& path = context.options.arguments[0];
   const bool read = dlg.SelectFirmwareFile(path);
-  NoteChosenFile(context, path, read);
-  const bool done = read && dlg.DownloadPrinterFirmware();
+  const FirmwareRequest request = dlg.MakeFirmwareRequest(context.options.dryRun);
+  NoteChosenFile(context, path, read, request.file.bytes);
+  JobSummary& job = context.job;
+  job.port = request.port;
+  job.file = request.file;
+  job.dryRun = request.dryRun;
+  bool done = false;
+  if (read) {
+    JobWindow window = dlg.Window();
+    const FirmwareOutcome outcome = RunFirmwareJob(request, window, QueueMoves(dlg));
+    dlg.ApplyFirmwareOutcome(outcome);
+    done = outcome.completed;
+    if (outcome.nameModel) job.file.model = job.file.fmwModel = *outcome.nameModel;
+    job.asked = outcome.asked;
+    job.printer = outcome.printer;
+    job.transfer = outcome.transfer;
+  }
   if (context.options.json) {
     ReportDownload(context, path, read, done, std::chrono::steady_clock::now() - started);
-    context.report.emplace_back("dry_run", dlg.m_bDryRun);
+    context.report.emplace_back("dry_run", request.dryRun);
   }
   return ConfirmAfterDownload(context, done ? ExitStatus::Success : ExitStatus::Failed);
 }

@@ -8,6 +8,7 @@
 #include "cli/interrupt_guard.h"
 #include "cli/json.h"
 #include "fonts/catalogue.h"
+#include "jobs/font_job.h"
 
 namespace {
 
@@ -36,7 +37,17 @@ ExitStatus RunFont(CommandContext& context) {
   // back and closes the port; a transfer already under way is finished rather than leaving the
   // printer with part of a font.
   const InterruptGuard guard;
-  const FontDownloadReport font = context.dlg.DownloadExtFont();
+  CVANTORNDlg& dlg = context.dlg;
+  const FontRequest request = dlg.MakeFontRequest();
+  JobWindow window = dlg.Window();
+  const FontOutcome outcome = RunFontJob(request, window, QueueMoves(dlg));
+  dlg.ApplyFontOutcome(outcome);
+  const FontDownloadReport& font = outcome.report;
+  context.job.port = request.port;
+  context.job.file = dlg.ChosenFileState();
+  context.job.asked = outcome.portRead;
+  context.job.printer = outcome.printer;
+  context.job.transfer = outcome.transfer;
   if (!font.scrambledSha256.empty()) {
     const FontFamilyEntry& entry = *FontFamilyEntryOf(font.family);
     context.trace.Note("payload", std::to_string(entry.payloadSize) +

@@ -1,13 +1,14 @@
 // `vantorn identify`: asks the attached printer who it is, as a download would, and shows what
 // each job would make of its answer, so a technician can check a printer before loading anything.
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "cli/commands.h"
 #include "printer/model_rules.h"
 #include "printer/model_token.h"
+#include "ui/printer_queries.h"
 #include "util/printable_text.h"
 
 ExitStatus RunIdentify(CommandContext& context) {
@@ -16,25 +17,29 @@ ExitStatus RunIdentify(CommandContext& context) {
     return ExitStatus::Usage;
   }
   CVANTORNDlg& dlg = context.dlg;
-  const std::string port = dlg.m_cbPort.GetText();
-  const int32_t baud = std::atoi(dlg.m_cbBaud.GetText().c_str());
-  std::string token;
-  context.result =
-      dlg.ExchangeModelToken(dlg.PortConfigFor(port, baud, dlg.m_cbFlow.GetCurSel()), token);
-  if (context.result < 0) return ExitStatus::Failed;
+  const PortChoice port = dlg.ChosenPort();
+  JobWindow window = dlg.Window();
+  const auto exchanged = ExchangeModelToken(port.Config(port.Baud(), port.flowControl), window);
+  dlg.KeepFacts(window.facts());
+  if (const auto* failed = std::get_if<identification::LinkFailed>(&exchanged)) {
+    context.result = failed->code;
+    return ExitStatus::Failed;
+  }
+  context.result = 0;
+  const std::string& token = std::get<std::string>(exchanged);
   // Line noise or a device that is not a printer can answer the exchange; no model is read from
   // that, and a script must not take it for a printer.
   const bool printable = std::ranges::all_of(token, [](char c) { return c > ' ' && c < 0x7F; });
   if (token.empty() || !printable) {
-    dlg.m_host.Diagnostic(token.empty() ? "the printer's reply holds no model token"
-                                        : "the printer's reply \"" + PrintableText(token) +
-                                              "\" is not a model token (bytes other than "
-                                              "printable ASCII)");
+    window.host().Diagnostic(token.empty() ? "the printer's reply holds no model token"
+                                           : "the printer's reply \"" + PrintableText(token) +
+                                                 "\" is not a model token (bytes other than "
+                                                 "printable ASCII)");
     if (context.options.json) context.report.emplace_back("token", token);
     return ExitStatus::Failed;
   }
 
-  dlg.m_nPrinterModel = PrinterModelFromToken(token);
+  const int printerModel = PrinterModelFromToken(token);
   const int fontModel = FontPrinterModelFromToken(token);
   const int boot = IsRecoveryToken(token) ? 1 : 0;
   const std::optional<int> version = VersionNumber(token);
@@ -42,7 +47,7 @@ ExitStatus RunIdentify(CommandContext& context) {
 
   if (context.options.json) {
     context.report.emplace_back("token", token);
-    context.report.emplace_back("printer_model", dlg.m_nPrinterModel);
+    context.report.emplace_back("printer_model", printerModel);
     context.report.emplace_back("font_printer_model", fontModel);
     context.report.emplace_back("boot", boot);
     context.report.emplace_back("version", version ? JsonValue(*version) : JsonValue());
@@ -50,7 +55,7 @@ ExitStatus RunIdentify(CommandContext& context) {
   } else {
     // The token is the printer's bytes, which may hold anything; the JSON escapes them its own way.
     context.out << "token               " << PrintableText(token) << "\n"
-                << "printer model       " << dlg.m_nPrinterModel << "\n"
+                << "printer model       " << printerModel << "\n"
                 << "font printer model  " << fontModel << "\n"
                 << "boot                " << boot << (boot == 1 ? " (recovery mode)" : "") << "\n"
                 << "version             " << (version ? std::to_string(*version) : "none") << "\n"

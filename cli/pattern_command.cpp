@@ -1,6 +1,7 @@
 // `vantorn pattern`: the window's pattern print, so a technician can check a cable and port from a
 // script before a download.
 #include "cli/commands.h"
+#include "jobs/pattern_print.h"
 #include "printer/identify_result.h"
 
 ExitStatus RunPattern(CommandContext& context) {
@@ -9,17 +10,22 @@ ExitStatus RunPattern(CommandContext& context) {
     return ExitStatus::Usage;
   }
   CVANTORNDlg& dlg = context.dlg;
-  dlg.m_chkSelf.checked = !context.options.noSelf;
-  const bool printed = dlg.PrintPattern();
+  const PatternRequest request{dlg.ChosenPort(), !context.options.noSelf};
+  JobWindow window = dlg.Window();
+  const PatternOutcome outcome = RunPatternJob(request, window);
+  dlg.ApplyPatternOutcome(outcome);
+  const bool printed = outcome.printed;
+  context.job.port = request.port;
+  context.job.transfer = outcome.transfer;
   context.result = printed ? 0 : kPortNotOpened;
-  const int64_t total = printed ? dlg.m_lastTransfer.total : 0;
-  const int64_t taken = printed ? dlg.m_lastTransfer.taken : 0;
-  const char* closing = dlg.m_chkSelf.checked ? "self-test menu" : "cut";
+  const int64_t total = printed ? outcome.transfer.total : 0;
+  const int64_t taken = printed ? outcome.transfer.taken : 0;
+  const char* closing = request.selfMenu ? "self-test menu" : "cut";
   // As in the window, the paper shows whether it printed; the count says only what went out, so
   // that a printer that hung up is not reported as having taken it all.
   if (printed && taken != total) {
-    dlg.m_host.Diagnostic("the printer took " + std::to_string(taken) + " of " +
-                          std::to_string(total) + " bytes of the test pattern");
+    window.host().Diagnostic("the printer took " + std::to_string(taken) + " of " +
+                             std::to_string(total) + " bytes of the test pattern");
   }
   if (context.options.json) {
     context.report.emplace_back("printed", printed);

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -131,9 +130,9 @@ ExitStatus RunPorts(CommandContext& context) {
 
   // The chosen port is opened as a job opens it, so the technician learns at once whether the
   // printer can be reached there, and if not, why.
-  const std::string selected = dlg.m_cbPort.GetText();
-  const PortConfig probe = dlg.PortConfigFor(selected, std::atoi(dlg.m_cbBaud.GetText().c_str()),
-                                             dlg.m_cbFlow.GetCurSel());
+  const PortChoice chosen = dlg.ChosenPort();
+  const std::string& selected = chosen.port;
+  const PortConfig probe = chosen.Config(chosen.Baud(), chosen.flowControl);
   const bool opens = PortOpen(probe) == 0;
   PortClose();
   const PortOpenFailure* why = opens ? nullptr : PortLastOpenFailure();

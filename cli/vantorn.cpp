@@ -46,14 +46,13 @@ ExitStatus UsageError(const GlobalOptions& options, std::ostream& out, std::ostr
 
 // The one word of the --json report's "outcome" for a run of one printer. A printer that named
 // itself and took nothing refused the job (a file of another model, a font it cannot take).
-ReportOutcome OutcomeOf(ExitStatus status, const CVANTORNDlg& dlg) {
+ReportOutcome OutcomeOf(ExitStatus status, const JobSummary& job) {
   if (status == ExitStatus::Usage) return ReportOutcome::Usage;
-  if (status == ExitStatus::Success) {
-    return dlg.m_bDryRun ? ReportOutcome::DryRun : ReportOutcome::Done;
-  }
-  if (dlg.m_lastTransfer.written == 0) {
+  if (status == ExitStatus::Success)
+    return job.dryRun ? ReportOutcome::DryRun : ReportOutcome::Done;
+  if (job.transfer.written == 0) {
     if (InterruptGuard::Caught() != 0) return ReportOutcome::Stopped;
-    if (!dlg.m_strPrinterToken.empty() && dlg.m_nDownloadMode != 0) return ReportOutcome::Refused;
+    if (!job.printer.token.empty() && job.asked) return ReportOutcome::Refused;
   }
   return ReportOutcome::Failed;
 }
@@ -63,24 +62,23 @@ void ApplyToDialog(const GlobalOptions& options, CVANTORNDlg& dlg) {
   // An address names a printer on TCP/IP; no other port has one.
   const std::optional<std::string> port =
       options.Ip() ? std::optional<std::string>("TCP/IP") : options.port;
-  if (port) dlg.m_cbPort.SetCurSel(dlg.m_cbPort.FindStringExact(*port));
+  WindowChoices choices{port, std::nullopt, std::nullopt, options.baud, options.korean};
   if (options.Ip()) {
-    dlg.m_ipAddr.address = options.Ip()->address;
-    dlg.m_nTcpPort = options.Ip()->port;
+    choices.address = options.Ip()->address;
+    choices.tcpPort = options.Ip()->port;
   }
-  if (options.baud) dlg.m_cbBaud.SetCurSel(dlg.m_cbBaud.FindStringExact(*options.baud));
-  if (options.korean) dlg.m_bKorean = *options.korean;
+  dlg.Choose(choices);
 }
 
 // What a trace is of, for whoever reads it later, away from the machine it was taken on.
 void NoteTraceHeader(const CVANTORNDlg& dlg, PortTraceFile& trace) {
-  const std::string port = dlg.m_cbPort.GetText();
-  const std::string baud = dlg.m_cbBaud.GetText();
+  const PortChoice chosen = dlg.ChosenPort();
+  const std::string& port = chosen.port;
+  const std::string& baud = chosen.baudText;
   trace.Note("vantorn", VANTORN_VERSION);
   trace.Note("times", "milliseconds since the trace began");
   trace.Note("port", port);
-  const std::string device =
-      PortDevice(dlg.PortConfigFor(port, std::atoi(baud.c_str()), dlg.m_cbFlow.GetCurSel()));
+  const std::string device = PortDevice(chosen.Config(chosen.Baud(), chosen.flowControl));
   // A network printer has no baud rate; its address and port are what reach it.
   if (PortKindOf(port) == PortKind::Tcp) {
     trace.Note("address", device);
@@ -137,12 +135,13 @@ ExitStatus Run(const ParsedCommandLine& parsed, std::span<const std::string> arg
   CVANTORNDlg dlg(host);
   dlg.OnInitDialog();
   ApplyToDialog(options, dlg);
+  const std::string chosenPort = dlg.ChosenPort().port;
   if (options.progressJson) {
-    const bool tcp = PortKindOf(dlg.m_cbPort.GetText()) == PortKind::Tcp;
-    host.SetProgressJson(tcp && options.Ip() ? options.Ip()->Text() : dlg.m_cbPort.GetText());
+    const bool tcp = PortKindOf(chosenPort) == PortKind::Tcp;
+    host.SetProgressJson(tcp && options.Ip() ? options.Ip()->Text() : chosenPort);
   }
   // The window's address field starts at 0.0.0.0, which would reach this machine, not a printer.
-  if (command->opensPort && PortKindOf(dlg.m_cbPort.GetText()) == PortKind::Tcp && !options.Ip()) {
+  if (command->opensPort && PortKindOf(chosenPort) == PortKind::Tcp && !options.Ip()) {
     return UsageError(options, out, err,
                       "--port TCP/IP needs --ip A.B.C.D[:PORT], the printer's address");
   }
@@ -163,7 +162,7 @@ ExitStatus Run(const ParsedCommandLine& parsed, std::span<const std::string> arg
     out << context.wholeReport->Dump() << '\n';
   } else if (options.json) {
     JsonValue::Object report{{"ok", status == ExitStatus::Success},
-                             {"outcome", ReportOutcomeName(OutcomeOf(status, dlg))},
+                             {"outcome", ReportOutcomeName(OutcomeOf(status, context.job))},
                              {"result", context.result},
                              {"messages", MessagesReport(host)}};
     for (auto& field : context.report) report.push_back(std::move(field));

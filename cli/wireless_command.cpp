@@ -7,6 +7,7 @@
 #include "cli/confirm.h"
 #include "cli/download_report.h"
 #include "cli/interrupt_guard.h"
+#include "jobs/wireless_job.h"
 #include "printer/model_rules.h"
 
 ExitStatus RunWireless(CommandContext& context) {
@@ -31,8 +32,21 @@ ExitStatus RunWireless(CommandContext& context) {
   const std::string& path = options.arguments[0];
   const int module = options.module == "bluetooth" ? kBluetoothModule : kWifiModule;
   const bool read = dlg.SelectModuleFile(path, module);
-  NoteChosenFile(context, path, read);
-  const bool done = read && dlg.DownloadWirelessFirmware();
+  const WirelessRequest request = dlg.MakeWirelessRequest();
+  NoteChosenFile(context, path, read, request.file.bytes);
+  JobSummary& job = context.job;
+  job.port = request.port;
+  job.file = request.file;
+  bool done = false;
+  if (read) {
+    JobWindow window = dlg.Window();
+    const WirelessOutcome outcome = RunWirelessJob(request, window, QueueMoves(dlg));
+    dlg.ApplyWirelessOutcome(outcome);
+    done = outcome.completed;
+    job.asked = outcome.asked;
+    job.printer = outcome.printer;
+    job.transfer = outcome.transfer;
+  }
   if (options.json) {
     ReportDownload(context, path, read, done, std::chrono::steady_clock::now() - started);
     context.report.emplace_back("module", options.module);

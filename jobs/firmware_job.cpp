@@ -1,61 +1,57 @@
 // The "Printer F/W" job: the chosen firmware file is read and judged before the printer is
 // touched, the operator is asked before any traffic, and the printer's identification decides how
 // the image goes out. Every way out gives moved print queues back and ends the wait cursor.
+#include "jobs/firmware_job.h"
+
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "jobs/stop_request.h"
 #include "link/download_frame.h"
-#include "link/port_config.h"
 #include "link/port_link.h"
 #include "printer/identify_result.h"
 #include "printer/model_rules.h"
 #include "ui/dialog.h"
 #include "ui/model_tag_scan.h"
-#include "ui/scoped_queue_move.h"
+#include "ui/printer_queries.h"
+#include "ui/transfer.h"
 #include "ui/wait_cursor.h"
+#include "util/text.h"
 
 namespace {
 
-char Lower(char c) {
-  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
+// The name rules of steps 2 and 3: whether the file may be opened, and the ModelCode a ".fmw"
+// name gives (a name of a known family sets it, one of no family clears it).
+struct NameRules {
+  bool accepted = false;
+  std::optional<int> model;
+};
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
-// The name rules of steps 2 and 3: true when the file may be opened. A ".fmw" name of a known
-// family sets the file's ModelCode; one of no family clears it.
-bool NameAccepted(CVANTORNDlg& dlg) {
-  const std::string& name = dlg.m_strFileName;
-  if (name.size() < 3) return false;
+NameRules NameAccepted(const std::string& name) {
+  if (name.size() < 3) return {};
   const std::string_view ending = std::string_view(name).substr(name.size() - 3);
-  if (EqualsIgnoringCase(ending, "bin")) return true;
-  if (!EqualsIgnoringCase(ending, "fmw")) return false;
+  if (EqualsIgnoringCase(ending, "bin")) return {true, std::nullopt};
+  if (!EqualsIgnoringCase(ending, "fmw")) return {};
   const std::string_view head = std::string_view(name).substr(0, 5);
   switch (name[0]) {
     case 'B':
     case 'b':
       if (head.size() == 5 && EqualsIgnoringCase(head.substr(0, 2), "bx") &&
           head.substr(2) == "550") {
-        dlg.m_nFileModel = dlg.m_nFmwModel = 30;
+        return {true, 30};
       }
-      return true;
+      return {true, std::nullopt};
     case 'H':
     case 'h':
-      if (head.size() == 5 && head.substr(1) == "V340") dlg.m_nFileModel = dlg.m_nFmwModel = 31;
-      return true;
+      if (head.size() == 5 && head.substr(1) == "V340") return {true, 31};
+      return {true, std::nullopt};
     default:
-      dlg.m_nFileModel = dlg.m_nFmwModel = 0;
-      return false;
+      return {false, 0};
   }
 }
 
@@ -63,9 +59,9 @@ bool NameAccepted(CVANTORNDlg& dlg) {
 // all of it, else a zero-padded copy of what it holds.
 class Image {
  public:
-  Image(const std::vector<uint8_t>& file, const ImagePart& part) {
+  Image(std::span<const uint8_t> file, const ImagePart& part) {
     if (part.offset + part.size <= file.size()) {
-      bytes_ = std::span(file).subspan(part.offset, part.size);
+      bytes_ = file.subspan(part.offset, part.size);
       return;
     }
     padded_.assign(part.size, 0);
@@ -85,31 +81,48 @@ class Image {
   std::span<const uint8_t> bytes_;
 };
 
+// One run of the job: its request, its window, and what it has found so far.
+struct Run {
+  const FirmwareRequest& request;
+  JobWindow& window;
+  FirmwareOutcome outcome;
+  int fileModel = request.file.model;  // as the name rules leave it
+  int fmwModel = request.file.fmwModel;
+};
+
 // Steps 1 to 7: the part of the file that its ModelCode names, or nullopt after the refusal's
 // message.
-std::optional<ImagePart> ChooseImage(CVANTORNDlg& dlg) {
-  if (dlg.m_strFilePath.empty() || !NameAccepted(dlg)) {
-    dlg.ShowMessage(MsgId::NoFirmwareFile);
+std::optional<ImagePart> ChooseImage(Run& run) {
+  const ChosenFile& file = run.request.file;
+  bool accepted = false;
+  if (!file.path.empty()) {
+    const NameRules name = NameAccepted(file.name);
+    if (name.model) {
+      run.fileModel = run.fmwModel = *name.model;
+      run.outcome.nameModel = *name.model;
+      run.window.facts().fileModel = *name.model;
+    }
+    accepted = name.accepted;
+  }
+  if (!accepted) {
+    run.window.Show(MsgId::NoFirmwareFile);
     return std::nullopt;
   }
-  if (dlg.m_fileBytes.size() > kTaggedImageSize) {
-    dlg.ShowMessage(MsgId::FirmwareTooLarge);
+  if (file.bytes.size() > kTaggedImageSize) {
+    run.window.Show(MsgId::FirmwareTooLarge);
     return std::nullopt;
   }
-  const std::optional<ImagePart> part = FirmwareImagePart(dlg.m_nFileModel, dlg.m_fileBytes.size());
-  if (!part) dlg.ShowMessage(MsgId::FirmwareNotSupported);
+  const std::optional<ImagePart> part = FirmwareImagePart(run.fileModel, file.bytes.size());
+  if (!part) run.window.Show(MsgId::FirmwareNotSupported);
   return part;
 }
 
-constexpr bool IsFirmwareModeBase(int32_t result) {
-  return std::any_of(kFirmwareModeBases.begin(), kFirmwareModeBases.end(),
-                     [result](const FirmwareModeBaseRow& row) { return row.base == result; });
-}
-// The marked image goes out on the marked query's yes like any accepted firmware.
-static_assert(IsFirmwareModeBase(kMarkedAccepted));
-
-bool IdentificationAccepted(int32_t result) {
-  return result == kRecoveryMode || IsFirmwareModeBase(result);
+// Whether the printer takes the image: a firmware mode base, recovery mode, or the marked file's
+// yes.
+bool IdentificationAccepted(const Identification& answer) {
+  return std::holds_alternative<identification::ModeBase>(answer) ||
+         std::holds_alternative<identification::RecoveryMode>(answer) ||
+         std::holds_alternative<identification::MarkedAccepted>(answer);
 }
 
 // Where the job ends once the port is chosen and the queues are moved.
@@ -120,98 +133,115 @@ struct Sending {
 };
 
 // A dry run ends where the transfer would begin, with what it would have sent.
-Sending WouldSend(CVANTORNDlg& dlg, size_t bytes, const std::string& how) {
+Sending WouldSend(Run& run, size_t bytes, const std::string& how) {
   PortClose();
-  dlg.m_host.Diagnostic("would download " + std::to_string(bytes) + " bytes " + how);
+  run.window.host().Diagnostic("would download " + std::to_string(bytes) + " bytes " + how);
   return {false, true, 0};
 }
 
-// The port or address the job is about to use, as a technician names it.
-std::string PortText(const CVANTORNDlg& dlg) {
-  if (PortKindOf(dlg.m_strPort) == PortKind::Tcp) {
-    return dlg.m_strPort + " " + FormatIpAddress(dlg.m_ipAddr.address);
-  }
-  return dlg.m_strPort;
-}
-
 // Steps 11 to 16, with the port chosen and the queues moved.
-Sending AskIdentifySend(CVANTORNDlg& dlg, int32_t baud, std::span<const uint8_t> image) {
+Sending AskIdentifySend(Run& run, std::span<const uint8_t> image) {
+  const FirmwareRequest& request = run.request;
+  JobWindow& window = run.window;
+  const bool dryRun = request.dryRun;
   // The operator is asked before the printer is, so the line says what will be asked, not what
   // happens: the printer's verdict comes after it.
-  dlg.m_host.Diagnostic(
-      "will ask the printer on " + PortText(dlg) + " whether it takes " + dlg.m_strFilePath + " (" +
-      (dlg.m_strFileTag.empty() ? std::string("no model tag") : "model tag " + dlg.m_strFileTag) +
+  window.host().Diagnostic(
+      "will ask the printer on " + request.port.Text() + " whether it takes " + request.file.path +
+      " (" +
+      (request.file.tag.empty() ? std::string("no model tag") : "model tag " + request.file.tag) +
       ", " + std::to_string(image.size()) + " bytes of image)" +
-      (dlg.m_bDryRun ? "; a dry run sends nothing" : " and download it if it does"));
-  if (!dlg.m_bDryRun && dlg.ShowMessage(MsgId::ConfirmFirmware) != MsgAnswer::Yes) return {};
-  dlg.m_nDownloadMode = kFirmwareJob;
-  int32_t bootFlag = 0;
-  const int32_t result = dlg.m_nFileKind == CVANTORNDlg::kMarkedFile
-                             ? dlg.IdentifyMarkedPrinter(dlg.m_strPort, baud, kFirmwareJob)
-                             : dlg.IdentifyPrinter(dlg.m_strPort, baud, kFirmwareJob, bootFlag);
-  if (!IdentificationAccepted(result)) {
+      (dryRun ? "; a dry run sends nothing" : " and download it if it does"));
+  if (!dryRun && window.Show(MsgId::ConfirmFirmware) != MsgAnswer::Yes) return {};
+  run.outcome.asked = true;
+  const std::string& port = request.port.port;
+  const PortConfig config = request.port.Config(request.port.Baud(), request.port.flowControl);
+  const bool marked = request.file.kind == kMarkedFileKind;
+  const IdentifyRequest asking{
+      config,       kFirmwareJob,      run.fileModel,
+      run.fmwModel, request.file.rm52, static_cast<int64_t>(request.file.bytes.size())};
+  const IdentifyOutcome identified =
+      marked ? IdentifyMarkedPrinter(asking, window) : IdentifyPrinter(asking, window);
+  run.outcome.answer = identified.answer;
+  if (!IdentificationAccepted(identified.answer)) {
     // The marked query leaves the port open on a refusal; nothing more goes to this printer.
     PortClose();
     return {};
   }
-  if (StoppedBeforeSending(dlg)) return {};
-  const auto* data = image.data();
-  const auto size = static_cast<int32_t>(image.size());
-  if (bootFlag == 1) {
-    const std::optional<int32_t> modeBase = FirmwareModeBase(dlg.m_nFileModel);
+  if (StoppedBeforeSending(window.host())) return {};
+  if (identified.bootFlag.value_or(0) == 1) {
+    const std::optional<int32_t> modeBase = FirmwareModeBase(run.fileModel);
     if (!modeBase) {
-      dlg.ShowMessage(MsgId::FirmwareNotSupported);
+      window.Show(MsgId::FirmwareNotSupported);
       return {};
     }
-    if (dlg.m_bDryRun) {
-      return WouldSend(dlg, image.size() + frame::kOverhead,
+    if (dryRun) {
+      return WouldSend(run, image.size() + frame::kOverhead,
                        "with mode base " + std::to_string(*modeBase) + " (recovery mode)");
     }
-    if (dlg.ShowMessage(MsgId::ConfirmRecoveryFirmware) != MsgAnswer::Yes ||
-        StoppedBeforeSending(dlg)) {
+    if (window.Show(MsgId::ConfirmRecoveryFirmware) != MsgAnswer::Yes ||
+        StoppedBeforeSending(window.host())) {
       return {};
     }
-    return {true, false,
-            dlg.TransferImage(dlg.m_strPort, baud, dlg.m_nDownloadMode, *modeBase, data, size)};
+    return {true, false, SendImage(config, port, kFirmwareJob, *modeBase, image, window)};
   }
-  if (dlg.m_nFileKind == CVANTORNDlg::kMarkedFile) {
-    if (dlg.m_bDryRun) return WouldSend(dlg, image.size(), "as a marked image, without a frame");
-    return {true, false,
-            dlg.TransferRawImage(dlg.m_strPort, baud, dlg.m_nDownloadMode, 0, data, size)};
+  if (marked) {
+    if (dryRun) return WouldSend(run, image.size(), "as a marked image, without a frame");
+    return {true, false, SendRawImage(config, port, image, window)};
   }
-  if (dlg.m_bDryRun) {
-    return WouldSend(dlg, image.size() + frame::kOverhead,
-                     "with mode base " + std::to_string(result));
+  const int32_t modeBase = ModeBaseOf(identified.answer).value_or(0);
+  if (dryRun) {
+    return WouldSend(run, image.size() + frame::kOverhead,
+                     "with mode base " + std::to_string(modeBase));
   }
-  return {true, false,
-          dlg.TransferImage(dlg.m_strPort, baud, dlg.m_nDownloadMode, result, data, size)};
+  return {true, false, SendImage(config, port, kFirmwareJob, modeBase, image, window)};
+}
+
+// What the job leaves for the window: what its window learnt.
+FirmwareOutcome Finished(Run& run) {
+  const MessageFacts& facts = run.window.facts();
+  run.outcome.printer = {facts.printerToken, facts.printerModel, facts.exchangeFailure};
+  run.outcome.transfer = facts.lastTransfer;
+  return run.outcome;
 }
 
 }  // namespace
+
+FirmwareOutcome RunFirmwareJob(const FirmwareRequest& request, JobWindow& window,
+                               const QueueMoves& queues) {
+  Run run{request, window, {}};
+  const std::optional<ImagePart> part = ChooseImage(run);
+  if (!part) return Finished(run);
+  const Image image(request.file.bytes, *part);
+  // The queues are back and the cursor ended before the outcome is shown.
+  const Sending sending = [&]() -> Sending {
+    const WaitCursor cursor(window.host());
+    run.outcome.portRead = true;
+    const std::optional<ScopedQueueMove> held = queues.Hold(request.port.port);
+    return AskIdentifySend(run, image.bytes());
+  }();
+  if (sending.wouldSend) {
+    run.outcome.completed = run.outcome.wouldSend = true;
+    return Finished(run);
+  }
+  if (!sending.sent) return Finished(run);
+  const auto size = static_cast<int32_t>(image.bytes().size());
+  const bool complete =
+      sending.written == size + static_cast<int32_t>(frame::kOverhead) || sending.written == size;
+  run.outcome.completed = run.outcome.counted = complete;
+  run.outcome.shown = complete ? MsgId::FirmwareCompleted : MsgId::FirmwareNotDownloaded;
+  window.Show(*run.outcome.shown);
+  return Finished(run);
+}
 
 void CVANTORNDlg::OnPrinterFw() {
   (void)DownloadPrinterFirmware();
 }
 
 bool CVANTORNDlg::DownloadPrinterFirmware() {
-  const std::optional<ImagePart> part = ChooseImage(*this);
-  if (!part) return false;
-  const Image image(m_fileBytes, *part);
-  // The queues are back and the cursor ended before the outcome is shown.
-  const Sending sending = [&]() -> Sending {
-    const WaitCursor cursor(m_host);
-    const int32_t baud = ReadPortChoice();
-    const std::optional<ScopedQueueMove> queues = HoldQueuesFor(*this, m_strPort);
-    return AskIdentifySend(*this, baud, image.bytes());
-  }();
-  if (sending.wouldSend) return true;
-  if (!sending.sent) return false;
-  const auto size = static_cast<int32_t>(image.bytes().size());
-  const bool complete =
-      sending.written == size + static_cast<int32_t>(frame::kOverhead) || sending.written == size;
-  // The counters count this session's completed downloads; the system showed them but never
-  // counted.
-  if (complete) SetDlgItemText(kIdFirmwareCount, std::to_string(++m_nFirmwareCount));
-  ShowMessage(complete ? MsgId::FirmwareCompleted : MsgId::FirmwareNotDownloaded);
-  return complete;
+  JobWindow window = Window();
+  const FirmwareOutcome outcome =
+      RunFirmwareJob(MakeFirmwareRequest(false), window, QueueMoves(*this));
+  ApplyFirmwareOutcome(outcome);
+  return outcome.completed;
 }

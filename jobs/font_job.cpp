@@ -1,6 +1,8 @@
 // The "Ext' Font" job: the printer is asked which font family its firmware takes before the
 // operator is asked, since the question names that family; the image goes out as one download
 // frame. Every way out gives moved print queues back and ends the wait cursor.
+#include "jobs/font_job.h"
+
 #include <array>
 #include <cstdlib>
 #include <optional>
@@ -14,7 +16,8 @@
 #include "link/port_link.h"
 #include "printer/identify_result.h"
 #include "ui/dialog.h"
-#include "ui/scoped_queue_move.h"
+#include "ui/printer_queries.h"
+#include "ui/transfer.h"
 #include "ui/wait_cursor.h"
 #include "util/settings.h"
 #include "util/sha256.h"
@@ -28,10 +31,6 @@ constexpr std::array<MsgId, 9> kQuestions{
     MsgId::ConfirmKorean24ColFont, MsgId::ConfirmGbKoreanFont, MsgId::ConfirmKorean3Font,
 };
 
-bool IsFontModeBase(int32_t result) {
-  return result == kFontBaseFirstGroup || result == kFontBaseSecondGroup;
-}
-
 // "FONT_GB2312 + FONT_KOREAN (1171456 bytes)": what a technician reads in a log.
 std::string PayloadText(const FontFamilyEntry& entry, bool scrambled) {
   std::string text(FontImageOf(entry.image).name);
@@ -42,49 +41,56 @@ std::string PayloadText(const FontFamilyEntry& entry, bool scrambled) {
 
 // The key for a payload that goes scrambled, or nullopt after the refusal's message: without the
 // right key the printer would store garbage, so nothing is sent.
-std::optional<FontScrambleKey> ScrambleKey(CVANTORNDlg& dlg) {
+std::optional<FontScrambleKey> ScrambleKey(JobWindow& window) {
   const auto key = ReadFontScrambleKey();
   if (!key) {
-    dlg.ShowMessage(MsgId::FontScrambleKeyUnusable, key.failure().reason);
+    window.Show(MsgId::FontScrambleKeyUnusable, key.failure().reason);
     return std::nullopt;
   }
   if (!key.value()) {
-    dlg.ShowMessage(MsgId::FontScrambleKeyMissing);
+    window.Show(MsgId::FontScrambleKeyMissing);
     return std::nullopt;
   }
-  if (!key.value()->warning.empty()) dlg.m_host.Diagnostic(key.value()->warning);
+  if (!key.value()->warning.empty()) window.host().Diagnostic(key.value()->warning);
   // Without a key the message's details carry these; with one they are still worth a word.
-  for (const std::string& line : UnknownSettingLines(SettingFiles())) dlg.m_host.Diagnostic(line);
+  for (const std::string& line : UnknownSettingLines(SettingFiles())) {
+    window.host().Diagnostic(line);
+  }
   return key.value()->key;
 }
 
 // From the query to the transfer, with the port chosen and the queues moved: the transfer's
-// result, or nullopt when nothing was sent.
-std::optional<int32_t> QueryAskSend(CVANTORNDlg& dlg, int32_t baud, FontDownloadReport& report) {
-  int32_t family = 0;
-  int32_t bootFlag = 0;
-  const int32_t result = dlg.QueryFontCapability(dlg.m_strPort, baud, kFontJob, family, bootFlag);
-  if (!IsFontModeBase(result)) return std::nullopt;
+// result, or nullopt when nothing was sent. portName: the port list's entry, or the printer's
+// address on TCP/IP.
+std::optional<int32_t> QueryAskSend(const FontRequest& request, const std::string& portName,
+                                    JobWindow& window, FontDownloadReport& report) {
+  const PortChoice& port = request.port;
+  const PortConfig config = port.Config(port.Baud(), 0);
+  const IdentifyOutcome queried =
+      QueryFontCapability({config, kFontJob, request.fileModel, 0, false, 0}, window);
+  const std::optional<int32_t> modeBase = ModeBaseOf(queried.answer);
+  if (!modeBase) return std::nullopt;
+  const int32_t result = *modeBase;
+  const int32_t family = queried.fontFamily.value_or(0);
   report.family = family;
   const FontFamilyEntry* entry = FontFamilyEntryOf(family);
   if (entry == nullptr) {
-    dlg.ShowMessage(MsgId::FontNotSupported);
+    window.Show(MsgId::FontNotSupported);
     return std::nullopt;
   }
-  report.scrambled = FontPayloadScrambled(*entry, dlg.m_nPrinterModel);
+  report.scrambled = FontPayloadScrambled(*entry, window.facts().printerModel);
   // The key is read only for a payload that needs it, and before the question, so that an
   // operator is not asked for a download that cannot go out.
   std::optional<FontScrambleKey> key;
-  if (report.scrambled && !(key = ScrambleKey(dlg))) return std::nullopt;
-  dlg.m_host.Diagnostic("about to download " + PayloadText(*entry, report.scrambled) + " to " +
-                        dlg.m_strPortItem +
-                        (dlg.m_strPort != dlg.m_strPortItem ? " " + dlg.m_strPort : "") +
-                        " with mode base " + std::to_string(result));
-  if (dlg.ShowMessage(kQuestions.at(static_cast<size_t>(family - 1))) != MsgAnswer::Yes) {
+  if (report.scrambled && !(key = ScrambleKey(window))) return std::nullopt;
+  window.host().Diagnostic("about to download " + PayloadText(*entry, report.scrambled) + " to " +
+                           port.port + (portName != port.port ? " " + portName : "") +
+                           " with mode base " + std::to_string(result));
+  if (window.Show(kQuestions.at(static_cast<size_t>(family - 1))) != MsgAnswer::Yes) {
     return std::nullopt;
   }
-  if (dlg.m_host.StopRequested()) {
-    dlg.m_host.Diagnostic("stopped on request before anything was sent to the printer");
+  if (window.host().StopRequested()) {
+    window.host().Diagnostic("stopped on request before anything was sent to the printer");
     return std::nullopt;
   }
   // The working copy, if any, is released as soon as the transfer is done.
@@ -97,34 +103,48 @@ std::optional<int32_t> QueryAskSend(CVANTORNDlg& dlg, int32_t baud, FontDownload
     withheld.emplace();
     report.scrambledSha256 = Sha256Hex(bytes);
   }
-  return dlg.TransferImage(dlg.m_strPort, baud, dlg.m_nDownloadMode, result, bytes.data(),
-                           static_cast<int32_t>(bytes.size()));
+  // Only the query goes without flow control; the image goes with the flow list's choice.
+  return SendImage(port.Config(port.Baud(), port.flowControl), portName, kFontJob, result, bytes,
+                   window);
+}
+
+FontOutcome Finished(FontOutcome outcome, const JobWindow& window) {
+  const MessageFacts& facts = window.facts();
+  outcome.printer = {facts.printerToken, facts.printerModel, facts.exchangeFailure};
+  outcome.transfer = facts.lastTransfer;
+  return outcome;
 }
 
 }  // namespace
+
+FontOutcome RunFontJob(const FontRequest& request, JobWindow& window, const QueueMoves& queues) {
+  FontOutcome outcome;
+  FontDownloadReport& report = outcome.report;
+  // The queues are back and the cursor ended before the outcome is shown.
+  const std::optional<int32_t> written = [&]() -> std::optional<int32_t> {
+    const WaitCursor cursor(window.host());
+    outcome.portRead = true;
+    const PortChoice& port = request.port;
+    // A network printer is reached by its address.
+    const std::string portName =
+        PortKindOf(port.port) == PortKind::Tcp ? FormatIpAddress(port.address) : port.port;
+    const std::optional<ScopedQueueMove> held = queues.Hold(port.port);
+    return QueryAskSend(request, portName, window, report);
+  }();
+  if (!written) return Finished(outcome, window);
+  const FontFamilyEntry& entry = *FontFamilyEntryOf(report.family);
+  report.completed = *written == static_cast<int32_t>(entry.payloadSize + frame::kOverhead);
+  window.Show(report.completed ? MsgId::FontCompleted : MsgId::FontNotDownloaded);
+  return Finished(outcome, window);
+}
 
 void CVANTORNDlg::OnExtFont() {
   (void)DownloadExtFont();
 }
 
 FontDownloadReport CVANTORNDlg::DownloadExtFont() {
-  FontDownloadReport report;
-  // The queues are back and the cursor ended before the outcome is shown.
-  const std::optional<int32_t> written = [&]() -> std::optional<int32_t> {
-    const WaitCursor cursor(m_host);
-    int32_t baud = ReadPortChoice();
-    if (PortKindOf(m_strPortItem) == PortKind::Tcp) {
-      m_strPort = m_ipAddr.GetText();
-      baud = kPrinterTcpPort;
-    }
-    const std::optional<ScopedQueueMove> queues = HoldQueuesFor(*this, m_strPortItem);
-    m_nDownloadMode = kFontJob;
-    return QueryAskSend(*this, baud, report);
-  }();
-  if (!written) return report;
-  const FontFamilyEntry& entry = *FontFamilyEntryOf(report.family);
-  report.completed = *written == static_cast<int32_t>(entry.payloadSize + frame::kOverhead);
-  if (report.completed) SetDlgItemText(kIdFontCount, std::to_string(++m_nFontCount));
-  ShowMessage(report.completed ? MsgId::FontCompleted : MsgId::FontNotDownloaded);
-  return report;
+  JobWindow window = Window();
+  const FontOutcome outcome = RunFontJob(MakeFontRequest(), window, QueueMoves(*this));
+  ApplyFontOutcome(outcome);
+  return outcome.report;
 }

@@ -4,13 +4,13 @@
 #pragma once
 
 #include "link/port_link.h"
-#include "ui/dialog.h"
+#include "ui/window_host.h"
 
 // True when the operator has asked the job to stop: the port is closed and a technician's log
 // says why. The job then ends on its ordinary way out.
-inline bool StoppedBeforeSending(CVANTORNDlg& dlg) {
-  if (!dlg.m_host.StopRequested()) return false;
+inline bool StoppedBeforeSending(WindowHost& host) {
+  if (!host.StopRequested()) return false;
   PortClose();
-  dlg.m_host.Diagnostic("stopped on request before anything was sent to the printer");
+  host.Diagnostic("stopped on request before anything was sent to the printer");
   return true;
 }

@@ -2,8 +2,9 @@
 // OPEN as that module's, goes out whole in one download frame over USB: the bytes FILE OPEN read,
 // judged before the printer is touched. The printer names its module before the operator is asked,
 // and every way out leaves the port closed and ends the wait cursor.
+#include "jobs/wireless_job.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -15,76 +16,99 @@
 #include "printer/identify_result.h"
 #include "printer/model_rules.h"
 #include "ui/dialog.h"
-#include "ui/scoped_queue_move.h"
+#include "ui/printer_queries.h"
+#include "ui/transfer.h"
 #include "ui/wait_cursor.h"
+#include "util/text.h"
 
 namespace {
 
 // The last three characters are b, i, n in either case; no dot is needed before them.
 bool EndsInBin(std::string_view name) {
   if (name.size() < 3) return false;
-  const std::string_view ending = name.substr(name.size() - 3);
-  return std::equal(ending.begin(), ending.end(), "bin", [](char c, char lower) {
-    return std::tolower(static_cast<unsigned char>(c)) == lower;
-  });
+  return EqualsIgnoringCase(name.substr(name.size() - 3), "bin");
 }
 
 // Steps 6 to 12: the transfer's result, or nullopt when the job ended before sending, after its
 // message or the identification's.
-std::optional<int32_t> IdentifyAskSend(CVANTORNDlg& dlg, const std::vector<uint8_t>& file) {
-  const WaitCursor cursor(dlg.m_host);
-  const int32_t baud = dlg.ReadPortChoice();
-  if (dlg.m_cbPort.GetCurSel() != CVANTORNDlg::kUsbPortIndex) {
-    dlg.ShowMessage(MsgId::WirelessUsbOnly);
+std::optional<int32_t> IdentifyAskSend(const WirelessRequest& request, JobWindow& window,
+                                       const QueueMoves& queues, WirelessOutcome& outcome) {
+  const WaitCursor cursor(window.host());
+  outcome.portRead = true;
+  const PortChoice& port = request.port;
+  if (port.port != CVANTORNDlg::kPortItems[CVANTORNDlg::kUsbPortIndex]) {
+    window.Show(MsgId::WirelessUsbOnly);
     return std::nullopt;
   }
   // The print system's usb backend would take the printer from under the download for a receipt
   // printed meanwhile, so the printer's own queues hold their jobs until it is over.
-  const ScopedQueueMove queues(dlg, "USB:");
-  dlg.m_nDownloadMode = kWirelessModuleJob;
-  int32_t bootFlag = 0;
-  if (dlg.IdentifyPrinter(dlg.m_strPort, baud, kWirelessModuleJob, bootFlag) != kWirelessModeBase)
-    return std::nullopt;
+  const std::optional<ScopedQueueMove> held = queues.Hold(port.port);
+  outcome.asked = true;
+  const ChosenFile& file = request.file;
+  const PortConfig config = port.Config(port.Baud(), port.flowControl);
+  const IdentifyRequest asking{config,     kWirelessModuleJob,
+                               file.model, file.fmwModel,
+                               file.rm52,  static_cast<int64_t>(file.bytes.size())};
+  if (ModeBaseOf(IdentifyPrinter(asking, window).answer) != kWirelessModeBase) return std::nullopt;
   // The identification may find a WiFi module without looking at the file, so a Bluetooth file
   // can still meet a WiFi module here.
-  if (dlg.m_nPrinterModel != dlg.m_nFileModel) {
-    dlg.ShowMessage(MsgId::WirelessModuleMismatch);
+  if (window.facts().printerModel != file.model) {
+    window.Show(MsgId::WirelessModuleMismatch);
     return std::nullopt;
   }
   // Only now is it known that the printer takes the file.
-  dlg.m_host.Diagnostic("about to download " + dlg.m_strFilePath + " (" +
-                        std::string(ModuleName(dlg.m_nFileModel)) + " module firmware, " +
-                        std::to_string(file.size()) + " bytes) to " + dlg.m_strPort);
-  if (StoppedBeforeSending(dlg)) return std::nullopt;
+  window.host().Diagnostic("about to download " + file.path + " (" +
+                           std::string(ModuleName(file.model)) + " module firmware, " +
+                           std::to_string(file.bytes.size()) + " bytes) to " + port.port);
+  if (StoppedBeforeSending(window.host())) return std::nullopt;
   const MsgId question =
-      dlg.m_nFileModel == kBluetoothModule ? MsgId::ConfirmBluetooth : MsgId::ConfirmWifi;
-  if (dlg.ShowMessage(question) != MsgAnswer::Yes || StoppedBeforeSending(dlg)) return std::nullopt;
-  return dlg.TransferImage(dlg.m_strPort, baud, dlg.m_nDownloadMode, kWirelessModeBase, file.data(),
-                           static_cast<int32_t>(file.size()));
+      file.model == kBluetoothModule ? MsgId::ConfirmBluetooth : MsgId::ConfirmWifi;
+  if (window.Show(question) != MsgAnswer::Yes || StoppedBeforeSending(window.host())) {
+    return std::nullopt;
+  }
+  return SendImage(config, port.port, kWirelessModuleJob, kWirelessModeBase, file.bytes, window);
+}
+
+WirelessOutcome Finished(WirelessOutcome outcome, const JobWindow& window) {
+  const MessageFacts& facts = window.facts();
+  outcome.printer = {facts.printerToken, facts.printerModel, facts.exchangeFailure};
+  outcome.transfer = facts.lastTransfer;
+  return outcome;
 }
 
 }  // namespace
+
+WirelessOutcome RunWirelessJob(const WirelessRequest& request, JobWindow& window,
+                               const QueueMoves& queues) {
+  WirelessOutcome outcome;
+  const ChosenFile& file = request.file;
+  if (file.path.empty() || !EndsInBin(file.name)) {
+    window.Show(MsgId::WirelessNoFile);
+    return Finished(outcome, window);
+  }
+  if (!IsModuleModel(file.model)) {
+    window.Show(MsgId::WirelessNotModuleFile);
+    return Finished(outcome, window);
+  }
+  // The cursor has ended before the outcome is shown.
+  const std::optional<int32_t> written = IdentifyAskSend(request, window, queues, outcome);
+  if (!written) return Finished(outcome, window);
+  if (*written != static_cast<int32_t>(file.bytes.size() + frame::kOverhead)) {
+    window.Show(MsgId::WirelessNotDownloaded);
+    return Finished(outcome, window);
+  }
+  outcome.completed = true;
+  window.Show(file.model == kBluetoothModule ? MsgId::BluetoothCompleted : MsgId::WifiCompleted);
+  return Finished(outcome, window);
+}
 
 void CVANTORNDlg::OnWirelessFw() {
   (void)DownloadWirelessFirmware();
 }
 
 bool CVANTORNDlg::DownloadWirelessFirmware() {
-  if (m_strFilePath.empty() || !EndsInBin(m_strFileName)) {
-    ShowMessage(MsgId::WirelessNoFile);
-    return false;
-  }
-  if (!IsModuleModel(m_nFileModel)) {
-    ShowMessage(MsgId::WirelessNotModuleFile);
-    return false;
-  }
-  // The cursor has ended before the outcome is shown.
-  const std::optional<int32_t> written = IdentifyAskSend(*this, m_fileBytes);
-  if (!written) return false;
-  if (*written != static_cast<int32_t>(m_fileBytes.size() + frame::kOverhead)) {
-    ShowMessage(MsgId::WirelessNotDownloaded);
-    return false;
-  }
-  ShowMessage(m_nFileModel == kBluetoothModule ? MsgId::BluetoothCompleted : MsgId::WifiCompleted);
-  return true;
+  JobWindow window = Window();
+  const WirelessOutcome outcome = RunWirelessJob(MakeWirelessRequest(), window, QueueMoves(*this));
+  ApplyWirelessOutcome(outcome);
+  return outcome.completed;
 }

@@ -1,7 +1,7 @@
 // The printer exchanges: each opens the link, says its few commands, reads the
 // printer's replies and closes again, leaving what the replies mean to the rules of model_rules.h.
 // Each runs on the link it is given, or without one on the default link (link/port_link.h).
-// A failure's code is the IdentifyResult of the step that failed, and a failure always leaves the
+// A failure's code is the ExchangeFailure of the step that failed, and a failure always leaves the
 // link closed. Each blocks for its reads: 3 s for a silent printer, twice where a read is repeated.
 #pragma once
 

@@ -27,7 +27,7 @@ TEST(IdentifyExchange, FailuresNameTheirStepAndLeaveTheLinkClosed) {
     const char* what;
     bool serial;
     std::vector<uint8_t> firstReply;
-    IdentifyResult code;
+    ExchangeFailure code;
   };
   const Case cases[] = {
       {"nothing listens", false, {}, kPortNotOpened},

@@ -6,8 +6,6 @@
 
 #include "printer/model_token.h"
 
-bool g_bRm52Seen = false;
-
 namespace {
 
 // ModelRowOf takes the first row of a code: a second would never be read.
@@ -20,6 +18,12 @@ constexpr bool OneRowEachCode() {
   return true;
 }
 static_assert(OneRowEachCode());
+
+using identification::MarkedAccepted;
+using identification::ModeBase;
+using identification::RecoveryMode;
+using identification::Refused;
+using identification::WirelessRefused;
 
 constexpr int kNoStep = -1;
 
@@ -136,13 +140,14 @@ std::optional<int32_t> FirmwareModeBase(int fileModel) {
 Verdict FirmwareVerdict(int fileModel, int printerModel, int bootFlag, bool rm52Seen) {
   const int f = fileModel;
   const int p = printerModel;
-  if (const std::optional<int32_t> base = FirmwareModeBase(f); base && p == f) return {*base};
-  if (rm52Seen && p == 10) return {kFirmwareBaseSecondGroup};
+  if (const std::optional<int32_t> base = FirmwareModeBase(f); base && p == f)
+    return {ModeBase{*base}};
+  if (rm52Seen && p == 10) return {ModeBase{kFirmwareBaseSecondGroup}};
   // A file for the newer printer must not go to the older one, even in recovery mode.
-  if (f == 24 && p == 1) return {kRefused, Refusal::ProceedInRecoveryMode};
-  if (f == 1 && p == 24) return {kFirmwareBaseFirstGroup};
-  if (bootFlag == 1) return {kRecoveryMode};
-  return {kRefused, Refusal::FirmwareModelMismatch};
+  if (f == 24 && p == 1) return {Refused{Refusal::ProceedInRecoveryMode}};
+  if (f == 1 && p == 24) return {ModeBase{kFirmwareBaseFirstGroup}};
+  if (bootFlag == 1) return {RecoveryMode{}};
+  return {Refused{Refusal::FirmwareModelMismatch}};
 }
 
 std::optional<ImagePart> FirmwareImagePart(int fileModel, size_t fileLength) {
@@ -168,7 +173,7 @@ std::optional<ImagePart> FirmwareImagePart(int fileModel, size_t fileLength) {
 }
 
 WirelessPlan PlanWireless(int printerModel, int bootFlag, std::string_view token) {
-  if (bootFlag == 1) return {WirelessProbe::None, {kRefused, Refusal::WirelessRecoveryMode}};
+  if (bootFlag == 1) return {WirelessProbe::None, {Refused{Refusal::WirelessRecoveryMode}}};
   const ModelRow* row = ModelRowOf(printerModel);
   const WirelessRoute route = row != nullptr ? row->wireless : WirelessRoute::NoWireless;
   switch (route) {
@@ -178,40 +183,40 @@ WirelessPlan PlanWireless(int printerModel, int bootFlag, std::string_view token
     case WirelessRoute::WifiModuleAnyVersion: {
       const std::optional<int> version = VersionNumber(token);
       if (!version) {
-        return {WirelessProbe::None, {kWirelessNotPossible, Refusal::WirelessNoVersion}};
+        return {WirelessProbe::None, {WirelessRefused{Refusal::WirelessNoVersion}}};
       }
       if (*version < 504 && route == WirelessRoute::WifiModuleFromV504) {
-        return {WirelessProbe::None, {kWirelessNotPossible, Refusal::WirelessVersionTooOld}};
+        return {WirelessProbe::None, {WirelessRefused{Refusal::WirelessVersionTooOld}}};
       }
       return {WirelessProbe::WifiModule, {}};
     }
     case WirelessRoute::NoWireless:
       break;
   }
-  return {WirelessProbe::None, {kWirelessNotPossible, Refusal::WirelessPrinterUnsupported}};
+  return {WirelessProbe::None, {WirelessRefused{Refusal::WirelessPrinterUnsupported}}};
 }
 
 Verdict BluetoothStateVerdict(int fileModel, int32_t count, std::span<const uint8_t> reply) {
   // A WiFi module does not know the Bluetooth probe and stays silent.
   if (count == 0 && fileModel == kBluetoothModule) {
-    return {kWrongWirelessModule, Refusal::BluetoothFileOnWifi};
+    return {WirelessRefused{Refusal::BluetoothFileOnWifi}};
   }
-  if (count == 0 && fileModel == kWifiModule) return {kWirelessModeBase, std::nullopt, kWifiModule};
+  if (count == 0 && fileModel == kWifiModule) return {ModeBase{kWirelessModeBase}, kWifiModule};
   if (count > 0 && fileModel == kWifiModule) {
-    return {kWrongWirelessModule, Refusal::WifiFileOnBluetooth};
+    return {WirelessRefused{Refusal::WifiFileOnBluetooth}};
   }
   if (count > 0 && fileModel == kBluetoothModule) {
     if (Equals(reply, "\"on\"") || Equals(reply, "\"off\"")) {
-      return {kWirelessModeBase, std::nullopt, kBluetoothModule};
+      return {ModeBase{kWirelessModeBase}, kBluetoothModule};
     }
-    return {kWirelessNotPossible, Refusal::BluetoothStateUnexpected};
+    return {WirelessRefused{Refusal::BluetoothStateUnexpected}};
   }
-  return {kRefused};
+  return {Refused{}};
 }
 
 Verdict WifiModuleVerdict(std::span<const uint8_t> reply) {
-  if (Equals(reply, "WIFI_INC")) return {kWirelessModeBase, std::nullopt, kWifiModule};
-  return {kRefused, Refusal::WifiModuleNotFound};
+  if (Equals(reply, "WIFI_INC")) return {ModeBase{kWirelessModeBase}, kWifiModule};
+  return {Refused{Refusal::WifiModuleNotFound}};
 }
 
 int FontFamily(std::string_view token, int printerModel) {
@@ -243,14 +248,14 @@ int FontFamily(std::string_view token, int printerModel) {
 Verdict FontVerdict(int printerModel, int fileModel) {
   // The code-4 test reads the file's code: a printer of code 4 takes fonts only after its own
   // firmware file has been chosen.
-  if (fileModel == 4) return {kFontBaseFirstGroup};
+  if (fileModel == 4) return {ModeBase{kFontBaseFirstGroup}};
   const ModelRow* row = ModelRowOf(printerModel);
-  if (row != nullptr && row->fontBase) return {*row->fontBase};
-  return {kRefused, Refusal::FontPrinterUnsupported};
+  if (row != nullptr && row->fontBase) return {ModeBase{*row->fontBase}};
+  return {Refused{Refusal::FontPrinterUnsupported}};
 }
 
 FontPlan PlanFont(std::string_view token, int printerModel, int bootFlag, int fileModel) {
-  if (bootFlag == 1) return {{kRefused, Refusal::FontRecoveryMode}, std::nullopt};
+  if (bootFlag == 1) return {{Refused{Refusal::FontRecoveryMode}}, std::nullopt};
   return {FontVerdict(printerModel, fileModel), FontFamily(token, printerModel)};
 }
 
@@ -259,7 +264,7 @@ Verdict MarkedVerdict(int32_t jobKind, bool started, int fileModel, int fmwModel
   std::optional<int> printerModel;
   if (started && fileModel == fmwModel && IsMarkedModel(fileModel)) printerModel = fileModel;
   if (jobKind == kFirmwareJob && printerModel == fileModel && IsMarkedModel(fileModel)) {
-    return {kMarkedAccepted, std::nullopt, printerModel};
+    return {MarkedAccepted{}, printerModel};
   }
-  return {kRefused, std::nullopt, printerModel};
+  return {Refused{}, printerModel};
 }

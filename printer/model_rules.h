@@ -10,15 +10,10 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "link/download_frame.h"
 #include "printer/identify_result.h"
-
-// Set by the file scan when a firmware file of code 12 carries the digits 5 and 2 before its
-// follow-up characters; the firmware rules let any file go to a printer of code 10 then. Clear at
-// start and set anew for every file FILE OPEN takes, so it describes the chosen file only; a
-// cancelled or unreadable choice leaves it as it was.
-extern bool g_bRm52Seen;
 
 // The ModelCodes of wireless module firmware files, and of the printer's wireless module once the
 // wireless rules have found it.
@@ -47,10 +42,10 @@ struct ModelRow {
   int code;
   // The firmware mode base of a file of this code, the same for a printer of the code and for one
   // in recovery mode.
-  std::optional<IdentifyResult> base;
+  std::optional<int32_t> base;
   ImageStretch image;  // of a firmware file of this code
   // The font job's mode base for a printer of this code.
-  std::optional<IdentifyResult> fontBase;
+  std::optional<int32_t> fontBase;
   WirelessRoute wireless;  // for a printer of this code
   // The wireless module a file of this code is for, as a technician says it; empty for printer
   // firmware.
@@ -60,10 +55,10 @@ inline constexpr std::array<ModelRow, 23> kModels = [] {
   using enum ImageStretch;
   using enum WirelessRoute;
   constexpr std::nullopt_t none = std::nullopt;
-  constexpr IdentifyResult first = kFirmwareBaseFirstGroup;
-  constexpr IdentifyResult second = kFirmwareBaseSecondGroup;
-  constexpr IdentifyResult fontFirst = kFontBaseFirstGroup;
-  constexpr IdentifyResult fontSecond = kFontBaseSecondGroup;
+  constexpr int32_t first = kFirmwareBaseFirstGroup;
+  constexpr int32_t second = kFirmwareBaseSecondGroup;
+  constexpr int32_t fontFirst = kFontBaseFirstGroup;
+  constexpr int32_t fontSecond = kFontBaseSecondGroup;
   // clang-format off
   return std::array<ModelRow, 23>{{
       // code   firmware base         image       font base   wireless               module
@@ -120,44 +115,25 @@ int FontPrinterModelFromToken(std::string_view token);
 // True when the token comes from a printer running in recovery mode.
 bool IsRecoveryToken(std::string_view token);
 
-// Why a rule refused; the dialog shows one message for each.
-enum class Refusal {
-  ProceedInRecoveryMode,
-  FirmwareModelMismatch,
-  WirelessRecoveryMode,
-  BluetoothFileOnWifi,
-  WifiFileOnBluetooth,
-  BluetoothStateUnexpected,
-  WirelessVersionTooOld,
-  WirelessNoVersion,
-  WifiModuleNotFound,
-  WirelessPrinterUnsupported,
-  FontRecoveryMode,
-  FontPrinterUnsupported,
-};
-
-// What a rule decided: the identification's result, the refusal to show first (if any) and the
-// new printer ModelCode (if the rule changes it).
+// What a rule decided: the identification's answer (a refusal carries the message to show first)
+// and the new printer ModelCode (if the rule changes it).
 struct Verdict {
   Verdict() = default;
-  // Implicit, so that a rule reads as {result, refusal, printerModel}.
+  // Implicit, so that a rule reads as {answer, printerModel}.
   // NOLINTNEXTLINE(google-explicit-constructor)
-  Verdict(int32_t r, std::optional<Refusal> f = std::nullopt, std::optional<int> p = std::nullopt)
-      : result(static_cast<IdentifyResult>(r)), refusal(f), printerModel(p) {}
-  IdentifyResult result = kRefused;
-  std::optional<Refusal> refusal;
+  Verdict(Identification r, std::optional<int> p = std::nullopt)
+      : result(std::move(r)), printerModel(p) {}
+  Identification result;
   std::optional<int> printerModel;
   bool operator==(const Verdict&) const = default;
 };
 
-// The firmware mode bases as the firmware job reads them: the rows of kModels, whose base is
-// unset where a code has none.
-using FirmwareModeBaseRow = ModelRow;
-inline constexpr const auto& kFirmwareModeBases = kModels;
 // The mode base of a download of a file of code fileModel; nullopt for a code that has none.
 std::optional<int32_t> FirmwareModeBase(int fileModel);
 
 // The firmware job's verdict for a file of code fileModel and a printer of code printerModel.
+// rm52Seen: the file scan found the digits 5 and 2 after code 12's tag (FileScan::rm52), which lets
+// any file go to a printer of code 10.
 Verdict FirmwareVerdict(int fileModel, int printerModel, int bootFlag, bool rm52Seen);
 
 // The stretch of a firmware file of code fileModel and fileLength bytes that the firmware job

@@ -7,6 +7,12 @@
 #include <string>
 #include <vector>
 
+using identification::MarkedAccepted;
+using identification::ModeBase;
+using identification::RecoveryMode;
+using identification::Refused;
+using identification::WirelessRefused;
+
 namespace {
 
 std::vector<uint8_t> Bytes(std::string_view text) {
@@ -91,8 +97,8 @@ TEST(ModelTable, EveryCodeKeepsItsFacts) {
 
     const auto font = fontBases.find(code);
     const Verdict fontVerdict = font == fontBases.end()
-                                    ? Verdict(0, Refusal::FontPrinterUnsupported)
-                                    : Verdict(font->second);
+                                    ? Verdict{Refused{Refusal::FontPrinterUnsupported}}
+                                    : Verdict{ModeBase{font->second}};
     EXPECT_EQ(FontVerdict(code, 0), fontVerdict) << code;
 
     WirelessProbe newFirmware = WirelessProbe::None;
@@ -101,7 +107,7 @@ TEST(ModelTable, EveryCodeKeepsItsFacts) {
     EXPECT_EQ(PlanWireless(code, 0, "V504").probe, newFirmware) << code;
     const WirelessPlan old = PlanWireless(code, 0, "V503");
     if (wifiFrom504.contains(code)) {
-      EXPECT_EQ(old.verdict, (Verdict{-6, Refusal::WirelessVersionTooOld})) << code;
+      EXPECT_EQ(old.verdict, (Verdict{WirelessRefused{Refusal::WirelessVersionTooOld}})) << code;
     } else {
       EXPECT_EQ(old.probe, newFirmware) << code;
     }
@@ -129,29 +135,29 @@ TEST(FirmwareRules, ModeBasesRefusalsAndRecovery) {
     Verdict expected;
   };
   const Case cases[] = {
-      {2, 2, 0, false, {100}},
-      {1, 1, 0, false, {100}},
-      {3, 3, 0, false, {100}},
-      {4, 4, 0, false, {100}},
-      {25, 25, 0, false, {100}},
-      {10, 10, 0, false, {116}},
-      {11, 11, 0, false, {116}},
-      {22, 22, 0, false, {116}},
-      {21, 21, 0, false, {132}},
-      {23, 23, 0, false, {148}},
-      {47, 47, 0, false, {164}},
-      {24, 24, 0, false, {100}},
-      {1, 24, 0, false, {100}},
-      {24, 1, 0, false, {0, Refusal::ProceedInRecoveryMode}},
-      {24, 1, 1, false, {0, Refusal::ProceedInRecoveryMode}},
-      {12, 10, 0, false, {0, Refusal::FirmwareModelMismatch}},
-      {12, 10, 0, true, {116}},
-      {0, 10, 0, true, {116}},
-      {0, 1, 1, false, {1}},
-      {0, 1, 0, false, {0, Refusal::FirmwareModelMismatch}},
-      {0, 0, 0, false, {0, Refusal::FirmwareModelMismatch}},
-      {30, 30, 0, false, {0, Refusal::FirmwareModelMismatch}},
-      {2, 3, 0, false, {0, Refusal::FirmwareModelMismatch}},
+      {2, 2, 0, false, {ModeBase{100}}},
+      {1, 1, 0, false, {ModeBase{100}}},
+      {3, 3, 0, false, {ModeBase{100}}},
+      {4, 4, 0, false, {ModeBase{100}}},
+      {25, 25, 0, false, {ModeBase{100}}},
+      {10, 10, 0, false, {ModeBase{116}}},
+      {11, 11, 0, false, {ModeBase{116}}},
+      {22, 22, 0, false, {ModeBase{116}}},
+      {21, 21, 0, false, {ModeBase{132}}},
+      {23, 23, 0, false, {ModeBase{148}}},
+      {47, 47, 0, false, {ModeBase{164}}},
+      {24, 24, 0, false, {ModeBase{100}}},
+      {1, 24, 0, false, {ModeBase{100}}},
+      {24, 1, 0, false, {Refused{Refusal::ProceedInRecoveryMode}}},
+      {24, 1, 1, false, {Refused{Refusal::ProceedInRecoveryMode}}},
+      {12, 10, 0, false, {Refused{Refusal::FirmwareModelMismatch}}},
+      {12, 10, 0, true, {ModeBase{116}}},
+      {0, 10, 0, true, {ModeBase{116}}},
+      {0, 1, 1, false, {RecoveryMode{}}},
+      {0, 1, 0, false, {Refused{Refusal::FirmwareModelMismatch}}},
+      {0, 0, 0, false, {Refused{Refusal::FirmwareModelMismatch}}},
+      {30, 30, 0, false, {Refused{Refusal::FirmwareModelMismatch}}},
+      {2, 3, 0, false, {Refused{Refusal::FirmwareModelMismatch}}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FirmwareVerdict(c.file, c.printer, c.boot, c.rm52), c.expected)
@@ -162,11 +168,12 @@ TEST(FirmwareRules, ModeBasesRefusalsAndRecovery) {
 TEST(FirmwareRules, TokensFromTheFieldThroughScanAndRules) {
   // File code 0 (no tags) and a printer in recovery mode goes on in the recovery branch.
   const std::string recovering = "_JOSKEWV";
-  EXPECT_EQ(FirmwareVerdict(0, PrinterModelFromToken(recovering), 1, false).result, 1);
+  EXPECT_EQ(FirmwareVerdict(0, PrinterModelFromToken(recovering), 1, false).result,
+            Identification{RecoveryMode{}});
   // A file of code 24 on a printer of code 1 in recovery mode is still refused.
   const std::string old = "_P317_JOSKEWV";
   EXPECT_EQ(FirmwareVerdict(24, PrinterModelFromToken(old), IsRecoveryToken(old), false),
-            (Verdict{0, Refusal::ProceedInRecoveryMode}));
+            (Verdict{Refused{Refusal::ProceedInRecoveryMode}}));
 }
 
 TEST(WirelessRules, WhichProbeRunsOrWhyNone) {
@@ -178,16 +185,20 @@ TEST(WirelessRules, WhichProbeRunsOrWhyNone) {
     Verdict verdict;
   };
   const Case cases[] = {
-      {12, 1, "_BX770RM_JOSKEWV", WirelessProbe::None, {0, Refusal::WirelessRecoveryMode}},
-      {1, 1, "_P508V600_JOSKEWV", WirelessProbe::None, {0, Refusal::WirelessRecoveryMode}},
+      {12, 1, "_BX770RM_JOSKEWV", WirelessProbe::None, {Refused{Refusal::WirelessRecoveryMode}}},
+      {1, 1, "_P508V600_JOSKEWV", WirelessProbe::None, {Refused{Refusal::WirelessRecoveryMode}}},
       {12, 0, "_BX770RM", WirelessProbe::BluetoothState, {}},
-      {4, 0, "_NA19V503", WirelessProbe::None, {-6, Refusal::WirelessVersionTooOld}},
+      {4, 0, "_NA19V503", WirelessProbe::None, {WirelessRefused{Refusal::WirelessVersionTooOld}}},
       {4, 0, "_NA19V504", WirelessProbe::WifiModule, {}},
-      {1, 0, "_P508", WirelessProbe::None, {-6, Refusal::WirelessNoVersion}},
+      {1, 0, "_P508", WirelessProbe::None, {WirelessRefused{Refusal::WirelessNoVersion}}},
       {22, 0, "_XARV100", WirelessProbe::WifiModule, {}},
-      {22, 0, "_XAR", WirelessProbe::None, {-6, Refusal::WirelessNoVersion}},
-      {10, 0, "_BX770V600", WirelessProbe::None, {-6, Refusal::WirelessPrinterUnsupported}},
-      {0, 0, "", WirelessProbe::None, {-6, Refusal::WirelessPrinterUnsupported}},
+      {22, 0, "_XAR", WirelessProbe::None, {WirelessRefused{Refusal::WirelessNoVersion}}},
+      {10,
+       0,
+       "_BX770V600",
+       WirelessProbe::None,
+       {WirelessRefused{Refusal::WirelessPrinterUnsupported}}},
+      {0, 0, "", WirelessProbe::None, {WirelessRefused{Refusal::WirelessPrinterUnsupported}}},
   };
   for (const Case& c : cases) {
     const WirelessPlan plan = PlanWireless(c.printer, c.boot, c.token);
@@ -206,16 +217,16 @@ TEST(WirelessRules, BluetoothStateReplies) {
     Verdict expected;
   };
   const Case cases[] = {
-      {50, 4, "\"on\"", {40, {}, 50}},
-      {50, 5, "\"off\"", {40, {}, 50}},
-      {50, 5, "\"on\" ", {-6, Refusal::BluetoothStateUnexpected}},
-      {50, 3, "\"on", {-6, Refusal::BluetoothStateUnexpected}},
-      {50, 0, "", {-5, Refusal::BluetoothFileOnWifi}},
-      {51, 0, "", {40, {}, 51}},
-      {51, 4, "\"on\"", {-5, Refusal::WifiFileOnBluetooth}},
-      {0, 0, "", {0}},
-      {47, 4, "\"on\"", {0}},
-      {50, -1, "", {0}},
+      {50, 4, "\"on\"", {ModeBase{40}, 50}},
+      {50, 5, "\"off\"", {ModeBase{40}, 50}},
+      {50, 5, "\"on\" ", {WirelessRefused{Refusal::BluetoothStateUnexpected}}},
+      {50, 3, "\"on", {WirelessRefused{Refusal::BluetoothStateUnexpected}}},
+      {50, 0, "", {WirelessRefused{Refusal::BluetoothFileOnWifi}}},
+      {51, 0, "", {ModeBase{40}, 51}},
+      {51, 4, "\"on\"", {WirelessRefused{Refusal::WifiFileOnBluetooth}}},
+      {0, 0, "", {Refused{}}},
+      {47, 4, "\"on\"", {Refused{}}},
+      {50, -1, "", {Refused{}}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(BluetoothStateVerdict(c.file, c.count, Bytes(c.reply)), c.expected)
@@ -224,9 +235,10 @@ TEST(WirelessRules, BluetoothStateReplies) {
 }
 
 TEST(WirelessRules, WifiModuleReplyMustBeExactlyTheName) {
-  EXPECT_EQ(WifiModuleVerdict(Bytes("WIFI_INC")), (Verdict{40, {}, 51}));
+  EXPECT_EQ(WifiModuleVerdict(Bytes("WIFI_INC")), (Verdict{ModeBase{40}, 51}));
   for (const char* reply : {"", "WIFI_IN", "wifi_inc", "WIFI_INC "}) {
-    EXPECT_EQ(WifiModuleVerdict(Bytes(reply)), (Verdict{0, Refusal::WifiModuleNotFound})) << reply;
+    EXPECT_EQ(WifiModuleVerdict(Bytes(reply)), (Verdict{Refused{Refusal::WifiModuleNotFound}}))
+        << reply;
   }
 }
 
@@ -262,15 +274,16 @@ TEST(FontRules, FamilyByTagOrder) {
 }
 
 TEST(FontRules, ModeBaseByPrinterCode) {
-  for (int printer : {1, 2, 3, 25}) EXPECT_EQ(FontVerdict(printer, 0), (Verdict{101}));
+  for (int printer : {1, 2, 3, 25}) EXPECT_EQ(FontVerdict(printer, 0), (Verdict{ModeBase{101}}));
   for (int printer : {10, 11, 12, 15, 16, 18, 22})
-    EXPECT_EQ(FontVerdict(printer, 0), (Verdict{117}));
+    EXPECT_EQ(FontVerdict(printer, 0), (Verdict{ModeBase{117}}));
   for (int printer : {0, 4, 17, 19, 20, 21, 23, 24, 47}) {
-    EXPECT_EQ(FontVerdict(printer, 0), (Verdict{0, Refusal::FontPrinterUnsupported})) << printer;
+    EXPECT_EQ(FontVerdict(printer, 0), (Verdict{Refused{Refusal::FontPrinterUnsupported}}))
+        << printer;
   }
   // A printer of code 4 passes only on the firmware file's code.
-  EXPECT_EQ(FontVerdict(4, 4), (Verdict{101}));
-  EXPECT_EQ(FontVerdict(17, 4), (Verdict{101}));
+  EXPECT_EQ(FontVerdict(4, 4), (Verdict{ModeBase{101}}));
+  EXPECT_EQ(FontVerdict(17, 4), (Verdict{ModeBase{101}}));
 }
 
 TEST(FontRules, NothingIsChosenInRecoveryMode) {
@@ -281,10 +294,10 @@ TEST(FontRules, NothingIsChosenInRecoveryMode) {
     FontPlan expected;
   };
   const Case cases[] = {
-      {"_P317_S27QRTV104", 1, 1, {{0, Refusal::FontRecoveryMode}, std::nullopt}},
-      {"_W66J_HAN", 2, 0, {{101}, 5}},
+      {"_P317_S27QRTV104", 1, 1, {{Refused{Refusal::FontRecoveryMode}}, std::nullopt}},
+      {"_W66J_HAN", 2, 0, {{ModeBase{101}}, 5}},
       // A refused printer still gets its family: the job does not read it then.
-      {"_ZULBIG5", 17, 0, {{0, Refusal::FontPrinterUnsupported}, 1}},
+      {"_ZULBIG5", 17, 0, {{Refused{Refusal::FontPrinterUnsupported}}, 1}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PlanFont(c.token, c.printer, c.boot, 0), c.expected) << c.token;
@@ -300,12 +313,12 @@ TEST(MarkedRules, OnlyAStartedMarkedModelIsTakenAndOnlyTheFirmwareJobGoesOn) {
     Verdict expected;
   };
   const Case cases[] = {
-      {kFirmwareJob, true, 30, 30, {100, std::nullopt, 30}},
-      {kFirmwareJob, true, 31, 31, {100, std::nullopt, 31}},
-      {kFirmwareJob, false, 30, 30, {0}},
-      {kFirmwareJob, true, 30, 0, {0}},
-      {kFirmwareJob, true, 2, 2, {0}},
-      {kFontJob, true, 31, 31, {0, std::nullopt, 31}},
+      {kFirmwareJob, true, 30, 30, {MarkedAccepted{}, 30}},
+      {kFirmwareJob, true, 31, 31, {MarkedAccepted{}, 31}},
+      {kFirmwareJob, false, 30, 30, {Refused{}}},
+      {kFirmwareJob, true, 30, 0, {Refused{}}},
+      {kFirmwareJob, true, 2, 2, {Refused{}}},
+      {kFontJob, true, 31, 31, {Refused{}, 31}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MarkedVerdict(c.jobKind, c.started, c.file, c.fmw), c.expected)

@@ -27,6 +27,23 @@ check_layer "link printer spooler fonts" "ui jobs cli app"
 check_layer "ui" "jobs cli app ui/qt"
 check_layer "jobs" "cli app ui/qt"
 [ "$upward" -eq 0 ]
+
+# The dialog is the window's state: outside ui/ nothing writes its fields (the m_ members of
+# CVANTORNDlg), not by assignment, ++/-- or a member call that changes them. A job takes a request
+# and returns an outcome, which the dialog's own members in ui/ apply. A test (and testing/) may
+# set the window up as an operator would.
+fields=$(grep -oP '^\s+[\w:<>,\s]+[\s&*]\Km_\w+(?=\s*(=[^=]|;|\{))' ui/dialog.h | paste -sd'|')
+[ -n "$fields" ] || { echo "lint: no dialog fields found in ui/dialog.h" >&2; exit 1; }
+field="\\b(?:$fields)\\b(?:\\s*(?:\\.|->)\\s*\\w+|\\s*\\[[^]]*\\])*"
+mutators='clear|assign|push_back|emplace_back|emplace|insert|erase|resize|swap|append|reset|pop_back|SetCurSel|SetText|ResetContent|AddString'
+written="$field\\s*(?:[-+*/%&|^]|<<|>>)?=(?!=)|$field\\s*(?:\\+\\+|--)|(?:\\+\\+|--)\\s*(?:\\w+\\s*(?:\\.|->)\\s*)*$field|$field\\s*\\.\\s*(?:$mutators)\\s*\\("
+writes=$(git grep -nP "$written" -- '*.cpp' '*.h' ':!ui/' ':!*_test.cpp' \
+  ':!testing/' || true)
+if [ -n "$writes" ]; then
+  echo "a dialog field is written outside ui/ (build a request, apply an outcome in ui/):" >&2
+  echo "$writes" >&2
+  exit 1
+fi
 if [ "${1:-}" = "--tidy" ]; then
   command -v clang-tidy >/dev/null || { echo "clang-tidy is not installed" >&2; exit 1; }
   scripts/build.sh default >/dev/null

@@ -174,11 +174,7 @@ MsgAnswer CVANTORNDlg::ShowMessage(MsgId id, std::string_view systemText) {
 
 MsgAnswer CVANTORNDlg::ShowMessageWithDetails(MsgId id, std::string_view systemText,
                                               const std::string& details) {
-  const MessagePair& message = Message(id);
-  std::string text(m_bKorean != 0 ? message.korean : message.english);
-  text += systemText;
-  if (message.caption.empty()) return m_host.AppMessageBox(text, message.style, details);
-  return m_host.MessageBox(text, std::string(message.caption), message.style, details);
+  return ShowMessageOn(m_host, m_bKorean != 0, id, systemText, details);
 }
 
 int32_t CVANTORNDlg::ReadPortChoice() {

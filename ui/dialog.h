@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,31 +18,24 @@
 #include "link/port_link.h"
 #include "link/port_names.h"
 #include "ui/controls.h"
+#include "ui/job_records.h"
+#include "ui/job_window.h"
 #include "ui/messages.h"
 #include "ui/resources.h"
 #include "ui/scoped_queue_move.h"
 #include "ui/window_host.h"
 
-struct ProbeReply;
-
 inline constexpr int32_t kIconResource = 128;
 inline constexpr int32_t kLogoBitmap = 161;
 
-// What the last transfer achieved, for a technician's explanation of a communication error.
-struct TransferReport {
-  int64_t total = 0;    // bytes of the frame or raw image
-  int64_t written = 0;  // bytes the writes sent
-  int64_t taken = 0;    // bytes the printer took
-  PortEnding end = PortEnding::Closed;
-};
-
-// What the last Ext' Font job did, for a face that reports it.
-struct FontDownloadReport {
-  bool completed = false;  // it ended with the completion message
-  int32_t family = 0;      // the font family code the printer's query gave; 0 when none
-  bool scrambled = false;  // the family's payload goes scrambled to this printer
-  // The SHA-256 of a scrambled payload that went out: traces hold it in place of its bytes.
-  std::string scrambledSha256;
+// What an operator sets in the window before pressing a button, for a face that sets it for them:
+// each present field selects its list entry or fills its field.
+struct WindowChoices {
+  std::optional<std::string> port;  // an entry of the port list
+  std::optional<uint32_t> address;  // the printer's address on TCP/IP
+  std::optional<int32_t> tcpPort;
+  std::optional<std::string> baud;  // an entry of the baud list
+  std::optional<int16_t> korean;    // the messages' language
 };
 
 class CVANTORNDlg {
@@ -57,7 +51,7 @@ class CVANTORNDlg {
   static constexpr int kUsbPortIndex = 12;
   static constexpr int kTcpPortIndex = 13;
   // m_nFileKind of a file carrying the marker, sent whole in the raw form.
-  static constexpr int kMarkedFile = 100;
+  static constexpr int kMarkedFile = kMarkedFileKind;
 
   explicit CVANTORNDlg(WindowHost& host);
   CVANTORNDlg(const CVANTORNDlg&) = delete;
@@ -86,8 +80,7 @@ class CVANTORNDlg {
   // "File Open Failed." with the file and why, for every reader of a chosen file.
   void ShowFileOpenFailed(const std::string& path, const std::string& why);
   void OnPrinterFw();
-  // The Printer F/W job: true when it ended with the completion message, or on a dry run
-  // (m_bDryRun) when the printer would take the image.
+  // The Printer F/W job: true when it ended with the completion message.
   bool DownloadPrinterFirmware();
   void OnExtFont();
   // The Ext' Font job, with what it did.
@@ -144,30 +137,36 @@ class CVANTORNDlg {
   // (m_strPort).
   PortConfig PortConfigFor(std::string_view portName, int32_t baud, int32_t flowControl) const;
 
-  // Asks the printer who it is and decides whether the job (4 firmware, 13 wireless module) may
-  // go to it: -1 to -4 link failures, -5 and -6 wireless refusals, 0 refused, 1 recovery mode,
-  // else the mode base. bootFlag becomes 1 for a printer in recovery mode; on -1 to -4 it is left
-  // as the caller set it. Shows its own messages.
-  int32_t IdentifyPrinter(const std::string& portName, int32_t baud, int32_t jobKind,
-                          int32_t& bootFlag);
-  // The short query for a marked image: 100 when the printer takes the marked file's model, 0
-  // otherwise, -1 or -4 on a link failure. On 0 and 100 the port stays open for the image.
-  int32_t IdentifyMarkedPrinter(const std::string& portName, int32_t baud, int32_t jobKind);
-  // The font job's query: 101 or 117 mode base, 0 refused, -1 to -4 link failures. fontFamily
-  // (0 to 9) and bootFlag are left as the caller set them on -1 to -4.
-  int32_t QueryFontCapability(const std::string& portName, int32_t baud, int32_t jobKind,
-                              int32_t& fontFamily, int32_t& bootFlag);
-  // The identification exchange the queries share: open with one retry, identify command, first
-  // reply, model query with one repeated read, close. 0 with the model token, or -1 to -4 after
-  // showing the link failure's message.
-  int32_t ExchangeModelToken(const PortConfig& config, std::string& token);
-  // The wireless module probes: 0 with the reply, or -1 or -2 after showing the message.
-  int32_t ProbeBluetoothState(const PortConfig& config, ProbeReply& reply);
-  int32_t ProbeWifiModule(const PortConfig& config, ProbeReply& reply);
-  // What both probes share, so that their open, their failure messages and their close are one:
-  // afterReply (if any) is sent once the reply is in, before the port closes.
-  int32_t ProbeModule(const PortConfig& config, std::span<const uint8_t> probe, int32_t replySize,
-                      std::span<const uint8_t> afterReply, ProbeReply& reply);
+  // The identification of printer/identify_result.h on the port portName names, from the dialog's
+  // state and kept in it (m_nPrinterModel, m_strPrinterToken, m_strExchangeFailure): see
+  // ui/printer_queries.h. bootFlag becomes 1 for a printer in recovery mode, 0 otherwise; on a link
+  // failure it is left as the caller set it, as is fontFamily unless the font rules chose one.
+  Identification IdentifyPrinter(const std::string& portName, int32_t baud, int32_t jobKind,
+                                 int32_t& bootFlag);
+  Identification IdentifyMarkedPrinter(const std::string& portName, int32_t baud, int32_t jobKind);
+  Identification QueryFontCapability(const std::string& portName, int32_t baud, int32_t jobKind,
+                                     int32_t& fontFamily, int32_t& bootFlag);
+
+  // The window's side of a job: what the controls and FILE OPEN chose, as a request reads them,
+  // and what a job learnt, kept as the window's state. Defined in ui/job_adapters.cpp.
+  void Choose(const WindowChoices& choices);
+  PortChoice ChosenPort() const;
+  ChosenFile ChosenFileState() const;
+  MessageFacts Facts() const;
+  // The dialog's host and language, with the facts the details beside its messages name.
+  JobWindow Window() const;
+  // Keeps what a job's window learnt: the printer's token and model, why an exchange failed, the
+  // last transfer.
+  void KeepFacts(const MessageFacts& facts);
+  void KeepPrinter(const PrinterFacts& printer, const TransferReport& transfer);
+  FirmwareRequest MakeFirmwareRequest(bool dryRun) const;
+  void ApplyFirmwareOutcome(const FirmwareOutcome& outcome);
+  WirelessRequest MakeWirelessRequest() const;
+  void ApplyWirelessOutcome(const WirelessOutcome& outcome);
+  FontRequest MakeFontRequest() const;
+  void ApplyFontOutcome(const FontOutcome& outcome);
+  PatternRequest MakePatternRequest() const;
+  void ApplyPatternOutcome(const PatternOutcome& outcome);
 
   // The print queues around a download on a serial, parallel or USB port, held in m_movedQueues
   // (ui/scoped_queue_move.h says what a move does). winPort is a port list entry with ':' appended
@@ -231,9 +230,10 @@ class CVANTORNDlg {
   std::string m_strPrinterToken;  // the model token of the last identification; empty before
   std::string
       m_strExchangeFailure;  // why the last identification failed, for its message's details
-  // The firmware job stops short of the transfer, asks nothing, and says what it would send.
-  bool m_bDryRun = false;
   // The file as FILE OPEN read it, which the jobs judge and send: the path is never read again,
   // so a file replaced after the choice cannot go out in place of the one checked.
   std::vector<uint8_t> m_fileBytes;
+  // FILE OPEN's scan found the digits 5 and 2 after code 12's tag (FileScan::rm52): the firmware
+  // rules let the file go to a printer of code 10. Describes the chosen file only.
+  bool m_bFileRm52 = false;
 };

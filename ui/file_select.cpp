@@ -127,7 +127,7 @@ bool CVANTORNDlg::SelectFirmwareFile(const std::string& path) {
   if (IsModuleModel(m_nFileModel)) m_nFileModel = m_nFmwModel = 0;
   const FileScan scan = ScanFirmwareFile(file.bytes);
   // The flag describes the file chosen now, not one chosen before it.
-  g_bRm52Seen = scan.rm52;
+  m_bFileRm52 = scan.rm52;
   switch (scan.kind) {
     case FileKind::Tagged:
       m_nFileModel = scan.model;
@@ -162,7 +162,7 @@ bool CVANTORNDlg::SelectModuleFile(const std::string& path, int moduleModel) {
   m_nFileModel = m_nFmwModel = moduleModel;
   m_strFileTag.clear();
   m_fileBytes = std::move(file.bytes);
-  g_bRm52Seen = false;
+  m_bFileRm52 = false;
   GetDlgItem(kIdPrinterFw).enabled = false;
   GetDlgItem(kIdWirelessFw).enabled = true;
   return true;

@@ -22,9 +22,6 @@ using ::testing::IsEmpty;
 
 class FileOpen : public ::testing::Test {
  protected:
-  FileOpen() { g_bRm52Seen = false; }
-  ~FileOpen() override { g_bRm52Seen = false; }
-
   // A file of size zero bytes holding text at offset.
   std::string File(const std::string& name, size_t size, std::string_view text = {},
                    size_t offset = 10) {
@@ -61,7 +58,7 @@ TEST_F(FileOpen, TaggedImageSetsModelAndKindAndEnablesFirmware) {
   EXPECT_EQ(dlg_.GetDlgItemText(kIdFilePath), path);
   EXPECT_EQ(dlg_.m_nFileModel, 12);
   EXPECT_EQ(dlg_.m_nFileKind, 0);
-  EXPECT_TRUE(g_bRm52Seen);
+  EXPECT_TRUE(dlg_.m_bFileRm52);
   EXPECT_TRUE(Enabled(kIdPrinterFw));
   EXPECT_THAT(host_.fileDialogFilters, ElementsAre(kFirmwareFileFilter));
   EXPECT_THAT(host_.calls, ElementsAre("BeginWaitCursor", "OpenFileDialog", "EndWaitCursor"));
@@ -69,7 +66,7 @@ TEST_F(FileOpen, TaggedImageSetsModelAndKindAndEnablesFirmware) {
   // The flag belongs to the file chosen now.
   Choose(File("Q.fmw", kTaggedImageSize, "_UPO"));
   EXPECT_EQ(dlg_.m_nFileModel, 21);
-  EXPECT_FALSE(g_bRm52Seen);
+  EXPECT_FALSE(dlg_.m_bFileRm52);
 }
 
 TEST_F(FileOpen, MarkedFileDisablesFontsForGood) {
@@ -128,7 +125,7 @@ TEST_F(FileOpen, CancelAndUnreadableFilesChangeNothing) {
     EXPECT_EQ(dlg_.GetDlgItemText(kIdFilePath), chosen);
     EXPECT_EQ(dlg_.m_nFileModel, 12);
     EXPECT_EQ(dlg_.m_nFileKind, 0);
-    EXPECT_TRUE(g_bRm52Seen);
+    EXPECT_TRUE(dlg_.m_bFileRm52);
     EXPECT_FALSE(Enabled(kIdPrinterFw));
     if (!choice) {
       EXPECT_THAT(host_.messages, IsEmpty());
@@ -188,7 +185,7 @@ TEST(ReadFirmwareFile, RefusesWhatIsNotAFileThatStaysPut) {
 // sends it becomes usable instead of the printer firmware's, and the window can say which module.
 TEST_F(FileOpen, ModuleEntriesTakeTheFileAsTheModulesFirmware) {
   Choose(File("tagged.bin", kTaggedImageSize, "_BX77052xRM"));
-  ASSERT_TRUE(g_bRm52Seen);
+  ASSERT_TRUE(dlg_.m_bFileRm52);
   ASSERT_TRUE(Enabled(kIdPrinterFw));
   dlg_.m_nFileKind = 100;
   EXPECT_EQ(dlg_.ChosenModuleText(), "");
@@ -201,7 +198,7 @@ TEST_F(FileOpen, ModuleEntriesTakeTheFileAsTheModulesFirmware) {
   EXPECT_EQ(dlg_.m_nFileModel, 50);
   EXPECT_EQ(dlg_.m_nFmwModel, 50);
   EXPECT_EQ(dlg_.m_nFileKind, 100) << "kept, as the firmware job alone reads it";
-  EXPECT_FALSE(g_bRm52Seen);
+  EXPECT_FALSE(dlg_.m_bFileRm52);
   EXPECT_FALSE(Enabled(kIdPrinterFw));
   EXPECT_TRUE(Enabled(kIdWirelessFw));
   EXPECT_EQ(dlg_.ChosenModuleText(), "Bluetooth module firmware");

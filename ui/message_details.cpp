@@ -5,7 +5,7 @@
 #include "fonts/scramble_key.h"
 #include "link/peer_watch.h"
 #include "printer/model_rules.h"
-#include "ui/dialog.h"
+#include "ui/job_window.h"
 #include "ui/model_tag_scan.h"
 #include "util/printable_text.h"
 
@@ -18,7 +18,7 @@ std::string Quoted(const std::string& text) {
 
 }  // namespace
 
-std::string CVANTORNDlg::MessageDetails(MsgId id) const {
+std::string MessageDetailsFor(MsgId id, const MessageFacts& facts) {
   switch (id) {
     case MsgId::PortUnableToConnect:
     case MsgId::ProbePortUnableToConnect:
@@ -26,7 +26,7 @@ std::string CVANTORNDlg::MessageDetails(MsgId id) const {
     case MsgId::PatternPortUnableToConnect: {
       const PortOpenFailure* failure = PortLastOpenFailure();
       if (failure == nullptr) return {};
-      std::string line = m_cbPort.GetText();
+      std::string line = facts.portText;
       // USB's failure names no device but the port itself: "USB is USB" says nothing.
       if (!failure->device.empty() && failure->device != line) line += " is " + failure->device;
       line += ": " + failure->reason;
@@ -38,30 +38,31 @@ std::string CVANTORNDlg::MessageDetails(MsgId id) const {
       // A technician knows modules by name; their codes are the tool's own.
       // The job takes module files only, and the mismatch is shown once the module is found.
       const std::string line =
-          "file " + m_strFileName + " is " + std::string(ModuleName(m_nFileModel)) +
-          " module firmware; the printer (model token " + Quoted(m_strPrinterToken) + ") has ";
+          "file " + facts.fileName + " is " + std::string(ModuleName(facts.fileModel)) +
+          " module firmware; the printer (model token " + Quoted(facts.printerToken) + ") has ";
       if (id == MsgId::WirelessPrinterUnsupported) {
         return line + "no wireless module the tool can load (Bluetooth or WiFi)";
       }
-      return line + "a " + std::string(ModuleName(m_nPrinterModel)) + " module";
+      return line + "a " + std::string(ModuleName(facts.printerModel)) + " module";
     }
     case MsgId::FirmwareModelMismatch:
     case MsgId::FirmwareNotSupported:
     case MsgId::FontPrinterUnsupported: {
-      std::string line = "file " + (m_strFileName.empty() ? std::string("(none)") : m_strFileName);
-      if (IsModuleModel(m_nFileModel)) {
-        line += " is " + std::string(ModuleName(m_nFileModel)) + " module firmware";
-      } else if (m_nFileKind == kMarkedFile) {
+      std::string line =
+          "file " + (facts.fileName.empty() ? std::string("(none)") : facts.fileName);
+      if (IsModuleModel(facts.fileModel)) {
+        line += " is " + std::string(ModuleName(facts.fileModel)) + " module firmware";
+      } else if (facts.fileKind == kMarkedFileKind) {
         line += " carries the marker " + std::string(kFileMarker);
-      } else if (m_strFileTag.empty()) {
+      } else if (facts.fileTag.empty()) {
         line += " carries no model tag";
       } else {
-        line += " carries the model tag " + m_strFileTag;
+        line += " carries the model tag " + facts.fileTag;
       }
-      line += " (model code " + std::to_string(m_nFileModel) + "); ";
-      if (m_strPrinterToken.empty()) return line + "the printer was not asked";
-      return line + "the printer's model token is " + Quoted(m_strPrinterToken) + " (model code " +
-             std::to_string(m_nPrinterModel) + ")";
+      line += " (model code " + std::to_string(facts.fileModel) + "); ";
+      if (facts.printerToken.empty()) return line + "the printer was not asked";
+      return line + "the printer's model token is " + Quoted(facts.printerToken) + " (model code " +
+             std::to_string(facts.printerModel) + ")";
     }
     case MsgId::FontScrambleKeyMissing:
       return FontScrambleKeyNotFound();
@@ -69,18 +70,19 @@ std::string CVANTORNDlg::MessageDetails(MsgId id) const {
     case MsgId::IdentifyNotWritten:
     case MsgId::FirstReplyRefused:
     case MsgId::NoModelReply:
-      return m_strExchangeFailure;
+      return facts.exchangeFailure;
     case MsgId::FontNotSupported:
-      if (m_strPrinterToken.empty()) return {};
-      return "the printer's model token is " + Quoted(m_strPrinterToken) + " (model code " +
-             std::to_string(m_nPrinterModel) + "): no font family of the tool's is offered for it";
+      if (facts.printerToken.empty()) return {};
+      return "the printer's model token is " + Quoted(facts.printerToken) + " (model code " +
+             std::to_string(facts.printerModel) +
+             "): no font family of the tool's is offered for it";
     case MsgId::TransferWriteFailed:
     case MsgId::FirmwareNotDownloaded:
     case MsgId::WirelessNotDownloaded:
     case MsgId::FontNotDownloaded: {
-      std::string line = "the printer took " + std::to_string(m_lastTransfer.taken) + " of " +
-                         std::to_string(m_lastTransfer.total) + " bytes";
-      switch (m_lastTransfer.end) {
+      std::string line = "the printer took " + std::to_string(facts.lastTransfer.taken) + " of " +
+                         std::to_string(facts.lastTransfer.total) + " bytes";
+      switch (facts.lastTransfer.end) {
         case PortEnding::PeerHungUp:
           return line + "; it hung up";
         case PortEnding::WriteTimedOut:
@@ -98,8 +100,17 @@ std::string CVANTORNDlg::MessageDetails(MsgId id) const {
       return line;
     }
     case MsgId::FileOpenFailed:
-      return m_strFilePath;
+      return facts.filePath;
     default:
       return {};
   }
+}
+
+MsgAnswer ShowMessageOn(WindowHost& host, bool korean, MsgId id, std::string_view systemText,
+                        const std::string& details) {
+  const MessagePair& message = Message(id);
+  std::string text(korean ? message.korean : message.english);
+  text += systemText;
+  if (message.caption.empty()) return host.AppMessageBox(text, message.style, details);
+  return host.MessageBox(text, std::string(message.caption), message.style, details);
 }

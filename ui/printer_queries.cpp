@@ -1,48 +1,42 @@
-// The dialog's side of the printer identification: each member reads the dialog, asks printer/
-// with explicit inputs, shows the outcome's message and keeps what the jobs read afterwards
-// (m_nPrinterModel, m_strPrinterToken, the boot flag).
+// The dialog's side of the printer identification: each query asks printer/ with explicit inputs,
+// shows the outcome's message and keeps what the jobs read afterwards in the window's facts.
 #include "ui/printer_queries.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <utility>
 
 #include "link/download_frame.h"
 #include "printer/identify.h"
-#include "printer/identify_result.h"
 #include "printer/printer_commands.h"
-#include "ui/dialog.h"
-
-MsgId RefusalMessage(Refusal refusal) {
-  switch (refusal) {
-    case Refusal::ProceedInRecoveryMode:
-      return MsgId::ProceedInRecoveryMode;
-    case Refusal::FirmwareModelMismatch:
-      return MsgId::FirmwareModelMismatch;
-    case Refusal::WirelessRecoveryMode:
-      return MsgId::WirelessRecoveryMode;
-    case Refusal::BluetoothFileOnWifi:
-      return MsgId::BluetoothFileOnWifi;
-    case Refusal::WifiFileOnBluetooth:
-      return MsgId::WifiFileOnBluetooth;
-    case Refusal::BluetoothStateUnexpected:
-      return MsgId::BluetoothStateUnexpected;
-    case Refusal::WirelessVersionTooOld:
-      return MsgId::WirelessVersionTooOld;
-    case Refusal::WirelessNoVersion:
-      return MsgId::WirelessNoVersion;
-    case Refusal::WifiModuleNotFound:
-      return MsgId::WifiModuleNotFound;
-    case Refusal::WirelessPrinterUnsupported:
-      return MsgId::WirelessPrinterUnsupported;
-    case Refusal::FontRecoveryMode:
-      return MsgId::FontRecoveryMode;
-    case Refusal::FontPrinterUnsupported:
-      return MsgId::FontPrinterUnsupported;
-  }
-  return MsgId::FirmwareModelMismatch;  // unreachable: every refusal has its row above
-}
 
 namespace {
 
+using identification::LinkFailed;
+using identification::Refused;
+
+struct RefusalRow {
+  Refusal refusal;
+  MsgId message;
+};
+constexpr std::array<RefusalRow, 12> kRefusalMessages{{
+    {Refusal::ProceedInRecoveryMode, MsgId::ProceedInRecoveryMode},
+    {Refusal::FirmwareModelMismatch, MsgId::FirmwareModelMismatch},
+    {Refusal::WirelessRecoveryMode, MsgId::WirelessRecoveryMode},
+    {Refusal::BluetoothFileOnWifi, MsgId::BluetoothFileOnWifi},
+    {Refusal::WifiFileOnBluetooth, MsgId::WifiFileOnBluetooth},
+    {Refusal::BluetoothStateUnexpected, MsgId::BluetoothStateUnexpected},
+    {Refusal::WirelessVersionTooOld, MsgId::WirelessVersionTooOld},
+    {Refusal::WirelessNoVersion, MsgId::WirelessNoVersion},
+    {Refusal::WifiModuleNotFound, MsgId::WifiModuleNotFound},
+    {Refusal::WirelessPrinterUnsupported, MsgId::WirelessPrinterUnsupported},
+    {Refusal::FontRecoveryMode, MsgId::FontRecoveryMode},
+    {Refusal::FontPrinterUnsupported, MsgId::FontPrinterUnsupported},
+}};
+
 // The link failures of the model token and marker exchanges; the probes have messages of their own.
-MsgId ExchangeFailureMessage(int code) {
+MsgId ExchangeFailureMessage(ExchangeFailure code) {
   switch (code) {
     case kPortNotOpened:
       return MsgId::PortUnableToConnect;
@@ -50,125 +44,147 @@ MsgId ExchangeFailureMessage(int code) {
       return MsgId::IdentifyNotWritten;
     case kFirstReplyRefused:
       return MsgId::FirstReplyRefused;
-    default:
-      return MsgId::NoModelReply;
+    case kNoModelReply:
+      break;
   }
+  return MsgId::NoModelReply;
+}
+
+LinkFailed LinkFailedOf(const Failure<>& failure) {
+  return {static_cast<ExchangeFailure>(failure.code), failure.reason};
 }
 
 // The printer's new code goes in first: a refusal's details name it.
-int32_t Apply(CVANTORNDlg& dlg, const Verdict& verdict) {
-  if (verdict.printerModel) dlg.m_nPrinterModel = *verdict.printerModel;
-  if (verdict.refusal) dlg.ShowMessage(RefusalMessage(*verdict.refusal));
+Identification Apply(JobWindow& window, const Verdict& verdict) {
+  if (verdict.printerModel) window.facts().printerModel = *verdict.printerModel;
+  if (const std::optional<Refusal> refusal = RefusalOf(verdict.result)) {
+    window.Show(RefusalMessage(*refusal));
+  }
   return verdict.result;
+}
+
+// A wireless module probe: open, the probe, one read of up to replySize bytes, afterReply (if
+// any) once the reply is in, close; the reply, or the link failure after its message.
+std::variant<ProbeReply, LinkFailed> ProbeModule(const PortConfig& config,
+                                                 std::span<const uint8_t> probe, int32_t replySize,
+                                                 std::span<const uint8_t> afterReply,
+                                                 JobWindow& window) {
+  Result<ProbeReply> probed = QueryModule(config, probe, replySize, afterReply);
+  if (!probed) {
+    const LinkFailed failed = LinkFailedOf(probed.failure());
+    window.Show(failed.code == kPortNotOpened ? MsgId::ProbePortUnableToConnect
+                                              : MsgId::ProbeNotWritten);
+    return failed;
+  }
+  return std::move(probed.value());
+}
+
+std::variant<ProbeReply, LinkFailed> ProbeBluetoothState(const PortConfig& config,
+                                                         JobWindow& window) {
+  return ProbeModule(config, printer_wire::kBluetoothStateProbe, printer_wire::kBluetoothReplySize,
+                     {}, window);
+}
+
+std::variant<ProbeReply, LinkFailed> ProbeWifiModule(const PortConfig& config, JobWindow& window) {
+  // The module goes back to normal whatever it answered.
+  return ProbeModule(config, printer_wire::kWifiProbeOn, printer_wire::kWifiReplySize,
+                     printer_wire::kWifiProbeOff, window);
 }
 
 }  // namespace
 
-int32_t CVANTORNDlg::ExchangeModelToken(const PortConfig& config, std::string& token) {
-  m_strPrinterToken.clear();
-  m_strExchangeFailure.clear();
-  const Result<std::string> reply = QueryModelToken(config);
-  if (!reply) {
-    m_strExchangeFailure = reply.failure().reason;
-    ShowMessage(ExchangeFailureMessage(reply.failure().code));
-    return reply.failure().code;
-  }
-  token = reply.value();
-  m_strPrinterToken = token;
-  return 0;
+MsgId RefusalMessage(Refusal refusal) {
+  const auto* row = std::find_if(kRefusalMessages.begin(), kRefusalMessages.end(),
+                                 [refusal](const RefusalRow& r) { return r.refusal == refusal; });
+  return row->message;
 }
 
-int32_t CVANTORNDlg::IdentifyPrinter(const std::string& portName, int32_t baud, int32_t jobKind,
-                                     int32_t& bootFlag) {
-  const PortConfig config = PortConfigFor(portName, baud, m_cbFlow.GetCurSel());
-  m_nPrinterModel = 0;
-  std::string token;
-  const int32_t exchanged = ExchangeModelToken(config, token);
-  if (exchanged < 0) return exchanged;
+std::variant<std::string, LinkFailed> ExchangeModelToken(const PortConfig& config,
+                                                         JobWindow& window) {
+  window.facts().printerToken.clear();
+  window.facts().exchangeFailure.clear();
+  const Result<std::string> reply = QueryModelToken(config);
+  if (!reply) {
+    window.facts().exchangeFailure = reply.failure().reason;
+    const LinkFailed failed = LinkFailedOf(reply.failure());
+    window.Show(ExchangeFailureMessage(failed.code));
+    return failed;
+  }
+  window.facts().printerToken = reply.value();
+  return reply.value();
+}
 
-  m_nPrinterModel = PrinterModelFromToken(token);
-  bootFlag = IsRecoveryToken(token) ? 1 : 0;
+IdentifyOutcome IdentifyPrinter(const IdentifyRequest& request, JobWindow& window) {
+  window.facts().printerModel = 0;
+  auto exchanged = ExchangeModelToken(request.config, window);
+  if (auto* failed = std::get_if<LinkFailed>(&exchanged)) return {std::move(*failed), {}, {}};
+  const std::string& token = std::get<std::string>(exchanged);
+
+  const int printerModel = PrinterModelFromToken(token);
+  window.facts().printerModel = printerModel;
+  const int32_t bootFlag = IsRecoveryToken(token) ? 1 : 0;
 
   Verdict verdict;
-  if (jobKind == kFirmwareJob) {
-    verdict = FirmwareVerdict(m_nFileModel, m_nPrinterModel, bootFlag, g_bRm52Seen);
-  } else if (jobKind == kWirelessModuleJob) {
-    const WirelessPlan plan = PlanWireless(m_nPrinterModel, bootFlag, token);
-    ProbeReply reply;
+  if (request.jobKind == kFirmwareJob) {
+    verdict = FirmwareVerdict(request.fileModel, printerModel, bootFlag, request.rm52);
+  } else if (request.jobKind == kWirelessModuleJob) {
+    const WirelessPlan plan = PlanWireless(printerModel, bootFlag, token);
+    std::variant<ProbeReply, LinkFailed> probed;
     switch (plan.probe) {
       case WirelessProbe::None:
         verdict = plan.verdict;
         break;
       case WirelessProbe::BluetoothState:
-        if (const int32_t failed = ProbeBluetoothState(config, reply); failed != 0) return failed;
-        verdict = BluetoothStateVerdict(m_nFileModel, reply.count, reply.bytes);
+        probed = ProbeBluetoothState(request.config, window);
+        if (auto* failed = std::get_if<LinkFailed>(&probed)) return {*failed, bootFlag, {}};
+        verdict = BluetoothStateVerdict(request.fileModel, std::get<ProbeReply>(probed).count,
+                                        std::get<ProbeReply>(probed).bytes);
         break;
       case WirelessProbe::WifiModule:
-        if (const int32_t failed = ProbeWifiModule(config, reply); failed != 0) return failed;
-        verdict = WifiModuleVerdict(reply.bytes);
+        probed = ProbeWifiModule(request.config, window);
+        if (auto* failed = std::get_if<LinkFailed>(&probed)) return {*failed, bootFlag, {}};
+        verdict = WifiModuleVerdict(std::get<ProbeReply>(probed).bytes);
         break;
     }
   }
-  return Apply(*this, verdict);
+  return {Apply(window, verdict), bootFlag, {}};
 }
 
-int32_t CVANTORNDlg::ProbeBluetoothState(const PortConfig& config, ProbeReply& reply) {
-  return ProbeModule(config, printer_wire::kBluetoothStateProbe, printer_wire::kBluetoothReplySize,
-                     {}, reply);
-}
-
-int32_t CVANTORNDlg::ProbeWifiModule(const PortConfig& config, ProbeReply& reply) {
-  // The module goes back to normal whatever it answered.
-  return ProbeModule(config, printer_wire::kWifiProbeOn, printer_wire::kWifiReplySize,
-                     printer_wire::kWifiProbeOff, reply);
-}
-
-int32_t CVANTORNDlg::ProbeModule(const PortConfig& config, std::span<const uint8_t> probe,
-                                 int32_t replySize, std::span<const uint8_t> afterReply,
-                                 ProbeReply& reply) {
-  Result<ProbeReply> probed = QueryModule(config, probe, replySize, afterReply);
-  if (!probed) {
-    const int code = probed.failure().code;
-    ShowMessage(code == kPortNotOpened ? MsgId::ProbePortUnableToConnect : MsgId::ProbeNotWritten);
-    return code;
-  }
-  reply = std::move(probed.value());
-  return 0;
-}
-
-int32_t CVANTORNDlg::IdentifyMarkedPrinter(const std::string& portName, int32_t baud,
-                                           int32_t jobKind) {
-  const PortConfig config = PortConfigFor(portName, baud, m_cbFlow.GetCurSel());
-  m_nPrinterModel = 0;
-  m_strPrinterToken.clear();
-  const Result<MarkedReply> reply =
-      QueryMarkedPrinter(config, static_cast<int64_t>(m_fileBytes.size()));
+IdentifyOutcome IdentifyMarkedPrinter(const IdentifyRequest& request, JobWindow& window) {
+  window.facts().printerModel = 0;
+  window.facts().printerToken.clear();
+  const Result<MarkedReply> reply = QueryMarkedPrinter(request.config, request.fileLength);
   if (!reply) {
-    ShowMessage(ExchangeFailureMessage(reply.failure().code));
-    return reply.failure().code;
+    const LinkFailed failed = LinkFailedOf(reply.failure());
+    window.Show(ExchangeFailureMessage(failed.code));
+    return {failed, {}, {}};
   }
-  m_strPrinterToken = reply.value().token;
+  window.facts().printerToken = reply.value().token;
   if (reply.value().exchange == MarkedExchange::NoLengthToAnnounce) {
-    ShowMessage(MsgId::FileOpenFailed);
-    return kRefused;
+    window.Show(MsgId::FileOpenFailed);
+    return {Refused{}, {}, {}};
   }
   const bool started = reply.value().exchange == MarkedExchange::Started;
-  return Apply(*this, MarkedVerdict(jobKind, started, m_nFileModel, m_nFmwModel));
+  return {
+      Apply(window, MarkedVerdict(request.jobKind, started, request.fileModel, request.fmwModel)),
+      {},
+      {}};
 }
 
-int32_t CVANTORNDlg::QueryFontCapability(const std::string& portName, int32_t baud, int32_t jobKind,
-                                         int32_t& fontFamily, int32_t& bootFlag) {
-  // Fonts always go without flow control, whatever the window's list shows.
-  const PortConfig config = PortConfigFor(portName, baud, 0);
-  m_nPrinterModel = 0;
-  std::string token;
-  const int32_t exchanged = ExchangeModelToken(config, token);
-  if (exchanged < 0) return exchanged;
+IdentifyOutcome QueryFontCapability(const IdentifyRequest& request, JobWindow& window) {
+  PortConfig config = request.config;
+  config.flowControl = 0;
+  window.facts().printerModel = 0;
+  auto exchanged = ExchangeModelToken(config, window);
+  if (auto* failed = std::get_if<LinkFailed>(&exchanged)) return {std::move(*failed), {}, {}};
+  const std::string& token = std::get<std::string>(exchanged);
 
-  m_nPrinterModel = FontPrinterModelFromToken(token);
-  bootFlag = IsRecoveryToken(token) ? 1 : 0;
-  if (jobKind != kFontJob) return kRefused;
-  const FontPlan plan = PlanFont(token, m_nPrinterModel, bootFlag, m_nFileModel);
-  if (plan.family) fontFamily = *plan.family;
-  return Apply(*this, plan.verdict);
+  const int printerModel = FontPrinterModelFromToken(token);
+  window.facts().printerModel = printerModel;
+  const int32_t bootFlag = IsRecoveryToken(token) ? 1 : 0;
+  if (request.jobKind != kFontJob) return {Refused{}, bootFlag, {}};
+  const FontPlan plan = PlanFont(token, printerModel, bootFlag, request.fileModel);
+  IdentifyOutcome outcome{{}, bootFlag, plan.family};
+  outcome.answer = Apply(window, plan.verdict);
+  return outcome;
 }

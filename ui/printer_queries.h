@@ -1,8 +1,53 @@
-// What the dialog shows for the printer identification's outcomes: the message of each refusal
-// of the rules, and of each link failure of the exchanges.
+// The printer identification as the jobs run it: each asks printer/ with explicit inputs, shows
+// its outcome's message on the job's window and keeps what it learnt (the token, the model, why an
+// exchange failed) in the window's facts, which the dialog reads back afterwards.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "link/port_config.h"
+#include "printer/identify_result.h"
 #include "printer/model_rules.h"
+#include "ui/job_window.h"
 #include "ui/messages.h"
 
+// The message of each refusal of the rules.
 MsgId RefusalMessage(Refusal refusal);
+
+// What the identification asks the printer about: the file's codes and kind, and for the marked
+// query the length of the file whose bytes will follow.
+struct IdentifyRequest {
+  PortConfig config;
+  int32_t jobKind = 0;  // 4 firmware, 5 font, 13 wireless module
+  int fileModel = 0;
+  int fmwModel = 0;
+  bool rm52 = false;
+  int64_t fileLength = 0;
+};
+
+struct IdentifyOutcome {
+  Identification answer;
+  // 1 for a printer in recovery mode; nullopt when the link failed before the printer said.
+  std::optional<int32_t> bootFlag;
+  // The font query's family code (0 to 9), when its rules chose one.
+  std::optional<int32_t> fontFamily;
+};
+
+// The identification exchange the queries share: open with one retry, identify command, first
+// reply, model query with one repeated read, close. The model token, or the link failure after
+// its message.
+std::variant<std::string, identification::LinkFailed> ExchangeModelToken(const PortConfig& config,
+                                                                         JobWindow& window);
+
+// Asks the printer who it is and decides whether the job (4 firmware, 13 wireless module) may go
+// to it, probing the wireless module where the rules ask. Shows its own messages.
+IdentifyOutcome IdentifyPrinter(const IdentifyRequest& request, JobWindow& window);
+// The short query for a marked image: MarkedAccepted when the printer takes the marked file's
+// model. On MarkedAccepted and Refused the port stays open for the image.
+IdentifyOutcome IdentifyMarkedPrinter(const IdentifyRequest& request, JobWindow& window);
+// The font job's query: the font mode base, a refusal or the link failure. Fonts always go
+// without flow control, whatever request.config says.
+IdentifyOutcome QueryFontCapability(const IdentifyRequest& request, JobWindow& window);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "link/download_frame.h"
@@ -38,6 +39,23 @@ const std::vector<uint8_t> kIdentified = Concat(printer_wire::kIdentify, printer
 
 using Shown = RecordingHost::Shown;
 
+// An identification's answer in a word, so that a table can name it.
+std::string Answer(const Identification& answer) {
+  using namespace identification;
+  if (const auto* failed = std::get_if<LinkFailed>(&answer)) {
+    return "link failed " + std::to_string(failed->code);
+  }
+  if (std::holds_alternative<Refused>(answer)) return "refused";
+  if (std::holds_alternative<WirelessRefused>(answer)) return "wireless refused";
+  if (std::holds_alternative<RecoveryMode>(answer)) return "recovery mode";
+  if (std::holds_alternative<MarkedAccepted>(answer)) return "marked accepted";
+  return "mode base " + std::to_string(std::get<ModeBase>(answer).base);
+}
+
+std::string Failed(ExchangeFailure code) {
+  return "link failed " + std::to_string(code);
+}
+
 class Identify : public ::testing::Test {
  protected:
   Identify() { testing_support::FillDialogLists(dlg_); }
@@ -67,7 +85,7 @@ class Identify : public ::testing::Test {
     return *printer_;
   }
 
-  int32_t IdentifyPrinter(int32_t jobKind) {
+  Identification IdentifyPrinter(int32_t jobKind) {
     dlg_.m_nDownloadMode = jobKind;
     return dlg_.IdentifyPrinter(port_, 115200, jobKind, boot_);
   }
@@ -100,7 +118,7 @@ TEST_F(Identify, AcceptedFirstRepliesLeadToTheModelAndItsVerdict) {
     sim::PrinterSim& printer = OnTcp(address++, Printer(reply, "_W66J_HANV520"));
     dlg_.m_nFileModel = 2;
     boot_ = 7;
-    EXPECT_EQ(IdentifyPrinter(kFirmwareJob), 100);
+    EXPECT_EQ(Answer(IdentifyPrinter(kFirmwareJob)), "mode base 100");
     EXPECT_EQ(dlg_.m_nPrinterModel, 2);
     EXPECT_EQ(boot_, 0);
     EXPECT_EQ(printer.Received(), kIdentified);
@@ -116,7 +134,7 @@ TEST_F(Identify, RefusedFirstRepliesShowMessageThreeAndSendNoModelQuery) {
     sim::PrinterSim& printer = OnTcp(address++, Printer(reply, "_W66J"));
     host_.messages.clear();
     boot_ = 7;
-    EXPECT_EQ(IdentifyPrinter(kFirmwareJob), -3);
+    EXPECT_EQ(Answer(IdentifyPrinter(kFirmwareJob)), Failed(::kFirstReplyRefused));
     EXPECT_EQ(boot_, 7) << "left as the caller set it";
     EXPECT_EQ(dlg_.m_nPrinterModel, 0);
     EXPECT_THAT(Messages(), ::testing::ElementsAre(kFirstReplyRefused));
@@ -125,13 +143,13 @@ TEST_F(Identify, RefusedFirstRepliesShowMessageThreeAndSendNoModelQuery) {
   dlg_.m_bKorean = 1;
   OnTcp(address, Printer({0x21}, "_W66J"));
   host_.messages.clear();
-  EXPECT_EQ(IdentifyPrinter(kFirmwareJob), -3);
+  EXPECT_EQ(Answer(IdentifyPrinter(kFirmwareJob)), Failed(::kFirstReplyRefused));
   EXPECT_EQ(host_.messages.at(0).text, "[3]통신 에러. 다운로드 할 수 없음.");
 }
 
 TEST_F(Identify, ASilentSerialPrinterGetsMessageThreeAfterTheReadWindow) {
   OnSerial({});
-  EXPECT_EQ(IdentifyPrinter(kFirmwareJob), -3);
+  EXPECT_EQ(Answer(IdentifyPrinter(kFirmwareJob)), Failed(::kFirstReplyRefused));
   EXPECT_THAT(Messages(), ::testing::ElementsAre(kFirstReplyRefused));
 }
 
@@ -140,7 +158,7 @@ TEST_F(Identify, ThreeByteReplyThenAModelAnsweredOnlyOnTheRepeatedRead) {
   profile.modelReplyTiming = sim::ModelReplyTiming::Late;
   sim::PrinterSim& printer = OnSerial(profile);
   dlg_.m_nFileModel = 21;
-  EXPECT_EQ(IdentifyPrinter(kFirmwareJob), 132);
+  EXPECT_EQ(Answer(IdentifyPrinter(kFirmwareJob)), "mode base 132");
   EXPECT_EQ(dlg_.m_nPrinterModel, 21);
   EXPECT_EQ(printer.Received(), kIdentified);
   EXPECT_THAT(Messages(), ::testing::IsEmpty());
@@ -151,7 +169,7 @@ TEST_F(Identify, NoModelReplyOnSerialIsMessageFour) {
   profile.firstReply = {0x20};
   OnSerial(profile);
   boot_ = 7;
-  EXPECT_EQ(IdentifyPrinter(kFirmwareJob), -4);
+  EXPECT_EQ(Answer(IdentifyPrinter(kFirmwareJob)), Failed(::kNoModelReply));
   EXPECT_EQ(boot_, 7);
   EXPECT_THAT(Messages(), ::testing::ElementsAre(Shown{
                               "Port Error", "[4]Communication error. Unavailable to download.",
@@ -163,7 +181,7 @@ TEST_F(Identify, NoModelReplyOverTcpIsJudgedAsAnEmptyToken) {
   profile.firstReply = {0x3B, 0x31, 0x00, 0x20};
   OnTcp(96, profile);
   dlg_.m_nFileModel = 2;
-  EXPECT_EQ(IdentifyPrinter(kFirmwareJob), 0);
+  EXPECT_EQ(Answer(IdentifyPrinter(kFirmwareJob)), "refused");
   EXPECT_EQ(dlg_.m_nPrinterModel, 0);
   EXPECT_THAT(Messages(), ::testing::ElementsAre(Shown{
                               "FIRMWARE", "Firmware and Model do not match.", MsgIcon::Stop}));
@@ -174,7 +192,8 @@ TEST_F(Identify, PortThatWillNotOpenIsMessageOne) {
   dlg_.m_cbPort.SetCurSel(dlg_.m_cbPort.FindStringExact("TCP/IP"));
   dlg_.m_ipAddr.address = 0x7F000064;
   boot_ = 7;
-  EXPECT_EQ(dlg_.IdentifyPrinter("TCP/IP", 115200, kFirmwareJob, boot_), -1);
+  EXPECT_EQ(Answer(dlg_.IdentifyPrinter("TCP/IP", 115200, kFirmwareJob, boot_)),
+            Failed(::kPortNotOpened));
   EXPECT_EQ(boot_, 7);
   EXPECT_THAT(Messages(), ::testing::ElementsAre(
                               Shown{"Port Error", "[1]Communication port is unable to connect.",
@@ -185,7 +204,7 @@ TEST_F(Identify, TokenIsTheFirstWordAfterLeadingBlanks) {
   // The version after the blank is not the token's, so the wireless rules find none.
   OnTcp(101, Printer({0x20}, "   _P508 V100"));
   dlg_.m_nFileModel = 51;
-  EXPECT_EQ(IdentifyPrinter(kWirelessModuleJob), -6);
+  EXPECT_EQ(Answer(IdentifyPrinter(kWirelessModuleJob)), "wireless refused");
   EXPECT_EQ(dlg_.m_nPrinterModel, 1);
   EXPECT_THAT(Messages(), ::testing::ElementsAre(Shown{
                               "Wireless", "[2]It is not supported by the current firmware version.",
@@ -197,20 +216,20 @@ TEST_F(Identify, LowerCasePortTextIsTcp) {
   OnTcp(102, Printer({0x20}, "_LIM9"));
   dlg_.m_cbPort.SetCurSel(13);
   dlg_.m_nFileModel = 47;
-  EXPECT_EQ(dlg_.IdentifyPrinter("tcp/ip", 115200, kFirmwareJob, boot_), 164);
+  EXPECT_EQ(Answer(dlg_.IdentifyPrinter("tcp/ip", 115200, kFirmwareJob, boot_)), "mode base 164");
 }
 
 TEST_F(Identify, RecoveryModeTokens) {
   OnTcp(103, Printer({0x20}, "_P317_JOSKEWV"));
   dlg_.m_nFileModel = 24;
-  EXPECT_EQ(IdentifyPrinter(kFirmwareJob), 0);
+  EXPECT_EQ(Answer(IdentifyPrinter(kFirmwareJob)), "refused");
   EXPECT_EQ(boot_, 1);
   EXPECT_THAT(Messages(), ::testing::ElementsAre(Shown{
                               "FIRMWARE", "Please proceed in recovery mode.", MsgIcon::Stop}));
 
   host_.messages.clear();
   dlg_.m_nFileModel = 0;
-  EXPECT_EQ(IdentifyPrinter(kFirmwareJob), 1);
+  EXPECT_EQ(Answer(IdentifyPrinter(kFirmwareJob)), "recovery mode");
   EXPECT_THAT(Messages(), ::testing::IsEmpty());
 }
 
@@ -220,7 +239,7 @@ struct WirelessCase {
   int fileModel;
   std::string bluetooth;
   std::string wifi;
-  int32_t result;
+  std::string result;
   int printerModel;
   std::vector<uint8_t> sent;
   std::vector<Shown> messages;
@@ -230,13 +249,13 @@ TEST_F(Identify, WirelessProbesOverTcp) {
   const auto bt = Concat(kIdentified, printer_wire::kBluetoothStateProbe);
   const auto wifi = Concat(kIdentified, printer_wire::kWifiProbeOn, printer_wire::kWifiProbeOff);
   const WirelessCase cases[] = {
-      {"_BX770RM", 50, "\"on\"", "", 40, 50, bt, {}},
-      {"_BX770RM", 50, "\"off\"", "", 40, 50, bt, {}},
+      {"_BX770RM", 50, "\"on\"", "", "mode base 40", 50, bt, {}},
+      {"_BX770RM", 50, "\"off\"", "", "mode base 40", 50, bt, {}},
       {"_BX770RM",
        50,
        "\"on\" ",
        "",
-       -6,
+       "wireless refused",
        12,
        bt,
        {{"Wireless", "[6]Communication error. Unavailable to download.", MsgIcon::Exclamation}}},
@@ -244,17 +263,17 @@ TEST_F(Identify, WirelessProbesOverTcp) {
        51,
        "\"on\"",
        "",
-       -5,
+       "wireless refused",
        12,
        bt,
        {{"Wireless", "Unable to download WiFi firmware on Bluetooth.", MsgIcon::Stop}}},
-      {"_NA19V504", 51, "", "WIFI_INC", 40, 51, wifi, {}},
-      {"_XARV100", 0, "", "WIFI_INC", 40, 51, wifi, {}},
+      {"_NA19V504", 51, "", "WIFI_INC", "mode base 40", 51, wifi, {}},
+      {"_XARV100", 0, "", "WIFI_INC", "mode base 40", 51, wifi, {}},
       {"_NA19V504",
        51,
        "",
        "WIFI",
-       0,
+       "refused",
        4,
        wifi,
        {{"Wireless", "[3]It is not supported by the current firmware version.", MsgIcon::Stop}}},
@@ -262,7 +281,7 @@ TEST_F(Identify, WirelessProbesOverTcp) {
        51,
        "",
        "WIFI_INC",
-       -6,
+       "wireless refused",
        4,
        kIdentified,
        {{"Wireless", "[1]It is not supported by the current firmware version.", MsgIcon::Stop}}},
@@ -270,7 +289,7 @@ TEST_F(Identify, WirelessProbesOverTcp) {
        51,
        "",
        "WIFI_INC",
-       -6,
+       "wireless refused",
        10,
        kIdentified,
        {{"Wireless", "[4]It is not supported by the current firmware version.", MsgIcon::Stop}}},
@@ -279,7 +298,7 @@ TEST_F(Identify, WirelessProbesOverTcp) {
        50,
        "\"on\"",
        "",
-       0,
+       "refused",
        12,
        kIdentified,
        {{"Wireless", "Not supported in recovery mode", MsgIcon::Exclamation}}},
@@ -293,7 +312,7 @@ TEST_F(Identify, WirelessProbesOverTcp) {
     sim::PrinterSim& printer = OnTcp(address++, profile);
     host_.messages.clear();
     dlg_.m_nFileModel = c.fileModel;
-    EXPECT_EQ(IdentifyPrinter(kWirelessModuleJob), c.result);
+    EXPECT_EQ(Answer(IdentifyPrinter(kWirelessModuleJob)), c.result);
     EXPECT_EQ(dlg_.m_nPrinterModel, c.printerModel);
     EXPECT_TRUE(printer.WaitForBytes(c.sent.size(), 2s));
     EXPECT_EQ(printer.Received(), c.sent);
@@ -308,11 +327,11 @@ TEST_F(Identify, BluetoothProbeSilenceOnSerialMeansAWifiModule) {
     host_.messages.clear();
     dlg_.m_nFileModel = fileModel;
     if (fileModel == 51) {
-      EXPECT_EQ(IdentifyPrinter(kWirelessModuleJob), 40);
+      EXPECT_EQ(Answer(IdentifyPrinter(kWirelessModuleJob)), "mode base 40");
       EXPECT_EQ(dlg_.m_nPrinterModel, 51);
       EXPECT_THAT(Messages(), ::testing::IsEmpty());
     } else {
-      EXPECT_EQ(IdentifyPrinter(kWirelessModuleJob), -5);
+      EXPECT_EQ(Answer(IdentifyPrinter(kWirelessModuleJob)), "wireless refused");
       EXPECT_THAT(Messages(), ::testing::ElementsAre(Shown{
                                   "Wireless", "Unable to download Bluetooth firmware on WiFi.",
                                   MsgIcon::Stop}));
@@ -340,7 +359,7 @@ sim::PrinterProfile Marked(std::vector<uint8_t> lengthReply) {
 
 TEST_F(MarkedIdentify, FourByteAnswerStartsTheImageAndLeavesThePortOpen) {
   sim::PrinterSim& printer = OnTcp(97, Marked({1, 2, 3, 4}));
-  EXPECT_EQ(dlg_.IdentifyMarkedPrinter(port_, 115200, kFirmwareJob), 100);
+  EXPECT_EQ(Answer(dlg_.IdentifyMarkedPrinter(port_, 115200, kFirmwareJob)), "marked accepted");
   EXPECT_EQ(dlg_.m_nPrinterModel, 30);
   const std::vector<uint8_t> announcement{0x1F, 0x1B, 0x1F, 0x00, 0x00, 0x01,
                                           0xF0, 0x01, 0x20, 0x4E, 0x00, 0x00};
@@ -353,7 +372,7 @@ TEST_F(MarkedIdentify, FourByteAnswerStartsTheImageAndLeavesThePortOpen) {
 
 TEST_F(MarkedIdentify, OtherAnswersSendNoStartCommand) {
   sim::PrinterSim& printer = OnTcp(98, Marked({1, 2, 3}));
-  EXPECT_EQ(dlg_.IdentifyMarkedPrinter(port_, 115200, kFirmwareJob), 0);
+  EXPECT_EQ(Answer(dlg_.IdentifyMarkedPrinter(port_, 115200, kFirmwareJob)), "refused");
   EXPECT_EQ(dlg_.m_nPrinterModel, 0);
   ASSERT_TRUE(printer.WaitForBytes(24, 2s));
   std::this_thread::sleep_for(300ms);
@@ -365,7 +384,7 @@ TEST_F(MarkedIdentify, OtherAnswersSendNoStartCommand) {
 TEST_F(MarkedIdentify, AFileTooShortToAnnounceIsReportedAndAnnouncesNothing) {
   sim::PrinterSim& printer = OnTcp(99, Marked({1, 2, 3, 4}));
   dlg_.m_fileBytes.assign(11, 0x11);
-  EXPECT_EQ(dlg_.IdentifyMarkedPrinter(port_, 115200, kFirmwareJob), 0);
+  EXPECT_EQ(Answer(dlg_.IdentifyMarkedPrinter(port_, 115200, kFirmwareJob)), "refused");
   EXPECT_THAT(host_.messages, ::testing::SizeIs(1));
   EXPECT_TRUE(host_.messages.at(0).application);
   EXPECT_EQ(host_.messages.at(0).text, "File Open Failed.");
@@ -376,24 +395,24 @@ TEST_F(MarkedIdentify, AFileTooShortToAnnounceIsReportedAndAnnouncesNothing) {
 TEST_F(Identify, FontCapabilityFamilyAndModeBase) {
   struct Case {
     std::string token;
-    int32_t result;
+    std::string result;
     int32_t family;
     int32_t boot;
     int printerModel;
     std::vector<Shown> messages;
   };
   const Case cases[] = {
-      {"_W66J_HAN", 101, 5, 0, 2, {}},
-      {"_NA72", 101, 0, 0, 1, {}},
-      {"_BX770RMKAN", 117, 4, 0, 12, {}},
+      {"_W66J_HAN", "mode base 101", 5, 0, 2, {}},
+      {"_NA72", "mode base 101", 0, 0, 1, {}},
+      {"_BX770RMKAN", "mode base 117", 4, 0, 12, {}},
       {"_P317_S27QRTV104",
-       0,
+       "refused",
        -1,
        1,
        1,
        {{"FONT", "Not supported in recovery mode", MsgIcon::Exclamation}}},
       {"_ZULBIG5",
-       0,
+       "refused",
        1,
        0,
        17,
@@ -405,7 +424,7 @@ TEST_F(Identify, FontCapabilityFamilyAndModeBase) {
     host_.messages.clear();
     int32_t family = -1;
     boot_ = -1;
-    EXPECT_EQ(dlg_.QueryFontCapability(port_, 115200, kFontJob, family, boot_), c.result);
+    EXPECT_EQ(Answer(dlg_.QueryFontCapability(port_, 115200, kFontJob, family, boot_)), c.result);
     EXPECT_EQ(family, c.family);
     EXPECT_EQ(boot_, c.boot);
     EXPECT_EQ(dlg_.m_nPrinterModel, c.printerModel);

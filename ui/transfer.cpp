@@ -7,6 +7,7 @@
 #include "link/download_frame.h"
 #include "link/transfer.h"
 #include "ui/dialog.h"
+#include "ui/transfer.h"
 
 namespace {
 
@@ -46,45 +47,77 @@ class ProgressWindow : public BlockProgress {
   std::chrono::seconds told_{0};  // the busy wait last told
 };
 
-int32_t Send(CVANTORNDlg& dlg, const std::string& portName, int32_t baud,
-             const std::vector<uint8_t>& bytes, size_t blockSize) {
+int32_t Send(const PortConfig& config, const std::vector<uint8_t>& bytes, size_t blockSize,
+             JobWindow& window) {
   const auto size = static_cast<int64_t>(bytes.size());
-  ProgressWindow progress(dlg.m_host, size);
-  dlg.m_lastTransfer = {size, 0, 0, PortEnding::Closed};
-  if (!PortOpenWithOneRetry(dlg.PortConfigFor(portName, baud, dlg.m_cbFlow.GetCurSel()))) {
-    dlg.ShowMessage(MsgId::TransferPortUnableToConnect);
+  ProgressWindow progress(window.host(), size);
+  TransferReport& report = window.facts().lastTransfer;
+  report = {size, 0, 0, PortEnding::Closed};
+  if (!PortOpenWithOneRetry(config)) {
+    window.Show(MsgId::TransferPortUnableToConnect);
     return 0;
   }
   const BlocksSent sent = SendInBlocks(bytes, blockSize, progress);
-  dlg.m_lastTransfer = {size, sent.written, sent.taken, sent.end};
-  if (sent.shortWrite) dlg.ShowMessage(MsgId::TransferWriteFailed);
+  report = {size, sent.written, sent.taken, sent.end};
+  if (sent.shortWrite) window.Show(MsgId::TransferWriteFailed);
   PortClose();
   return sent.total;
 }
 
+// The members' own form: the dialog's port choice and facts, kept afterwards.
+template <typename Sender>
+int32_t SendFromDialog(CVANTORNDlg& dlg, const std::string& portName, int32_t baud,
+                       const Sender& send) {
+  JobWindow window = dlg.Window();
+  const int32_t sent = send(dlg.PortConfigFor(portName, baud, dlg.m_cbFlow.GetCurSel()), window);
+  dlg.KeepFacts(window.facts());
+  return sent;
+}
+
 }  // namespace
+
+int32_t SendImage(const PortConfig& config, const std::string& portName, int32_t jobKind,
+                  int32_t modeBase, std::span<const uint8_t> payload, JobWindow& window) {
+  // A length beyond the 24-bit field would announce a different frame than the one sent.
+  if (payload.size() > frame::kMaxLength) {
+    window.Show(MsgId::TransferWriteFailed);
+    return 0;
+  }
+  const std::vector<uint8_t> bytes = frame::Build(frame::ModeByte(jobKind, modeBase), payload);
+  return Send(config, bytes, frame::BlockSize(portName, false), window);
+}
+
+int32_t SendRawImage(const PortConfig& config, const std::string& portName,
+                     std::span<const uint8_t> payload, JobWindow& window) {
+  // Shorter than its repeated tail there is no raw image to send: nothing goes to the printer.
+  if (payload.size() < frame::kRawMinimum) {
+    window.Show(MsgId::TransferWriteFailed);
+    return 0;
+  }
+  const std::vector<uint8_t> bytes = frame::BuildRaw(payload);
+  return Send(config, bytes, frame::BlockSize(portName, true), window);
+}
 
 int32_t CVANTORNDlg::TransferImage(const std::string& portName, int32_t baud, int32_t jobKind,
                                    int32_t modeBase, const uint8_t* payload, int32_t length) {
-  // A length beyond the 24-bit field would announce a different frame than the one sent.
-  if (length < 0 || static_cast<uint32_t>(length) > frame::kMaxLength ||
-      (payload == nullptr && length > 0)) {
+  if (length < 0 || (payload == nullptr && length > 0)) {
     ShowMessage(MsgId::TransferWriteFailed);
     return 0;
   }
-  const std::vector<uint8_t> bytes = frame::Build(frame::ModeByte(jobKind, modeBase),
-                                                  std::span(payload, static_cast<size_t>(length)));
-  return Send(*this, portName, baud, bytes, frame::BlockSize(portName, false));
+  const std::span<const uint8_t> bytes(payload, static_cast<size_t>(length));
+  return SendFromDialog(*this, portName, baud, [&](const PortConfig& config, JobWindow& window) {
+    return SendImage(config, portName, jobKind, modeBase, bytes, window);
+  });
 }
 
 int32_t CVANTORNDlg::TransferRawImage(const std::string& portName, int32_t baud, int32_t, int32_t,
                                       const uint8_t* payload, int32_t length) {
-  // Shorter than its repeated tail there is no raw image to send: nothing goes to the printer.
-  if (length < static_cast<int32_t>(frame::kRawMinimum) || payload == nullptr) {
+  if (length < 0 || payload == nullptr) {
     ShowMessage(MsgId::TransferWriteFailed);
     return 0;
   }
-  const std::vector<uint8_t> bytes =
-      frame::BuildRaw(std::span(payload, static_cast<size_t>(length)));
-  return Send(*this, portName, baud, bytes, frame::BlockSize(portName, true));
+  const std::span<const uint8_t> bytes(payload, static_cast<size_t>(length));
+  return SendFromDialog(*this, portName, baud, [&](const PortConfig& config, JobWindow& window) {
+    return SendRawImage(config, portName, bytes, window);
+  });
 }

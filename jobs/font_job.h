@@ -1,0 +1,11 @@
+// The "Ext' Font" job as a function of its request: the printer is asked which font family its
+// firmware takes before the operator is asked, and the image goes out as one download frame.
+#pragma once
+
+#include "jobs/queue_moves.h"
+#include "ui/job_records.h"
+#include "ui/job_window.h"
+
+// Shows its messages on window and keeps what it learns in window's facts as well as in the
+// outcome. Every way out gives moved print queues back and ends the wait cursor.
+FontOutcome RunFontJob(const FontRequest& request, JobWindow& window, const QueueMoves& queues);

@@ -1,0 +1,10 @@
+// The test pattern behind "패턴인쇄" as a function of its request: a check of the cable and port
+// before a download.
+#pragma once
+
+#include "ui/job_records.h"
+#include "ui/job_window.h"
+
+// Sends the pattern and its closing command on the chosen port, without flow control whatever the
+// flow list holds; shows the port's failure on window.
+PatternOutcome RunPatternJob(const PatternRequest& request, JobWindow& window);

@@ -1,0 +1,12 @@
+// The "Wireless F/W" job as a function of its request: the chosen module file goes out whole in
+// one download frame over USB once the printer has named its module.
+#pragma once
+
+#include "jobs/queue_moves.h"
+#include "ui/job_records.h"
+#include "ui/job_window.h"
+
+// Shows its messages on window and keeps what it learns in window's facts as well as in the
+// outcome. Every way out leaves the port closed and ends the wait cursor.
+WirelessOutcome RunWirelessJob(const WirelessRequest& request, JobWindow& window,
+                               const QueueMoves& queues);

@@ -1,0 +1,119 @@
+// The records a job is a function of: what the window's controls and FILE OPEN chose, read once
+// into a request the job cannot change, and the outcome it hands back. The dialog builds the
+// requests from its state and applies the outcomes to it (ui/dialog.h); the command builds them
+// the same way and reads the outcomes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "link/port_config.h"
+#include "printer/identify_result.h"
+#include "ui/job_window.h"
+
+// The port choice: the three lists' entries and the address.
+struct PortChoice {
+  std::string port;         // the port list's entry: "COM1" … "LPT3", "USB", "TCP/IP"
+  std::string baudText;     // the baud list's entry
+  int32_t flowControl = 0;  // the flow list's index, which goes unchanged into PortConfig
+  uint32_t address = 0;     // the printer's address on TCP/IP
+  int32_t tcpPort = kPrinterTcpPort;
+
+  // The baud list's entry as its decimal value.
+  int32_t Baud() const;
+  // The PortConfig for an exchange with the printer, by the one rule of link/port_config.h.
+  PortConfig Config(int32_t baud, int32_t flow) const;
+  // The port or address as a technician names it: "TCP/IP 10.0.0.5" on TCP/IP, else the port.
+  std::string Text() const;
+};
+
+// The file FILE OPEN chose, as it read and scanned it.
+struct ChosenFile {
+  std::string path;  // empty: no file chosen
+  std::string name;  // without folder
+  // The bytes FILE OPEN read, which the jobs judge and send: the path is never read again. The
+  // dialog owns them, for longer than any job runs.
+  std::span<const uint8_t> bytes;
+  int model = 0;      // ModelCode
+  int fmwModel = 0;   // ModelCode from a ".fmw" name
+  int kind = 0;       // kMarkedFileKind for a marked file
+  std::string tag;    // the model tag that gave model; empty when none did
+  bool rm52 = false;  // the scan found the digits 5 and 2 after code 12's tag (FileScan::rm52)
+};
+
+// What an identification learnt, whatever the job: the printer's token and model, why it failed.
+struct PrinterFacts {
+  std::string token;  // empty before an identification and after one that failed
+  int model = 0;
+  std::string exchangeFailure;
+};
+
+struct FirmwareRequest {
+  PortChoice port;
+  ChosenFile file;
+  // The job stops short of the transfer, asks nothing, and says what it would send.
+  bool dryRun = false;
+};
+
+struct FirmwareOutcome {
+  // It ended with the completion message, or a dry run found the printer would take the image.
+  bool completed = false;
+  bool wouldSend = false;  // a dry run found the printer would take the image
+  // The answer of the identification, when one ran.
+  std::optional<Identification> answer;
+  // The ModelCode the file's ".fmw" name gave, when the name rules set one.
+  std::optional<int> nameModel;
+  bool portRead = false;  // the job read the port choice (the dialog's m_strPort and the rest)
+  // The job reached the printer's identification: the running job's kind.
+  bool asked = false;
+  bool counted = false;  // a completed download, for the window's firmware counter
+  PrinterFacts printer;
+  TransferReport transfer;     // of the transfer, when one ran; else as it was
+  std::optional<MsgId> shown;  // the message the job ended with, if any
+};
+
+struct PatternRequest {
+  PortChoice port;
+  bool selfMenu = true;  // the pattern ends with the self-test menu; else with a cut
+};
+
+struct PatternOutcome {
+  bool printed = false;     // the port opened and the pattern went out
+  TransferReport transfer;  // how much of it the printer took, when printed
+};
+
+struct WirelessRequest {
+  PortChoice port;
+  ChosenFile file;  // chosen as a module's firmware
+};
+
+struct WirelessOutcome {
+  bool completed = false;  // it ended with a completion message
+  bool portRead = false;   // the job read the port choice
+  bool asked = false;      // the job reached the printer's identification
+  PrinterFacts printer;
+  TransferReport transfer;
+};
+
+// What the last Ext' Font job did, for a face that reports it.
+struct FontDownloadReport {
+  bool completed = false;  // it ended with the completion message
+  int32_t family = 0;      // the font family code the printer's query gave; 0 when none
+  bool scrambled = false;  // the family's payload goes scrambled to this printer
+  // The SHA-256 of a scrambled payload that went out: traces hold it in place of its bytes.
+  std::string scrambledSha256;
+};
+
+struct FontRequest {
+  PortChoice port;
+  int fileModel = 0;  // the chosen file's ModelCode: a printer of code 4 takes fonts after its own
+};
+
+struct FontOutcome {
+  FontDownloadReport report;
+  bool portRead = false;  // the job read the port choice and is the running job
+  PrinterFacts printer;
+  TransferReport transfer;
+};
