@@ -32,6 +32,14 @@ struct JobSummary {
   bool asked = false;  // the job reached the printer's identification
   PrinterFacts printer;
   TransferReport transfer;
+
+  // What a job that asks the printer and sends learnt, from its outcome.
+  template <typename Outcome>
+  void KeepAskedPrinterAndTransfer(const Outcome& outcome, bool reachedIdentification) {
+    asked = reachedIdentification;
+    printer = outcome.printer;
+    transfer = outcome.transfer;
+  }
 };
 
 struct CommandContext {

@@ -35,9 +35,7 @@ ExitStatus RunFirmware(CommandContext& context) {
     dlg.ApplyFirmwareOutcome(outcome);
     done = outcome.completed;
     if (outcome.nameModel) job.file.model = job.file.fmwModel = *outcome.nameModel;
-    job.asked = outcome.asked;
-    job.printer = outcome.printer;
-    job.transfer = outcome.transfer;
+    job.KeepAskedPrinterAndTransfer(outcome, outcome.asked);
   }
   if (context.options.json) {
     ReportDownload(context, path, read, done, std::chrono::steady_clock::now() - started);

@@ -45,9 +45,7 @@ ExitStatus RunFont(CommandContext& context) {
   const FontDownloadReport& font = outcome.report;
   context.job.port = request.port;
   context.job.file = dlg.ChosenFileState();
-  context.job.asked = outcome.portRead;
-  context.job.printer = outcome.printer;
-  context.job.transfer = outcome.transfer;
+  context.job.KeepAskedPrinterAndTransfer(outcome, outcome.portRead);
   if (!font.scrambledSha256.empty()) {
     const FontFamilyEntry& entry = *FontFamilyEntryOf(font.family);
     context.trace.Note("payload", std::to_string(entry.payloadSize) +

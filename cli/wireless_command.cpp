@@ -43,9 +43,7 @@ ExitStatus RunWireless(CommandContext& context) {
     const WirelessOutcome outcome = RunWirelessJob(request, window, QueueMoves(dlg));
     dlg.ApplyWirelessOutcome(outcome);
     done = outcome.completed;
-    job.asked = outcome.asked;
-    job.printer = outcome.printer;
-    job.transfer = outcome.transfer;
+    job.KeepAskedPrinterAndTransfer(outcome, outcome.asked);
   }
   if (options.json) {
     ReportDownload(context, path, read, done, std::chrono::steady_clock::now() - started);
