@@ -203,17 +203,19 @@ void MainWindow::Run(void (CVANTORNDlg::*handler)()) {
 void MainWindow::StartJob(void (CVANTORNDlg::*handler)()) {
   dlg_.m_bJobRunning = true;
   Sync();
-  job_ = std::thread([this, handler] {
-    // Caught here so that the job's own destructors run (its queues given back, its port closed)
-    // and the GUI thread throws it on, as it did when the handler ran there.
-    try {
-      (dlg_.*handler)();
-    } catch (...) {
-      jobFailure_ = std::current_exception();
-    }
-    QMetaObject::invokeMethod(
-        this, [this] { EndJob(); }, Qt::QueuedConnection);
-  });
+  job_ = std::thread(&MainWindow::RunOnJobThread, this, handler);
+}
+
+void MainWindow::RunOnJobThread(void (CVANTORNDlg::*handler)()) {
+  // Caught here so that the job's own destructors run (its queues given back, its port closed)
+  // and the GUI thread throws it on, as it did when the handler ran there.
+  try {
+    (dlg_.*handler)();
+  } catch (...) {
+    jobFailure_ = std::current_exception();
+  }
+  QMetaObject::invokeMethod(
+      this, [this] { EndJob(); }, Qt::QueuedConnection);
 }
 
 void MainWindow::EndJob() {

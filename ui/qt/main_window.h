@@ -60,6 +60,8 @@ class MainWindow : public QDialog {
   // Hands the operator's input to the dialog's models: at once, or while a job runs (and reads
   // them on its thread) once it has ended, in the order it came.
   void Input(std::function<void()> apply);
+  // The job thread's body: the handler, then EndJob on the GUI thread.
+  void RunOnJobThread(void (CVANTORNDlg::*handler)());
   void EndJob();
 
   CVANTORNDlg& dlg_;
