@@ -25,7 +25,7 @@ struct PortChoice {
   int32_t Baud() const;
   // The PortConfig for an exchange with the printer, by the one rule of link/port_config.h.
   PortConfig Config(int32_t baud, int32_t flow) const;
-  // The port or address as a technician names it: "TCP/IP 10.0.0.5" on TCP/IP, else the port.
+  // The port or address as a technician names it: "TCP/IP 127.0.0.5" on TCP/IP, else the port.
   std::string Text() const;
 };
 

@@ -243,24 +243,27 @@ TEST_F(MainWindowTest, OperatorInputReachesTheModels) {
 // The address control types as the system's does: typing over a selection that reaches past one
 // field starts a new address, and "." selects the next field, whose digits are then typed over.
 TEST_F(MainWindowTest, AddressTypedOverASelectionReplacesItAndDotGoesToTheNextField) {
+  // Every address typed or shown is a loopback one: the control's text is an address a job
+  // could be started on.
   struct Case {
+    QString before;
     int selectionStart;
     int selectionLength;  // 0: the caret at selectionStart
     QString typed;
     std::string shown;
   };
   const Case cases[] = {
-      {0, 7, "127.0.0.120", "127.0.0.120"},  // the whole address selected
-      {2, 3, "127.1.2.3", "127.1.2.3"},      // "0.0" of "0.0.0.0"
-      {0, 0, "1.2.3.4", "10.2.3.4"},         // the caret before the first field's "0"
-      {4, 1, "5.6", "0.0.5.6"},              // one field selected: only it is typed over
-      {0, 7, "1..2...3.4", "1.2.3.4"},       // "." in an empty field stays there
+      {"0.0.0.0", 0, 7, "127.0.0.120", "127.0.0.120"},  // the whole address selected
+      {"0.0.0.0", 2, 3, "127.1.2.3", "127.1.2.3"},      // "0.0" of "0.0.0.0"
+      {"7.0.0.0", 0, 0, "12.0.0.4", "127.0.0.4"},       // the caret before the first field's "7"
+      {"127.0.0.0", 6, 1, "5.6", "127.0.5.6"},          // one field selected: only it is typed over
+      {"0.0.0.0", 0, 7, "127..0...0.5", "127.0.0.5"},   // "." in an empty field stays there
   };
   Start();
   SelectPort(Item<QComboBox>(kIdPort)->findText("TCP/IP"));
   auto* ip = Item<QLineEdit>(kIdIpAddress);
   for (const Case& c : cases) {
-    ip->setText("0.0.0.0");
+    ip->setText(c.before);
     if (c.selectionLength > 0) {
       ip->setSelection(c.selectionStart, c.selectionLength);
     } else {
