@@ -1,6 +1,7 @@
 // Where the font scramble key comes from: a setting, never the code. The environment's
 // VANTORN_FONT_SCRAMBLE_KEY wins, then `font_scramble_key = …` in the user's
-// $XDG_CONFIG_HOME/vantorn/vantorn.conf (~/.config when unset), then /etc/vantorn/vantorn.conf.
+// $XDG_CONFIG_HOME/vantorn/vantorn.conf (~/.config when unset), then /etc/vantorn/vantorn.conf
+// (on Windows %APPDATA%\vantorn\vantorn.conf, then %PROGRAMDATA%\vantorn\vantorn.conf).
 // The value is 14 hexadecimal digits, the key's 7 bytes in order.
 #pragma once
 
@@ -14,7 +15,8 @@ struct ConfiguredScrambleKey {
   FontScrambleKey key{};
   // A line for the technician when the file that gave the key lets users read it who should not:
   // others, or its group when root does not own it (root's file readable by a group is the way to
-  // give the key to that group's members). "" otherwise.
+  // give the key to that group's members). "" otherwise, and always on Windows, where a file's
+  // readers are in its access list, not its mode.
   std::string warning;
 };
 

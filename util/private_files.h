@@ -16,15 +16,20 @@ enum class FileError {
                  // the system would not read or write it; the reason says which
 };
 
-// The name of the user uid, or "user 1234" when it has none; for the messages about who owns what.
-std::string OwnerName(uid_t uid);
 // A file's permission bits as chmod takes them: "0640".
 std::string ModeText(mode_t mode);
+
+#ifndef _WIN32
+// The name of the user uid, or "user 1234" when it has none; for the messages about who owns what.
+std::string OwnerName(uid_t uid);
 
 // Succeeds when what info describes is owned by the effective user and nobody else may write to it;
 // else a failure naming path, its owner or mode, and what to do.
 Result<void, FileError> CheckPrivate(const struct stat& info, const std::string& path);
-// The same for path itself, a symbolic link not followed.
+#endif
+// The same for path itself, a symbolic link not followed. Windows keeps who may write to a file in
+// its access list, which the user's own folders keep private: there it succeeds for a regular file
+// that is not a link (a reparse point).
 Result<void, FileError> CheckPrivatePath(const std::string& path);
 
 // The whole of path when it is a regular file of at most limit bytes. A FIFO or a device is
@@ -33,7 +38,8 @@ Result<std::string, FileError> ReadSmallFile(const std::string& path, size_t lim
 
 // A new file at path, open for writing, private to the user (0600): fails when anything already
 // has the name, a symbolic link included, so that nothing is ever written through a planted link
-// or over a file that was there. The descriptor is the caller's to close.
+// or over a file that was there. The descriptor is the caller's to close (on Windows a C runtime
+// descriptor too, over the file's handle: _close closes both).
 Result<int, FileError> CreateNewFile(const std::string& path);
 
 // Writes bytes to a new private file beside path, waits until it is on the disk and renames it to

@@ -1,7 +1,7 @@
-// Locks that keep runs of our programs apart. Each is an flock on a file in the state folder, and
-// the kernel drops it when its process ends, however it ends (a crash, SIGKILL, a closed SSH
-// session): a lock that can be taken is proof that its owner is gone. The file names its owner,
-// for the message that refuses a second run.
+// Locks that keep runs of our programs apart. Each is an flock (on Windows a LockFileEx) on a file
+// in the state folder, and the kernel drops it when its process ends, however it ends (a crash,
+// SIGKILL, a closed SSH session): a lock that can be taken is proof that its owner is gone. The
+// file names its owner, for the message that refuses a second run.
 #pragma once
 
 #include <sys/types.h>
@@ -17,6 +17,7 @@
 // privileges beyond its caller's); else /var/lib/vantorn for root; else $XDG_STATE_HOME/vantorn, or
 // ~/.local/state/vantorn when that is unset or not an absolute path. "" when none can be named (no
 // HOME). The folder named is used only once CheckStateDirectory takes it, for root as for anyone.
+// On Windows: VANTORN_STATE_DIR when set, else %LOCALAPPDATA%\vantorn ("" without LOCALAPPDATA).
 std::string StateDirectory();
 
 // Why a lock, a lock file or the state folder cannot be used.
@@ -29,18 +30,23 @@ enum class LockError {
 
 // Whether dir may hold what runs trust (port locks, print queue journals): a folder, not a link
 // to one, of the effective user's, that nobody else may write to. Fails with kLockGone when
-// nothing has the name, else with kLockFailed, the reason naming dir and what to do.
+// nothing has the name, else with kLockFailed, the reason naming dir and what to do. On Windows,
+// whose folders keep their users in access lists, not owners and modes: a folder, not a link (a
+// reparse point).
 Result<void, LockError> CheckStateDirectory(const std::string& dir);
 
-// Creates dir and its missing parents, each new folder private to the user, then checks dir as
-// CheckStateDirectory does; fails with kLockFailed.
+// Creates dir and its missing parents, each new folder private to the user (on Windows, as its
+// parent's access list makes it), then checks dir as CheckStateDirectory does; fails with
+// kLockFailed.
 Result<void, LockError> MakeStateDirectory(const std::string& dir);
 
 // A process of ours, told apart from a later process with the same id by its start time.
 struct RunOwner {
   std::string program;  // "vantorn", "vantorn-program"
   pid_t pid = 0;
-  uint64_t startTime = 0;  // clock ticks after boot, as /proc/PID/stat gives it
+  // Clock ticks after boot, as /proc/PID/stat gives it; on Windows the creation time that
+  // GetProcessTimes gives, in 100 ns after 1601.
+  uint64_t startTime = 0;
 
   // "vantorn process 1234", as the messages name it: the program's name is read from files, so
   // it is shown as PrintableText.
@@ -56,13 +62,16 @@ struct RunOwner {
 const RunOwner& ThisRun();
 
 // An open file with an exclusive flock on it, released when the object goes (or the process
-// does). The descriptor is closed in programs this process starts.
+// does). The descriptor is closed in programs this process starts. On Windows the lock is a
+// LockFileEx on one byte far past the content, since Windows locks keep out readers too and the
+// content names the holder; the file stays open to being read, renamed and removed.
 class LockedFile {
  public:
   // Opens path (creating it, private to the user, when create is true) and locks it without
   // waiting. A path that no longer names the file that was locked (removed or replaced by a run
   // that finished meanwhile) fails with kLockGone. A link (never followed), a folder or anything
-  // but a regular file of the user's that nobody else may write to fails with kLockFailed.
+  // but a regular file of the user's that nobody else may write to fails with kLockFailed (on
+  // Windows: a link (a reparse point), a folder or anything but a file on a disk).
   static Result<LockedFile, LockError> Take(const std::string& path, bool create);
 
   LockedFile(LockedFile&& other) noexcept;
@@ -77,8 +86,13 @@ class LockedFile {
   Result<void, LockError> Write(std::string_view text, bool durable);
 
  private:
+#ifdef _WIN32
+  explicit LockedFile(void* handle) : handle_(handle) {}
+  void* handle_ = nullptr;  // a HANDLE
+#else
   explicit LockedFile(int fd) : fd_(fd) {}
   int fd_ = -1;
+#endif
 };
 
 // Holds the lock of port ("COM3", "USB", a network printer's address) for the rest of the process,

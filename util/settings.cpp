@@ -1,7 +1,5 @@
 #include "util/settings.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -40,33 +38,11 @@ Result<std::optional<SettingValue>, FileError> ReadFromFile(const std::string& p
     if (key == name)
       found = SettingValue{std::string(value), path + " line " + std::to_string(number)};
   });
-  struct stat info {};
-  if (found && stat(path.c_str(), &info) == 0) {
-    found->file = path;
-    found->fileMode = info.st_mode;
-    found->fileOwner = info.st_uid;
-  }
+  if (found) NoteSettingFile(path, *found);
   return found;
 }
 
 }  // namespace
-
-std::string XdgUserFolder(const char* variable, std::string_view homeFallback) {
-  // The rules call a relative path invalid, to be ignored.
-  if (const char* value = std::getenv(variable); value != nullptr && *value == '/') return value;
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && *home == '/') return std::string(home) + "/" + std::string(homeFallback);
-  return {};
-}
-
-std::vector<std::string> SettingFiles() {
-  std::vector<std::string> files;
-  if (const std::string config = XdgUserFolder("XDG_CONFIG_HOME", ".config"); !config.empty()) {
-    files.push_back(config + "/vantorn/vantorn.conf");
-  }
-  files.emplace_back("/etc/vantorn/vantorn.conf");
-  return files;
-}
 
 Result<std::optional<SettingValue>, FileError> ReadSetting(std::string_view envName,
                                                            std::string_view name,

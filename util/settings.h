@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,10 +21,10 @@ struct SettingValue {
   std::string value;
   std::string where;  // "the environment variable X", "/path/vantorn.conf line 3"
   // The file it was read from, with that file's mode and owner, for a setting that must stay
-  // private; "" for the environment.
+  // private; "" for the environment, and on Windows, whose files have no mode.
   std::string file{};
   mode_t fileMode = 0;
-  uid_t fileOwner = 0;
+  uint32_t fileOwner = 0;  // a uid
 };
 
 // Every name a configuration file may set; a line naming another is warned of, since a misspelt
@@ -34,13 +35,23 @@ inline constexpr std::array<std::string_view, 1> kSettingNames{kFontScrambleKeyS
 // The largest configuration file read: a few lines are all one holds.
 inline constexpr size_t kSettingsFileLimit = 64 * 1024;
 
+#ifdef _WIN32
+// The folder the environment variable names (APPDATA, LOCALAPPDATA, PROGRAMDATA) when it is an
+// absolute path; "" otherwise.
+std::string WindowsFolder(const char* variable);
+#else
 // The user's folder of one kind under the XDG rules: $variable when it is an absolute path, else
 // $HOME/homeFallback; "" when neither names one.
 std::string XdgUserFolder(const char* variable, std::string_view homeFallback);
+#endif
 
 // The configuration files in the order they are asked: $XDG_CONFIG_HOME/vantorn/vantorn.conf
-// (~/.config when unset), then /etc/vantorn/vantorn.conf.
+// (~/.config when unset), then /etc/vantorn/vantorn.conf; on Windows
+// %APPDATA%\vantorn\vantorn.conf, then %PROGRAMDATA%\vantorn\vantorn.conf.
 std::vector<std::string> SettingFiles();
+
+// Notes in setting, read from path, the file's mode and owner; nothing on Windows.
+void NoteSettingFile(const std::string& path, SettingValue& setting);
 
 // The value of the setting named name in files, once the environment variable envName (when set)
 // has not given one. Nothing when neither holds it. A file that exists but cannot be read, or is

@@ -1,0 +1,31 @@
+#include "util/settings.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+std::string XdgUserFolder(const char* variable, std::string_view homeFallback) {
+  // The rules call a relative path invalid, to be ignored.
+  if (const char* value = std::getenv(variable); value != nullptr && *value == '/') return value;
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home == '/') return std::string(home) + "/" + std::string(homeFallback);
+  return {};
+}
+
+std::vector<std::string> SettingFiles() {
+  std::vector<std::string> files;
+  if (const std::string config = XdgUserFolder("XDG_CONFIG_HOME", ".config"); !config.empty()) {
+    files.push_back(config + "/vantorn/vantorn.conf");
+  }
+  files.emplace_back("/etc/vantorn/vantorn.conf");
+  return files;
+}
+
+void NoteSettingFile(const std::string& path, SettingValue& setting) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) {
+    setting.file = path;
+    setting.fileMode = info.st_mode;
+    setting.fileOwner = info.st_uid;
+  }
+}

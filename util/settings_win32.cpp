@@ -1,0 +1,32 @@
+#include "util/settings.h"
+
+#include <windows.h>
+
+#include <filesystem>
+
+#include "util/wide_text_win32.h"
+
+std::string WindowsFolder(const char* variable) {
+  const std::wstring name = WideText(variable);
+  const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
+  if (size == 0) return {};
+  std::wstring value(size, L'\0');
+  value.resize(GetEnvironmentVariableW(name.c_str(), value.data(), size));
+  // As under the XDG rules, a relative path is not taken: it would name a folder under wherever
+  // the program was started.
+  if (value.empty() || !std::filesystem::path(value).is_absolute()) return {};
+  return Utf8Text(value);
+}
+
+std::vector<std::string> SettingFiles() {
+  std::vector<std::string> files;
+  for (const char* variable : {"APPDATA", "PROGRAMDATA"}) {
+    if (const std::string folder = WindowsFolder(variable); !folder.empty())
+      files.push_back(folder + "\\vantorn\\vantorn.conf");
+  }
+  return files;
+}
+
+// Windows keeps who may read a file in its access list, not in a mode: there is no mode to warn
+// of, and the file is still read.
+void NoteSettingFile(const std::string&, SettingValue&) {}
