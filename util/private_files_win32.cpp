@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// Ours, not the Windows call of that name.
+#undef ReplaceFile
 
 #include <algorithm>
 

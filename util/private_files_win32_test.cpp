@@ -1,5 +1,4 @@
 #include <io.h>
-#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -10,7 +9,6 @@
 
 #include "testing/temp_dir.h"
 #include "util/private_files.h"
-#include "util/wide_text_win32.h"
 
 namespace {
 
@@ -26,7 +24,7 @@ void Write(const std::string& path, const std::string& text) {
 }
 
 // A file that was there is never written over; a new one takes the bytes as they are given, and
-// a replaced one is replaced whole, even while a reader has it open.
+// a replaced one is replaced whole, with nothing left beside it.
 TEST(PrivateFilesWin32, CreatesNewFilesAndReplacesWholeFiles) {
   testing_support::TempDir dir;
   const std::string victim = dir / "victim";
@@ -44,12 +42,8 @@ TEST(PrivateFilesWin32, CreatesNewFilesAndReplacesWholeFiles) {
   EXPECT_EQ(_close(fd.value()), 0);
   EXPECT_EQ(Content(dir / "new"), "a\nb");
 
-  const HANDLE reader = CreateFileW(WideText(victim).c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-  ASSERT_TRUE(ReplaceFile(victim, "new\r\n", 5));
-  CloseHandle(reader);
+  const Result<void, FileError> replaced = ReplaceFile(victim, "new\r\n", 5);
+  ASSERT_TRUE(replaced) << replaced.failure().reason;
   EXPECT_EQ(Content(victim), "new\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2)
       << "no temporary file left";

@@ -102,8 +102,8 @@ Result<void, LockError> MakeStateDirectory(const std::string& dir) {
     return Failure{LockError::kLockFailed, "no state folder (LOCALAPPDATA is not set)"};
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(WideText(dir)), error);
-  // A file in the folder's place is for the check to name.
-  if (error && error != std::errc::file_exists) {
+  // Whatever stands in the folder's place is for the check to name.
+  if (error && GetFileAttributesW(WideText(dir).c_str()) == INVALID_FILE_ATTRIBUTES) {
     return Failure{LockError::kLockFailed,
                    "cannot make the folder " + dir + ": " + error.message()};
   }

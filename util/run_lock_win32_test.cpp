@@ -57,12 +57,14 @@ TEST(StateDirectoryWin32, IsTakenOnlyWhenItIsAFolder) {
 TEST(PortLockWin32, IsTheHoldersUntilItEnds) {
   testing_support::TempDir dir;
   ScopedEnv state("VANTORN_STATE_DIR", (dir / "state").c_str());
-  ASSERT_TRUE(HoldPortLock("COM8"));
-  EXPECT_TRUE(HoldPortLock("COM8"));
-  const std::string path = dir / "state/port-COM8.lock";
-  const Result<LockedFile, LockError> again = LockedFile::Take(path, false);
-  ASSERT_FALSE(again);
-  EXPECT_EQ(again.failure().code, LockError::kLockHeld);
+  {
+    const Result<std::optional<LockedFile>, LockError> borrowed = BorrowPortLock("COM8");
+    ASSERT_TRUE(borrowed && borrowed.value()) << borrowed.failure().reason;
+    const Result<LockedFile, LockError> again =
+        LockedFile::Take(dir / "state/port-COM8.lock", false);
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.failure().code, LockError::kLockHeld);
+  }
   EXPECT_EQ(LockedFile::Take(dir / "state/none", false).failure().code, LockError::kLockGone);
 
   wchar_t self[MAX_PATH];
@@ -89,7 +91,8 @@ TEST(PortLockWin32, IsTheHoldersUntilItEnds) {
 
   holder.value().Signal(SIGTERM);
   ASSERT_TRUE(holder.value().Wait(deadline));
-  EXPECT_TRUE(HoldPortLock("COM3"));
+  const Result<std::optional<LockedFile>, LockError> freed = BorrowPortLock("COM3");
+  EXPECT_TRUE(freed && freed.value());
 }
 
 // A held file may be read, renamed and removed by others, as the print queue journal does, and
@@ -102,7 +105,8 @@ TEST(LockedFileWin32, StaysOpenToRenamingAndRefusesAFolder) {
   ASSERT_TRUE(file) << file.failure().reason;
   ASSERT_TRUE(file.value().Write("first\nsecond\n", true));
   ASSERT_TRUE(MoveFileExW(WideText(temp).c_str(), WideText(path).c_str(),
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      << WindowsErrorText(GetLastError());
   EXPECT_EQ(LockedFile::Take(path, false).failure().code, LockError::kLockHeld);
   ASSERT_TRUE(file.value().Write("short\n", false));
   EXPECT_EQ(file.value().Read().value(), "short\n");
