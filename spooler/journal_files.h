@@ -3,6 +3,7 @@
 // queue_journal.cpp's.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,10 @@
 
 // Renames temp, in folder dir, to path, replacing the file that has the name: the name holds the
 // old journal or the new one, never neither, and the rename survives a power cut once this
-// returns. On a failure temp is removed.
+// returns. On a failure temp is removed. replaced is this run's lock on the file path names now,
+// if it holds one; Windows cannot rename over an open file, so there it is released first.
 Result<void, LockError> RenameJournal(const std::string& temp, const std::string& path,
-                                      const std::string& dir);
+                                      const std::string& dir, std::optional<LockedFile>& replaced);
 
 // Removes path, in folder dir, for good: a name that is gone already is no failure.
 Result<void, LockError> RemoveJournal(const std::string& path, const std::string& dir);

@@ -64,8 +64,10 @@ std::string Folder(const std::string& path) {
 }
 
 // Puts record at path whole or not at all: a locked file beside it, written and synced, renamed
-// into place, the folder synced. The lock goes on with the file under its new name.
-Result<LockedFile, LockError> WriteJournal(const std::string& path, const JournalRecord& record) {
+// into place, the folder synced. The lock goes on with the file under its new name. replaced holds
+// the lock on the journal path names now, when this run holds one.
+Result<LockedFile, LockError> WriteJournal(const std::string& path, const JournalRecord& record,
+                                           std::optional<LockedFile>& replaced) {
   const std::string temp = path + ".tmp";
   Result<LockedFile, LockError> file = LockedFile::Take(temp, true);
   if (!file) return file.failure();
@@ -74,7 +76,7 @@ Result<LockedFile, LockError> WriteJournal(const std::string& path, const Journa
     return Failure{LockError::kLockFailed,
                    "cannot write " + temp + ": " + written.failure().reason};
   }
-  if (const auto renamed = RenameJournal(temp, path, Folder(path)); !renamed) {
+  if (const auto renamed = RenameJournal(temp, path, Folder(path), replaced); !renamed) {
     return renamed.failure();
   }
   return file;
@@ -174,7 +176,8 @@ Result<QueueJournal, LockError> QueueJournal::Begin(const std::string& dir,
            std::to_string(++counter) + ".journal";
   } while (NameTaken(path));
   JournalRecord record{ThisRun(), winPort, {queues.begin(), queues.end()}};
-  Result<LockedFile, LockError> lock = WriteJournal(path, record);
+  std::optional<LockedFile> none;
+  Result<LockedFile, LockError> lock = WriteJournal(path, record, none);
   if (!lock) return lock.failure();
   return QueueJournal(dir, path, std::move(record), std::move(lock.value()));
 }
@@ -203,7 +206,7 @@ Result<void, LockError> QueueJournal::Settle(std::span<const MovedQueue> stillAw
     settled = RemoveJournal(path_, dir_);
   } else {
     record_.queues.assign(stillAway.begin(), stillAway.end());
-    Result<LockedFile, LockError> rewritten = WriteJournal(path_, record_);
+    Result<LockedFile, LockError> rewritten = WriteJournal(path_, record_, lock_);
     if (!rewritten) settled = rewritten.failure();
   }
   lock_.reset();

@@ -26,7 +26,7 @@ Result<void, LockError> SyncFolder(const std::string& dir) {
 }  // namespace
 
 Result<void, LockError> RenameJournal(const std::string& temp, const std::string& path,
-                                      const std::string& dir) {
+                                      const std::string& dir, std::optional<LockedFile>&) {
   if (rename(temp.c_str(), path.c_str()) != 0) {
     const int error = errno;
     unlink(temp.c_str());
@@ -42,9 +42,13 @@ Result<void, LockError> RemoveJournal(const std::string& path, const std::string
   return SyncFolder(dir);
 }
 
-void DiscardFile(const std::string& path) { unlink(path.c_str()); }
+void DiscardFile(const std::string& path) {
+  unlink(path.c_str());
+}
 
-bool NameTaken(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool NameTaken(const std::string& path) {
+  return access(path.c_str(), F_OK) == 0;
+}
 
 std::vector<std::string> FolderEntries(const std::string& dir) {
   std::vector<std::string> names;

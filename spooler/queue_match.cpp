@@ -63,7 +63,9 @@ bool QueuePrintsToPort(std::string_view deviceUri, std::string_view winPort) {
   return deviceUri.size() == device.size() || deviceUri[device.size()] == '?';
 }
 
-bool IsUsbPrinterDevice(std::string_view deviceUri) { return deviceUri.starts_with("usb://"); }
+bool IsUsbPrinterDevice(std::string_view deviceUri) {
+  return deviceUri.starts_with("usb://");
+}
 
 bool QueuePrintsToUsbPrinter(std::string_view deviceUri, const UsbPrinter& printer) {
   const std::string_view make = IdValue(printer.ieee1284Id, {"MANUFACTURER", "MFG"});

@@ -96,4 +96,6 @@ std::string SpoolerSession::NoAnswer() const {
          library_.cupsLastErrorString() + ")";
 }
 
-std::string SpoolerSession::Refusal() const { return library_.cupsLastErrorString(); }
+std::string SpoolerSession::Refusal() const {
+  return library_.cupsLastErrorString();
+}

@@ -6,7 +6,7 @@
 
 #include "spooler/queue_match.h"
 #include "spooler/spooler_session.h"
-#include "spooler/windows_error.h"
+#include "util/wide_text_win32.h"
 
 struct SpoolerSession::State {
   DWORD error = ERROR_SUCCESS;  // of the call that failed last
@@ -79,7 +79,9 @@ SpoolerSession::~SpoolerSession() = default;
 
 // The spooler is asked call by call: there is no connection to make, and a spooler that does not
 // run fails the first call.
-bool SpoolerSession::Connect() { return true; }
+bool SpoolerSession::Connect() {
+  return true;
+}
 
 std::optional<std::vector<LocalQueue>> SpoolerSession::ListLocalQueues() {
   std::vector<std::byte> buffer;
@@ -127,4 +129,6 @@ std::string SpoolerSession::NoAnswer() const {
   return "no print spooler answers (" + WindowsErrorText(state_->error) + ")";
 }
 
-std::string SpoolerSession::Refusal() const { return WindowsErrorText(state_->error); }
+std::string SpoolerSession::Refusal() const {
+  return WindowsErrorText(state_->error);
+}

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "spooler/print_queues.h"
+#include "util/wide_text_win32.h"
 
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 using std::chrono::milliseconds;
+using ::testing::ElementsAre;
 
 struct FakeQueue {
   std::string name;
@@ -33,9 +33,7 @@ class RecordingSpooler {
   RecordingSpooler(const RecordingSpooler&) = delete;
   RecordingSpooler& operator=(const RecordingSpooler&) = delete;
 
-  SpoolerLibraryResult Library() const {
-    return WinspoolLibrary{&Close, &Enum, &Get, &Open, &Set};
-  }
+  SpoolerLibraryResult Library() const { return WinspoolLibrary{&Close, &Enum, &Get, &Open, &Set}; }
 
   FakeQueue& Queue(const std::string& name) {
     for (FakeQueue& queue : queues) {
@@ -49,8 +47,8 @@ class RecordingSpooler {
   std::vector<FakeQueue> queues;
   std::vector<std::string> calls;  // the changes asked, in order
   std::map<std::string, int> refuse;
-  DWORD enumError = ERROR_SUCCESS;     // EnumPrintersA fails with it
-  std::function<void()> afterSizing;   // runs when EnumPrintersA has named its size
+  DWORD enumError = ERROR_SUCCESS;    // EnumPrintersA fails with it
+  std::function<void()> afterSizing;  // runs when EnumPrintersA has named its size
   int enumCalls = 0;
   int openHandles = 0;
 
@@ -103,7 +101,7 @@ class RecordingSpooler {
   }
 
   static BOOL WINAPI Enum(DWORD flags, LPSTR name, DWORD level, LPBYTE buffer, DWORD size,
-                         LPDWORD needed, LPDWORD returned) {
+                          LPDWORD needed, LPDWORD returned) {
     ++current->enumCalls;
     EXPECT_EQ(flags, static_cast<DWORD>(PRINTER_ENUM_LOCAL));
     EXPECT_EQ(name, nullptr);
@@ -183,7 +181,7 @@ class WindowsQueueMoves : public ::testing::Test {
 // Only a port named byte for byte as the job names it is the port's: not in small letters, nor in
 // a list of ports. The queue paused before stays paused when given back.
 TEST_F(WindowsQueueMoves, MovesThePortsQueuesToFileAndGivesEachItsPortBack) {
-  spooler.queues = {{"receipts", "COM3:"},    {"kitchen", "COM3:", true}, {"lower", "com3:"},
+  spooler.queues = {{"receipts", "COM3:"},  {"kitchen", "COM3:", true}, {"lower", "com3:"},
                     {"two", "COM3:,COM4:"}, {"com4", "COM4:"},          {"usb", "USB001"}};
   const SpoolerLibraryResult library = spooler.Library();
   const auto found = FindQueuesOnPort("COM3:", 256, Noter(), library);
@@ -222,8 +220,8 @@ TEST_F(WindowsQueueMoves, AQueueChangedOrRemovedMeanwhileIsLeftAsItIs) {
   const QueuesGivenBack back = GiveQueuesBack(away, Noter(), {}, spooler.Library());
   EXPECT_TRUE(back.complete());
   EXPECT_THAT(back.back, ElementsAre("kept"));
-  EXPECT_THAT(back.leftAlone, ElementsAre("moved (it prints to LPT1: now)",
-                                          "gone (it no longer exists)"));
+  EXPECT_THAT(back.leftAlone,
+              ElementsAre("moved (it prints to LPT1: now)", "gone (it no longer exists)"));
   EXPECT_THAT(spooler.calls, ElementsAre("port kept COM3:", "resume kept"));
   EXPECT_THAT(notes, ElementsAre("print queues: moved was changed meanwhile and prints to LPT1:, "
                                  "so it was left as it is",
@@ -243,9 +241,9 @@ TEST_F(WindowsQueueMoves, RefusalsAreNotedAndAGiveBackAsksAgain) {
   ASSERT_FALSE(moved);
   EXPECT_EQ(moved.failure().code, SpoolerError::kQueuesRefused);
   EXPECT_EQ(moved.failure().reason, "print queues: the spooler refused 1 of 2 queues");
+  const std::string denied = WindowsErrorText(ERROR_ACCESS_DENIED);
   ASSERT_EQ(notes.size(), 2u);
-  EXPECT_THAT(notes[0], HasSubstr("print queues: the spooler did not move a to FILE: ("));
-  EXPECT_THAT(notes[0], HasSubstr("(error 5))"));
+  EXPECT_EQ(notes[0], "print queues: the spooler did not move a to FILE: (" + denied + ")");
   EXPECT_EQ(spooler.Queue("b").port, "FILE:");
 
   struct Case {
@@ -263,14 +261,14 @@ TEST_F(WindowsQueueMoves, RefusalsAreNotedAndAGiveBackAsksAgain) {
     // The port came back the first time; only the resume was asked again.
     EXPECT_EQ(spooler.Queue("b").port, "COM3:");
     EXPECT_EQ(spooler.Queue("b").paused, !c.complete);
-    EXPECT_THAT(notes[1], HasSubstr("print queues: the spooler did not give back b ("));
+    EXPECT_EQ(notes[1], "print queues: the spooler did not give back b (" + denied + ")");
     if (!c.complete) {
       EXPECT_THAT(back.back, ElementsAre("a"));
       ASSERT_EQ(back.stillAway.size(), 1u);
       EXPECT_EQ(back.stillAway[0].name, "b");
       ASSERT_FALSE(back.lastTry);
       EXPECT_EQ(back.lastTry.failure().code, SpoolerError::kQueuesRefused);
-      EXPECT_THAT(back.lastTry.failure().reason, HasSubstr("the spooler refused ("));
+      EXPECT_EQ(back.lastTry.failure().reason, "the spooler refused (" + denied + ")");
     } else {
       EXPECT_THAT(back.back, ElementsAre("a", "b"));
     }
@@ -288,8 +286,8 @@ TEST_F(WindowsQueueMoves, AUsbQueueIsHeldNotMoved) {
   const QueuesGivenBack back = GiveQueuesBack(held, Noter(), {}, spooler.Library());
   EXPECT_TRUE(back.complete());
   EXPECT_THAT(spooler.calls, ElementsAre("pause usb", "resume usb"));
-  EXPECT_THAT(notes,
-              ElementsAre("print queues: usb holds its jobs", "print queues: usb takes jobs again"));
+  EXPECT_THAT(
+      notes, ElementsAre("print queues: usb holds its jobs", "print queues: usb takes jobs again"));
 }
 
 // A spooler that gains a queue between the call that sizes the list and the one that fetches it
@@ -307,9 +305,9 @@ TEST_F(WindowsQueueMoves, TheListIsSizedThenFetchedAndAnUnansweredOneMovesNothin
   const auto unanswered = FindQueuesOnPort("COM3:", 256, Noter(), spooler.Library());
   ASSERT_FALSE(unanswered);
   EXPECT_EQ(unanswered.failure().code, SpoolerError::kNoSpoolerAnswers);
-  EXPECT_THAT(unanswered.failure().reason, HasSubstr("print queues: no print spooler answers ("));
-  EXPECT_THAT(unanswered.failure().reason,
-              HasSubstr("(error 1722)), so no queue printing to COM3 was moved"));
+  EXPECT_EQ(unanswered.failure().reason, "print queues: no print spooler answers (" +
+                                             WindowsErrorText(RPC_S_SERVER_UNAVAILABLE) +
+                                             "), so no queue printing to COM3 was moved");
   const QueuesGivenBack back = GiveQueuesBack(found.value(), Noter(), {1}, spooler.Library());
   ASSERT_EQ(back.stillAway.size(), 2u);
   EXPECT_EQ(back.lastTry.failure().code, SpoolerError::kNoSpoolerAnswers);
@@ -330,8 +328,7 @@ class WineSpooler : public ::testing::Test {
     driver.pDriverPath = const_cast<char*>("wineps.drv");
     driver.pConfigFile = const_cast<char*>("wineps.drv");
     driver.pDataFile = const_cast<char*>("generic.ppd");
-    ASSERT_TRUE(AddPrinterDriverA(nullptr, 3, reinterpret_cast<BYTE*>(&driver)))
-        << GetLastError();
+    ASSERT_TRUE(AddPrinterDriverA(nullptr, 3, reinterpret_cast<BYTE*>(&driver))) << GetLastError();
     PRINTER_INFO_2A printer{};
     printer.pPrinterName = name_.data();
     printer.pPortName = const_cast<char*>("COM5:");
@@ -375,9 +372,8 @@ class WineSpooler : public ::testing::Test {
 
   static inline std::vector<std::string> controls;
   std::string name_ = "vantorn test " + std::to_string(GetCurrentProcessId());
-  const SpoolerLibraryResult library_ =
-      WinspoolLibrary{&ClosePrinter, &EnumPrintersA, &GetPrinterA, &OpenPrinterA,
-                      &SetPrinterOrRecord};
+  const SpoolerLibraryResult library_ = WinspoolLibrary{&ClosePrinter, &EnumPrintersA, &GetPrinterA,
+                                                        &OpenPrinterA, &SetPrinterOrRecord};
 };
 
 TEST_F(WineSpooler, MovesAQueueToFileAndGivesItsPortBack) {

@@ -9,12 +9,16 @@
 using SpoolerLibrary = WinspoolLibrary;
 using SpoolerLibraryError = WinspoolLibraryError;
 using SpoolerLibraryResult = WinspoolLibraryResult;
-inline const SpoolerLibraryResult& SystemSpoolerLibrary() { return SystemWinspoolLibrary(); }
+inline const SpoolerLibraryResult& SystemSpoolerLibrary() {
+  return SystemWinspoolLibrary();
+}
 #else
 #include "spooler/cups_library.h"
 
 using SpoolerLibrary = CupsLibrary;
 using SpoolerLibraryError = CupsLibraryError;
 using SpoolerLibraryResult = CupsLibraryResult;
-inline const SpoolerLibraryResult& SystemSpoolerLibrary() { return SystemCupsLibrary(); }
+inline const SpoolerLibraryResult& SystemSpoolerLibrary() {
+  return SystemCupsLibrary();
+}
 #endif
