@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "spooler/cups_library.h"
+#include "spooler/spooler_library.h"
 #include "util/result.h"
 
 // A local queue moved off its port, with what it takes to give it back as it was.
 struct MovedQueue {
   std::string name;
-  std::string deviceUri;    // its own device URI, options included
+  std::string deviceUri;    // its own device: under CUPS its URI, options included; under Windows
+                            // its port name ("COM3:", "USB001")
   bool wasStopped = false;  // it was stopped before it was moved, and stays so when given back
   bool held = false;        // only stopped, its device kept: a queue of the USB printer
 
@@ -36,18 +37,18 @@ enum class SpoolerError {
 // The local queues whose device is winPort's ("COM3:"), in the spooler's order: at most capacity
 // of them, and each one past that stays on its port with a note. For "USB:" they are the queues of
 // the printer a USB link opens (FindUsbPrinter), to be held. Nothing is changed. Fails with
-// kNoSpoolerAnswers when no spooler answers, or when the client library cannot be used (cups is
-// the library to use; tests pass one that failed to load).
+// kNoSpoolerAnswers when no spooler answers, or when the client library cannot be used (spooler
+// is the library to use; tests pass one of their own, or one that failed to load).
 Result<std::vector<MovedQueue>, SpoolerError> FindQueuesOnPort(
     const std::string& winPort, size_t capacity, const SpoolerNote& note,
-    const CupsLibraryResult& cups = SystemCupsLibrary());
+    const SpoolerLibraryResult& spooler = SystemSpoolerLibrary());
 
-// Stops each queue, so that its jobs wait, and moves it to file:/dev/null unless it is held, with
-// a note for each. Every queue is tried; kQueuesRefused when any was refused, kNoSpoolerAnswers
-// when none could be.
-Result<void, SpoolerError> MoveQueuesAway(std::span<const MovedQueue> queues,
-                                          const SpoolerNote& note,
-                                          const CupsLibraryResult& cups = SystemCupsLibrary());
+// Stops each queue, so that its jobs wait, and moves it to "FILE:" (file:/dev/null under CUPS)
+// unless it is held, with a note for each. Every queue is tried; kQueuesRefused when any was
+// refused, kNoSpoolerAnswers when none could be.
+Result<void, SpoolerError> MoveQueuesAway(
+    std::span<const MovedQueue> queues, const SpoolerNote& note,
+    const SpoolerLibraryResult& spooler = SystemSpoolerLibrary());
 
 // How often a give-back asks a spooler that fails it, and how long it waits in between.
 struct GiveBackTries {
@@ -79,5 +80,5 @@ struct QueuesGivenBack {
 // spooler refuses, or all when it does not answer, is asked again as tries says.
 QueuesGivenBack GiveQueuesBack(std::span<const MovedQueue> queues, const SpoolerNote& note,
                                const GiveBackTries& tries = {},
-                               const CupsLibraryResult& cups = SystemCupsLibrary(),
+                               const SpoolerLibraryResult& spooler = SystemSpoolerLibrary(),
                                const GiveBackRule& rule = {});

@@ -1,15 +1,10 @@
 #include "spooler/queue_journal.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "link/port_link.h"
 #include "link/port_names.h"
+#include "spooler/journal_files.h"
 #include "spooler/queue_match.h"
 #include "util/printable_text.h"
 #include "util/text.h"
@@ -68,37 +63,22 @@ std::string Folder(const std::string& path) {
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The folder's entries are on the disk once this returns: a rename or an unlink survives a
-// power cut.
-Result<void, LockError> SyncFolder(const std::string& dir) {
-  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    return Failure{LockError::kLockFailed, "cannot open " + dir + ": " + std::strerror(errno)};
-  const int synced = fsync(fd);
-  const int error = errno;
-  close(fd);
-  if (synced != 0)
-    return Failure{LockError::kLockFailed, "cannot sync " + dir + ": " + std::strerror(error)};
-  return {};
-}
-
 // Puts record at path whole or not at all: a locked file beside it, written and synced, renamed
-// into place, the folder synced. The lock goes on with the file under its new name.
-Result<LockedFile, LockError> WriteJournal(const std::string& path, const JournalRecord& record) {
+// into place, the folder synced. The lock goes on with the file under its new name. replaced holds
+// the lock on the journal path names now, when this run holds one.
+Result<LockedFile, LockError> WriteJournal(const std::string& path, const JournalRecord& record,
+                                           std::optional<LockedFile>& replaced) {
   const std::string temp = path + ".tmp";
   Result<LockedFile, LockError> file = LockedFile::Take(temp, true);
   if (!file) return file.failure();
   if (const auto written = file.value().Write(EncodeJournal(record), true); !written) {
-    unlink(temp.c_str());
+    DiscardFile(temp);
     return Failure{LockError::kLockFailed,
                    "cannot write " + temp + ": " + written.failure().reason};
   }
-  if (rename(temp.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    unlink(temp.c_str());
-    return Failure{LockError::kLockFailed, "cannot rename " + temp + ": " + std::strerror(error)};
+  if (const auto renamed = RenameJournal(temp, path, Folder(path), replaced); !renamed) {
+    return renamed.failure();
   }
-  if (const auto synced = SyncFolder(Folder(path)); !synced) return synced.failure();
   return file;
 }
 
@@ -117,16 +97,10 @@ std::vector<std::string> QueueNames(std::span<const MovedQueue> queues) {
 // The journals in dir, by name, only those of winPort when it is not empty.
 std::vector<std::string> JournalPaths(const std::string& dir, std::string_view winPort) {
   std::vector<std::string> paths;
-  DIR* folder = opendir(dir.c_str());
-  if (folder == nullptr) return paths;
   const std::string prefix = "queues-" + (winPort.empty() ? "" : PortNameOf(winPort) + "-");
-  while (const dirent* entry = readdir(folder)) {
-    const std::string_view name = entry->d_name;
-    if (name.starts_with(prefix) && name.ends_with(".journal")) {
-      paths.push_back(dir + "/" + std::string(name));
-    }
+  for (const std::string& name : FolderEntries(dir)) {
+    if (name.starts_with(prefix) && name.ends_with(".journal")) paths.push_back(dir + "/" + name);
   }
-  closedir(folder);
   std::sort(paths.begin(), paths.end());
   return paths;
 }
@@ -200,9 +174,10 @@ Result<QueueJournal, LockError> QueueJournal::Begin(const std::string& dir,
   do {
     path = dir + "/queues-" + PortNameOf(winPort) + "-" + std::to_string(ThisRun().pid) + "-" +
            std::to_string(++counter) + ".journal";
-  } while (access(path.c_str(), F_OK) == 0);
+  } while (NameTaken(path));
   JournalRecord record{ThisRun(), winPort, {queues.begin(), queues.end()}};
-  Result<LockedFile, LockError> lock = WriteJournal(path, record);
+  std::optional<LockedFile> none;
+  Result<LockedFile, LockError> lock = WriteJournal(path, record, none);
   if (!lock) return lock.failure();
   return QueueJournal(dir, path, std::move(record), std::move(lock.value()));
 }
@@ -228,15 +203,10 @@ Result<void, LockError> QueueJournal::Settle(std::span<const MovedQueue> stillAw
   Result<void, LockError> settled;
   if (stillAway.empty()) {
     // Removed while still locked, so a start that takes the lock after this finds it gone.
-    if (unlink(path_.c_str()) != 0 && errno != ENOENT) {
-      settled =
-          Failure{LockError::kLockFailed, "cannot remove " + path_ + ": " + std::strerror(errno)};
-    } else {
-      settled = SyncFolder(dir_);
-    }
+    settled = RemoveJournal(path_, dir_);
   } else {
     record_.queues.assign(stillAway.begin(), stillAway.end());
-    Result<LockedFile, LockError> rewritten = WriteJournal(path_, record_);
+    Result<LockedFile, LockError> rewritten = WriteJournal(path_, record_, lock_);
     if (!rewritten) settled = rewritten.failure();
   }
   lock_.reset();
@@ -250,7 +220,7 @@ std::string WhyNotGivenBack(std::string_view winPort, const MovedQueue& queue,
   const std::string journalDevice = PrintableText(queue.deviceUri);
   if (kind == PortKind::Usb) {
     if (!queue.held) return "a queue of the USB printer is held, never moved";
-    if (!queue.deviceUri.starts_with("usb://")) {
+    if (!IsUsbPrinterDevice(queue.deviceUri)) {
       return "the journal gives it " + journalDevice + ", which is no USB printer";
     }
     if (device != queue.deviceUri) return "it prints to " + PrintableText(device) + " now";
@@ -317,7 +287,7 @@ std::vector<std::string> GiveBackStrandedQueues(const std::string& dir, std::str
       return WhyNotGivenBack(record.winPort, queue, device);
     };
     const QueuesGivenBack result = GiveQueuesBack(
-        record.queues, [](const std::string&) {}, tries, SystemCupsLibrary(), fits);
+        record.queues, [](const std::string&) {}, tries, SystemSpoolerLibrary(), fits);
     if (!result.back.empty()) lines.push_back(whose + "given back: " + Names(result.back));
     if (!result.leftAlone.empty()) {
       lines.push_back(whose + "left as someone changed them meanwhile: " + Names(result.leftAlone));

@@ -84,10 +84,11 @@ class QueueJournal {
 // Whether a start gives queue back as a journal of winPort names it, the spooler listing it on
 // device now: only a queue a move off winPort leaves, where that move parks it. A serial or
 // parallel port's queues are parked on file:/dev/null and go back to that port's device (options
-// kept); the USB printer's are held, parked on their own usb:// device. A journal of any other
-// port names no queue to give back. "" when it gives it back; else why not, for the technician,
-// journal text shown as PrintableText. Depends on nothing but its arguments and the port mapping
-// (PortDevicePath).
+// kept); the USB printer's are held, parked on their own usb:// device. Under Windows they are
+// parked on "FILE:" and go back to the port, the USB printer's held on their USB port
+// (queue_match). A journal of any other port names no queue to give back. "" when it gives it back;
+// else why not, for the technician, journal text shown as PrintableText. Depends on nothing but its
+// arguments and the port mapping (PortDevicePath).
 std::string WhyNotGivenBack(std::string_view winPort, const MovedQueue& queue,
                             std::string_view device);
 

@@ -63,10 +63,14 @@ bool QueuePrintsToPort(std::string_view deviceUri, std::string_view winPort) {
   return deviceUri.size() == device.size() || deviceUri[device.size()] == '?';
 }
 
+bool IsUsbPrinterDevice(std::string_view deviceUri) {
+  return deviceUri.starts_with("usb://");
+}
+
 bool QueuePrintsToUsbPrinter(std::string_view deviceUri, const UsbPrinter& printer) {
   const std::string_view make = IdValue(printer.ieee1284Id, {"MANUFACTURER", "MFG"});
   const std::string_view model = IdValue(printer.ieee1284Id, {"MODEL", "MDL"});
-  if (make.empty() || model.empty() || !deviceUri.starts_with("usb://")) return false;
+  if (make.empty() || model.empty() || !IsUsbPrinterDevice(deviceUri)) return false;
   std::string_view rest = deviceUri.substr(6);
   const size_t slash = rest.find('/');
   if (slash == std::string_view::npos) return false;
