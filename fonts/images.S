@@ -2,7 +2,22 @@
    constant data, found by fonts/catalogue.cpp between each image's start and end symbols. The
    assembler finds the files in the build's font folder (-I). */
 
+#ifdef _WIN32
+/* A Windows program's read-only data section; its symbols have no ELF visibility, type or size,
+   and a section's alignment there stops at 8 KiB. */
+        .section .rdata,"dr"
+#define PAGE_ALIGN .balign 8192
+
+        .macro image name
+        .global vantorn_font_\name, vantorn_font_\name\()_end
+        .balign 16
+vantorn_font_\name:
+        .incbin "\name\().bin"
+vantorn_font_\name\()_end:
+        .endm
+#else
         .section .rodata
+#define PAGE_ALIGN .balign 65536
 
         .macro image name
         .global vantorn_font_\name, vantorn_font_\name\()_end
@@ -14,10 +29,11 @@ vantorn_font_\name:
 vantorn_font_\name\()_end:
         .size vantorn_font_\name, vantorn_font_\name\()_end - vantorn_font_\name
         .endm
+#endif
 
 /* The images sit on 64 KiB pages of their own: the kernel maps a file's cached pages around a
    fault in windows of that size, so a run that reads the constants beside them maps none of them. */
-        .balign 65536
+        PAGE_ALIGN
         image big5
         image gb2312
         image korean
@@ -26,7 +42,9 @@ vantorn_font_\name\()_end:
         image korean2
         image korean_24col
         image korean3
-        .balign 65536
+        PAGE_ALIGN
 
+#ifndef _WIN32
 /* Constant data only: the stack stays not executable. */
         .section .note.GNU-stack, "", @progbits
+#endif

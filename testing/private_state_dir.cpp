@@ -8,16 +8,18 @@
 #include <filesystem>
 #include <string>
 
+#include "testing/temp_dir.h"
+
 namespace {
 
 class PrivateStateDir {
  public:
-  PrivateStateDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vantorn-state-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) abort();
-    path_ = pattern;
+  PrivateStateDir() : path_(testing_support::MakeUniqueFolder("vantorn-state-")) {
+#ifdef _WIN32
+    _putenv_s("VANTORN_STATE_DIR", path_.c_str());
+#else
     setenv("VANTORN_STATE_DIR", path_.c_str(), 1);
+#endif
   }
   ~PrivateStateDir() {
     std::error_code ignored;

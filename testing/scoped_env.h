@@ -24,11 +24,16 @@ class ScopedEnv {
 
  private:
   void Set(const char* value) {
+#ifdef _WIN32
+    // An empty value removes the variable on Windows; no test sets one to "".
+    _putenv_s(name_.c_str(), value != nullptr ? value : "");
+#else
     if (value != nullptr) {
       setenv(name_.c_str(), value, 1);
     } else {
       unsetenv(name_.c_str());
     }
+#endif
     SetPortDevices(DeviceVariablesFromEnvironment());
   }
 

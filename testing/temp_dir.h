@@ -5,6 +5,10 @@
 
 namespace testing_support {
 
+// A new folder under the system's temporary folder, its name prefix and a unique ending; throws
+// when none can be made.
+std::string MakeUniqueFolder(const std::string& prefix);
+
 class TempDir {
  public:
   TempDir();

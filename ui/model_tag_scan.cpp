@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -33,9 +34,22 @@ std::optional<size_t> NextMatch(std::span<const uint8_t> data, std::string_view 
   if (needle.empty() || limit == 0 || from >= limit) return std::nullopt;
   const size_t end = std::min(data.size(), limit - 1 + needle.size());
   if (from >= end || end - from < needle.size()) return std::nullopt;
+#ifdef _WIN32
+  // Windows' C library has no memmem.
+  const auto first = data.begin() + static_cast<ptrdiff_t>(from);
+  const auto last = data.begin() + static_cast<ptrdiff_t>(end);
+  const auto hit =
+      std::search(first, last,
+                  std::boyer_moore_horspool_searcher(
+                      reinterpret_cast<const uint8_t*>(needle.data()),
+                      reinterpret_cast<const uint8_t*>(needle.data()) + needle.size()));
+  if (hit == last) return std::nullopt;
+  return static_cast<size_t>(hit - data.begin());
+#else
   const void* hit = memmem(data.data() + from, end - from, needle.data(), needle.size());
   if (hit == nullptr) return std::nullopt;
   return static_cast<size_t>(static_cast<const uint8_t*>(hit) - data.data());
+#endif
 }
 
 int FindFollowUp(std::span<const uint8_t> data, std::string_view tag, size_t limit,

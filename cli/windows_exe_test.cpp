@@ -1,0 +1,158 @@
+// vantorn.exe, the cross-built Windows command, run under Wine against the simulated printer, as a
+// technician's laptop would run it: serial through a COM port that Wine maps to a pseudo-terminal,
+// TCP over loopback. scripts/test.sh names the program and a Wine prefix of its own
+// (VANTORN_WINDOWS_EXE, WINEPREFIX); without them the tests say so and are skipped.
+// Addresses: 127.0.0.25 and 127.0.0.26 (testing/loopback.h), in the test run's own network.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "sim/firmware_image.h"
+#include "sim/printer_sim.h"
+#include "testing/child_process.h"
+#include "testing/made_image.h"
+#include "testing/started_printer.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+using testing_support::ChildProcess;
+
+class WindowsCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* exe = std::getenv("VANTORN_WINDOWS_EXE");
+    const char* prefix = std::getenv("WINEPREFIX");
+    if (exe == nullptr || prefix == nullptr) {
+      GTEST_SKIP() << "VANTORN_WINDOWS_EXE and WINEPREFIX name no Windows build to run";
+    }
+    exe_ = exe;
+    prefix_ = prefix;
+    ASSERT_TRUE(std::filesystem::exists(exe_)) << exe_;
+  }
+
+  void TearDown() override {
+    std::error_code ignored;
+    for (const std::string& link : links_) std::filesystem::remove(link, ignored);
+  }
+
+  // Maps COMn of the prefix to printer's pseudo-terminal. Each test takes a number of its own:
+  // the prefix is shared by the tests running side by side.
+  std::string MapCom(int n, sim::PrinterSim& printer) {
+    const std::string link = prefix_ + "/dosdevices/com" + std::to_string(n);
+    std::error_code ignored;
+    std::filesystem::remove(link, ignored);
+    std::filesystem::create_symlink(printer.PtyPath(), link);
+    links_.push_back(link);
+    return "COM" + std::to_string(n);
+  }
+
+  std::vector<std::string> Command(std::vector<std::string> args) const {
+    args.insert(args.begin(), {"/usr/bin/wine", exe_});
+    return args;
+  }
+
+  static std::vector<std::string> Environment() { return {"WINEDEBUG=-all"}; }
+
+  std::string Image(const std::string& tag = "_W66J") {
+    const std::string path = dir_ / "image.bin";
+    EXPECT_TRUE(testing_support::MadeImage(path, tag));
+    return path;
+  }
+
+  static std::vector<uint8_t> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  static std::unique_ptr<sim::PrinterSim> Printer(const std::string& address,
+                                                  const std::string& token = "_W66J") {
+    sim::Options options;
+    options.tcpAddress = address;
+    options.profile = sim::TokenPrinter(token);
+    return testing_support::StartedPrinter(std::move(options));
+  }
+
+  std::string exe_;
+  std::string prefix_;
+  std::vector<std::string> links_;
+  testing_support::TempDir dir_;
+};
+
+TEST_F(WindowsCommand, IdentifiesOverComAndTcp) {
+  const auto serial = Printer("");
+  const std::string com = MapCom(5, *serial);
+  ChildProcess overCom(Command({"--port", com, "identify"}), Environment());
+  EXPECT_EQ(overCom.Finish(60s), 0) << overCom.err();
+  EXPECT_THAT(overCom.out(), HasSubstr("_W66J"));
+
+  const auto tcp = Printer("127.0.0.25");
+  ChildProcess overTcp(Command({"--port", "TCP/IP", "--ip", "127.0.0.25", "--json", "identify"}),
+                       Environment());
+  EXPECT_EQ(overTcp.Finish(60s), 0) << overTcp.err();
+  EXPECT_THAT(overTcp.out(), HasSubstr(R"("token":"_W66J")"));
+}
+
+// The image reaches the printer byte for byte over either link, and the report says so.
+TEST_F(WindowsCommand, LoadsFirmwareOverComAndTcp) {
+  const std::string image = Image();
+  const std::vector<uint8_t> bytes = FileBytes(image);
+  const auto serial = Printer("");
+  const std::string com = MapCom(6, *serial);
+  const auto tcp = Printer("127.0.0.26");
+  const std::vector<std::pair<std::vector<std::string>, sim::PrinterSim*>> runs = {
+      {{"--port", com, "--yes", "--json", "firmware", image}, serial.get()},
+      {{"--port", "TCP/IP", "--ip", "127.0.0.26", "--yes", "--json", "firmware", image}, tcp.get()},
+  };
+  for (const auto& [args, printer] : runs) {
+    SCOPED_TRACE(args[1]);
+    ChildProcess run(Command(args), Environment());
+    EXPECT_EQ(run.Finish(180s), 0) << run.err();
+    EXPECT_THAT(run.out(), HasSubstr(R"("completed":true)"));
+    ASSERT_TRUE(printer->WaitForFrames(1, 10s));
+    EXPECT_EQ(printer->Frames().at(0).mode, 0x64);
+    EXPECT_TRUE(printer->Frames().at(0).checksumOk);
+    EXPECT_EQ(printer->Frames().at(0).payload, bytes);
+  }
+}
+
+TEST_F(WindowsCommand, RefusesAnotherModelsImageWithNothingSent) {
+  const std::string image = Image("_CEW58");
+  const auto printer = Printer("127.0.0.25");
+  ChildProcess run(Command({"--port", "TCP/IP", "--ip", "127.0.0.25", "--yes", "firmware", image}),
+                   Environment());
+  EXPECT_EQ(run.Finish(60s), 1);
+  EXPECT_THAT(run.err(), HasSubstr("Firmware and Model do not match."));
+  EXPECT_TRUE(printer->Frames().empty());
+}
+
+// Ctrl-C reaches a console program under Wine as its control event: the image already going out
+// is finished whole.
+TEST_F(WindowsCommand, InterruptDuringTheTransferFinishesIt) {
+  const std::string image = Image();
+  sim::Options options;
+  options.tcpAddress = "127.0.0.26";
+  options.baud = 1'000'000;
+  options.profile = sim::TokenPrinter("_W66J");
+  const auto printer = testing_support::StartedPrinter(std::move(options));
+  ChildProcess run(Command({"--port", "TCP/IP", "--ip", "127.0.0.26", "--yes", "firmware", image}),
+                   Environment());
+  ASSERT_TRUE(printer->WaitForBytes(50'000, 60s)) << "the image is under way";
+  run.Signal(SIGINT);
+  EXPECT_EQ(run.Finish(60s), 0) << run.err();
+  EXPECT_THAT(run.err(), HasSubstr("vantorn: interrupted: the transfer"));
+  ASSERT_TRUE(printer->WaitForFrames(1, 5s));
+  EXPECT_TRUE(printer->Frames().at(0).checksumOk);
+  EXPECT_EQ(printer->Frames().at(0).payload.size(), 327'680u);
+}
+
+}  // namespace
