@@ -1,6 +1,6 @@
 // `vantorn ports` on Windows: a COM or LPT port is there when the system has a DOS device of its
-// name, which the row names; a test defines one of its own for the run (the prefix's own COM
-// ports are whatever the machine under Wine has).
+// name, which the row names. The test defines COM9 for its run (the prefix's own COM ports are
+// whatever the machine under Wine has; the end-to-end tests map lower numbers to printers).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -44,9 +44,9 @@ class DosDevice {
 
 TEST(PortDeviceWin32, PresentWhenTheSystemNamesTheDevice) {
   {
-    const DosDevice com8("COM8");
-    ASSERT_TRUE(com8.defined());
-    for (const std::string device : {"\\\\.\\COM8", "COM8"}) {
+    const DosDevice com9("COM9");
+    ASSERT_TRUE(com9.defined());
+    for (const std::string device : {"\\\\.\\COM9", "COM9"}) {
       SCOPED_TRACE(device);
       const PortDeviceState state = InspectPortDevice(device);
       EXPECT_TRUE(state.present);
@@ -56,7 +56,7 @@ TEST(PortDeviceWin32, PresentWhenTheSystemNamesTheDevice) {
       EXPECT_EQ(state.hint, "");
     }
   }
-  const PortDeviceState gone = InspectPortDevice("\\\\.\\COM8");
+  const PortDeviceState gone = InspectPortDevice("\\\\.\\COM9");
   EXPECT_FALSE(gone.present);
   EXPECT_FALSE(gone.usable);
   EXPECT_EQ(gone.target, "");
@@ -76,8 +76,8 @@ TEST(PortsCommandWin32, ListsThePortsOfTheWindowWithWhatTheSystemHas) {
     return out.str();
   };
   {
-    const DosDevice com8("COM8");
-    ASSERT_TRUE(com8.defined());
+    const DosDevice com9("COM9");
+    ASSERT_TRUE(com9.defined());
     const std::string json = ports({"ports", "--json"});
     EXPECT_THAT(json, HasSubstr(R"("present":true,"usable":true,"group":null,"hint":null,)"
                                 R"("target":"\\Device\\Null"})"));
