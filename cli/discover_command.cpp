@@ -2,12 +2,6 @@
 // identification exchange and nothing more: network printers on TCP port 9100 in the ranges named
 // (or the networks of this machine's interfaces), the USB printer, and with --serial the serial
 // ports.
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <netinet/in.h>
-#include <sys/stat.h>
-
-#include <bit>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -16,6 +10,8 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/network_interfaces.h"
+#include "cli/port_device.h"
 #include "cli/text_table.h"
 #include "link/port_config.h"
 #include "link/port_devices.h"
@@ -37,24 +33,6 @@ struct Found {
   std::chrono::milliseconds answer{0};
   std::string ieee1284;  // USB only
 };
-
-std::vector<InterfaceAddress> InterfaceAddresses() {
-  std::vector<InterfaceAddress> found;
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return found;
-  for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
-    if (entry->ifa_addr == nullptr || entry->ifa_netmask == nullptr ||
-        entry->ifa_addr->sa_family != AF_INET || (entry->ifa_flags & IFF_UP) == 0) {
-      continue;
-    }
-    const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
-    const auto* mask = reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask);
-    found.push_back({entry->ifa_name, ntohl(address->sin_addr.s_addr),
-                     std::popcount(ntohl(mask->sin_addr.s_addr))});
-  }
-  freeifaddrs(list);
-  return found;
-}
 
 std::string NetworkText(const Network& network) {
   return FormatIpAddress(network.base) + "/" + std::to_string(network.prefix);
@@ -147,10 +125,9 @@ void FindUsbPrinterRow(CommandContext& context, std::vector<Found>& found) {
 void FindSerialPrinters(CommandContext& context, std::vector<Found>& found) {
   for (const std::string& port : context.dlg.m_cbPort.items) {
     if (PortKindOf(port) != PortKind::Serial) continue;
-    struct stat info {};
     const Result<std::string> device = MappedPortDevice(port, DefaultPortLink().Devices());
     if (!device) context.dlg.m_host.Diagnostic(port + ": " + device.failure().reason);
-    if (!device || device.value().empty() || stat(device.value().c_str(), &info) != 0) continue;
+    if (!device || !InspectPortDevice(device.value()).present) continue;
     Found row{port, "", std::nullopt, {}, ""};
     row.token = Identify(context, port, row.answer);
     if (row.token) found.push_back(std::move(row));

@@ -1,7 +1,5 @@
 #include "cli/fleet_child_end.h"
 
-#include <sys/wait.h>
-
 #include <chrono>
 #include <string>
 
@@ -35,8 +33,8 @@ void TakeLastMessage(TargetRun& run, std::optional<int> waitStatus) {
     if (const JsonValue* details = StringMember(&last, "details")) {
       run.details = *details->AsString();
     }
-  } else if (waitStatus && WIFSIGNALED(*waitStatus)) {
-    run.message = "ended by signal " + std::to_string(WTERMSIG(*waitStatus));
+  } else if (waitStatus && ChildEndOf(*waitStatus).signal != 0) {
+    run.message = "ended by signal " + std::to_string(ChildEndOf(*waitStatus).signal);
   } else {
     // The child's own line, not the parent's: its "vantorn: " is no part of the message.
     constexpr std::string_view kPrefix = "vantorn: ";
@@ -60,7 +58,7 @@ void TakeLastMessage(TargetRun& run, std::optional<int> waitStatus) {
 
 ReportOutcome TakeChildEnd(TargetRun& run, std::string_view out, std::optional<int> waitStatus,
                            bool interrupted) {
-  run.exitStatus = waitStatus && WIFEXITED(*waitStatus) ? WEXITSTATUS(*waitStatus) : -1;
+  run.exitStatus = waitStatus ? ChildEndOf(*waitStatus).exitStatus : -1;
   const size_t start = out.find('{');
   if (start != std::string_view::npos) run.report = JsonValue::Parse(out.substr(start));
   TakeLastMessage(run, waitStatus);

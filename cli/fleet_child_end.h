@@ -15,3 +15,11 @@
 // stopped when the run was interrupted.
 ReportOutcome TakeChildEnd(TargetRun& run, std::string_view out, std::optional<int> waitStatus,
                            bool interrupted);
+
+// What a child's status, as SpawnedProcess::Wait gives it, says of its end: the status it exited
+// with, or -1 when a signal ended it, and that signal (0 when none did).
+struct ChildEnd {
+  int exitStatus = -1;
+  int signal = 0;
+};
+ChildEnd ChildEndOf(int waitStatus);

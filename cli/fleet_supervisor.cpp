@@ -1,7 +1,5 @@
 #include "cli/fleet_supervisor.h"
 
-#include <signal.h>
-
 #include <chrono>
 #include <optional>
 #include <utility>
@@ -9,6 +7,7 @@
 #include "cli/fleet_child_args.h"
 #include "cli/fleet_child_end.h"
 #include "cli/interrupt_guard.h"
+#include "cli/own_program.h"
 #include "util/spawn.h"
 #include "util/text.h"
 
@@ -30,20 +29,16 @@ class FleetSupervisor {
       : parsed_(parsed), arguments_(arguments), runs_(runs), display_(display) {}
 
   void Run() {
-    sigset_t interrupts;
-    sigemptyset(&interrupts);
-    sigaddset(&interrupts, SIGINT);
-    sigaddset(&interrupts, SIGTERM);
     const auto parallel = static_cast<size_t>(parsed_.options.parallel);
     while (next_ < runs_.size() || !children_.empty()) {
       // An interrupt that comes while a child starts waits until the child is known, so that it
       // is passed on to it: no child started at that moment runs on unstopped.
-      sigset_t previous;
-      sigprocmask(SIG_BLOCK, &interrupts, &previous);
-      while (InterruptGuard::Caught() == 0 && next_ < runs_.size() && children_.size() < parallel) {
-        Start(next_++);
-      }
-      sigprocmask(SIG_SETMASK, &previous, nullptr);
+      InterruptGuard::Held([&] {
+        while (InterruptGuard::Caught() == 0 && next_ < runs_.size() &&
+               children_.size() < parallel) {
+          Start(next_++);
+        }
+      });
       if (InterruptGuard::Caught() != 0) StopStarting();
       if (children_.empty()) continue;
       ReadChildren();
@@ -55,14 +50,15 @@ class FleetSupervisor {
   }
 
  private:
-  // Starts the child with standard input on /dev/null (only the parent asks), its outputs into
-  // pipes, and no signal blocked (the parent blocks the interrupts while it starts children).
+  // Starts the child with standard input on the null device (only the parent asks), its outputs
+  // into pipes, and no signal blocked (the parent holds the interrupts back while it starts
+  // children).
   void Start(size_t index) {
     TargetRun& run = runs_[index];
     // The same program as this one, whatever path it was started by.
     Result<SpawnedProcess> spawned =
-        SpawnedProcess::Start("/proc/self/exe", ChildArguments(parsed_, arguments_, run.target),
-                              CurrentEnvironment(), "/dev/null");
+        SpawnedProcess::Start(OwnProgramPath(), ChildArguments(parsed_, arguments_, run.target),
+                              CurrentEnvironment(), kNullDevice);
     if (!spawned) {
       run.message = "cannot start vantorn: " + spawned.failure().reason;
       Finish(run, ReportOutcome::Failed);

@@ -1,31 +1,25 @@
 #include "cli/interrupt_guard.h"
 
+#include <atomic>
+
 namespace {
 
-volatile std::sig_atomic_t caught = 0;
-volatile std::sig_atomic_t count = 0;
-
-void Note(int signal) {
-  caught = signal;
-  count = count + 1;
-}
+// Lock-free, so that a signal handler may write them; on Windows the console's handler runs on a
+// thread of its own.
+std::atomic<int> caught{0};
+std::atomic<int> count{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 }  // namespace
 
-InterruptGuard::InterruptGuard() {
-  caught = 0;
-  count = 0;
-  struct sigaction action {};
-  action.sa_handler = Note;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a question on the terminal ends at once
-  sigaction(SIGINT, &action, &previousInt_);
-  sigaction(SIGTERM, &action, &previousTerm_);
+void NoteInterrupt(int signal) {
+  caught = signal;
+  count.fetch_add(1);
 }
 
-InterruptGuard::~InterruptGuard() {
-  sigaction(SIGINT, &previousInt_, nullptr);
-  sigaction(SIGTERM, &previousTerm_, nullptr);
+void ForgetInterrupts() {
+  caught = 0;
+  count = 0;
 }
 
 int InterruptGuard::Caught() {

@@ -1,44 +1,16 @@
 // `vantorn ports`: where each port of the window leads on this machine, and whether this user may
 // use it, so that a technician can fix a port before a download fails on it.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/port_device.h"
 #include "cli/text_table.h"
-#include "link/fd_channel_posix.h"
 #include "link/port_config.h"
-#include "link/port_devices.h"
 #include "link/port_link.h"
 #include "link/usb_printers.h"
 
 namespace {
-
-struct DeviceState {
-  bool present = false;
-  bool usable = false;
-  std::string group;  // the device's group when this user cannot use it
-  std::string hint;   // then what an open would advise: a group to join, or a udev rule
-};
-
-DeviceState Inspect(const std::string& path) {
-  DeviceState state;
-  struct stat info {};
-  if (path.empty() || stat(path.c_str(), &info) != 0) return state;
-  state.present = true;
-  state.usable = access(path.c_str(), R_OK | W_OK) == 0;
-  if (!state.usable) {
-    // The open's own advice, so that the two never disagree: the owning group alone says nothing
-    // to do when it is root's.
-    state.hint = DescribeOpenError(path, errno).hint;
-    state.group = DeviceGroupName(path);
-  }
-  return state;
-}
 
 const char* KindName(PortKind kind) {
   switch (kind) {
@@ -94,21 +66,26 @@ ExitStatus RunPorts(CommandContext& context) {
       rows.push_back({name, named ? device : "(give --ip)", "-", "-"});
       continue;
     }
-    const DeviceState state = Inspect(device);
-    portsReport.emplace_back(JsonValue::Object{{"name", name},
-                                               {"kind", KindName(config.kind)},
-                                               {"device", OrNull(device)},
-                                               {"present", state.present},
-                                               {"usable", state.usable},
-                                               {"group", OrNull(state.group)},
-                                               {"hint", OrNull(state.hint)}});
+    const PortDeviceState state = InspectPortDevice(device);
+    JsonValue::Object port{{"name", name},
+                           {"kind", KindName(config.kind)},
+                           {"device", OrNull(device)},
+                           {"present", state.present},
+                           {"usable", state.usable},
+                           {"group", OrNull(state.group)},
+                           {"hint", OrNull(state.hint)}};
+    std::string present = YesNo(state.present);
+    if (!state.target.empty()) {
+      port.emplace_back("target", state.target);
+      present += " (" + state.target + ")";
+    }
+    portsReport.emplace_back(std::move(port));
     std::string usable = state.present ? YesNo(state.usable) : "-";
     if (!state.hint.empty()) {
       usable += " (see below)";
       notes.push_back(name + " (" + device + "): " + state.hint);
     }
-    rows.push_back(
-        {name, device.empty() ? "(no printer found)" : device, YesNo(state.present), usable});
+    rows.push_back({name, device.empty() ? "(no printer found)" : device, present, usable});
   }
 
   JsonValue::Array usbReport;

@@ -1,7 +1,5 @@
 #include "cli/vantorn.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include "cli/json.h"
 #include "cli/options.h"
 #include "cli/port_device.h"
+#include "cli/terminal.h"
 #include "cli/trace.h"
 #include "link/port_config.h"
 #include "link/port_link.h"
@@ -117,7 +116,7 @@ ExitStatus Run(const ParsedCommandLine& parsed, std::span<const std::string> arg
     return ExitStatus::Success;
   }
   if (command == nullptr) return UsageError(options, out, err, "no command given");
-  const bool errIsTerminal = &err == &std::cerr && isatty(STDERR_FILENO) == 1;
+  const bool errIsTerminal = &err == &std::cerr && StderrIsTerminal();
   if (IsFleetRun(options)) {
     std::string usageError;
     const ExitStatus status =

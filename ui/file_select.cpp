@@ -1,16 +1,11 @@
 // FILE OPEN: the operator chooses the payload file, and the file's own bytes say what it is.
 #include "ui/file_select.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 #include "printer/model_rules.h"
 #include "ui/dialog.h"
+#include "ui/file_read.h"
 #include "ui/model_tag_scan.h"
 
 int ModuleModelOfFilterEntry(int entry) {
@@ -24,73 +19,54 @@ int ModuleModelOfFilterEntry(int entry) {
   }
 }
 
-namespace {
-
-// The system's reason, in words an operator can act on where the system's own are cryptic.
-std::string OpenFailure(int error) {
-  if (error == ELOOP) return "its symbolic links go round in a loop";
-  return std::strerror(error);
-}
-
-bool SameMoment(const timespec& a, const timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-}  // namespace
-
 FirmwareFileRead ReadFirmwareFile(const std::string& path, size_t limit) {
   FirmwareFileRead result;
   // A device is refused before it is opened: opening one can already act (a serial line raises
   // its control lines), and a FIFO without a writer would be waited on.
-  struct stat named {};
-  if (stat(path.c_str(), &named) != 0) {
-    result.error = OpenFailure(errno);
-    return result;
-  }
-  if (S_ISDIR(named.st_mode)) {
+  FileFacts named;
+  result.error = LookAtFile(path, named);
+  if (!result.error.empty()) return result;
+  if (named.kind == FileFacts::Kind::Folder) {
     result.error = "it is a folder";
     return result;
   }
-  if (!S_ISREG(named.st_mode)) {
+  if (named.kind != FileFacts::Kind::Regular) {
     result.error = "it is not a regular file";
     return result;
   }
-  // O_NONBLOCK in case the path was swapped for a FIFO meanwhile: the checks below refuse it.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    result.error = OpenFailure(errno);
+  ReadOnlyFile file(path);
+  if (!file.error().empty()) {
+    result.error = file.error();
     return result;
   }
-  struct stat before {};
-  if (fstat(fd, &before) != 0) {
-    result.error = std::strerror(errno);
-  } else if (!S_ISREG(before.st_mode)) {
+  FileFacts before;
+  result.error = file.Facts(before);
+  if (result.error.empty() && before.kind != FileFacts::Kind::Regular) {
     result.error = "it is not a regular file";
-  } else if (static_cast<uint64_t>(before.st_size) > limit) {
+  } else if (result.error.empty() && before.size > limit) {
     result.tooLarge = true;
     result.error = "it is longer than " + std::to_string(limit) + " bytes";
-  } else {
+  } else if (result.error.empty()) {
     // One more byte than the size, so that a file longer than its size said is seen.
-    result.bytes.resize(static_cast<size_t>(before.st_size) + 1);
+    result.bytes.resize(static_cast<size_t>(before.size) + 1);
     size_t done = 0;
     while (done < result.bytes.size()) {
-      const ssize_t n = read(fd, result.bytes.data() + done, result.bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) result.error = std::strerror(errno);
+      const long long n =
+          file.Read(result.bytes.data() + done, result.bytes.size() - done, result.error);
       if (n <= 0) break;
       done += static_cast<size_t>(n);
     }
     // A file being written while it is read would go out half old, half new: it must have ended
     // where its size said, and have the same size and time of change after the read as before.
-    struct stat after {};
+    FileFacts after;
     if (result.error.empty() &&
-        (done != static_cast<size_t>(before.st_size) || fstat(fd, &after) != 0 ||
-         after.st_size != before.st_size || !SameMoment(after.st_mtim, before.st_mtim))) {
+        (done != before.size || !file.Facts(after).empty() || after.size != before.size ||
+         after.changedSeconds != before.changedSeconds ||
+         after.changedNanoseconds != before.changedNanoseconds)) {
       result.error = "the file changed while it was read";
     }
     result.bytes.resize(done);
   }
-  close(fd);
   if (!result.error.empty()) result.bytes.clear();
   return result;
 }

@@ -1,0 +1,92 @@
+// `vantorn ports` on Windows: a COM or LPT port is there when the system has a DOS device of its
+// name, which the row names. The test defines COM9 for its run (the prefix's own COM ports are
+// whatever the machine under Wine has; the end-to-end tests map lower numbers to printers).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/port_device.h"
+#include "cli/vantorn.h"
+
+// After the project's headers: its macros would rename their members.
+#include <windows.h>
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr char kNullDevice[] = "\\Device\\Null";
+
+// A DOS device name leading to the null device while it lives.
+class DosDevice {
+ public:
+  explicit DosDevice(const char* name) : name_(name) {
+    defined_ = DefineDosDeviceA(DDD_RAW_TARGET_PATH, name_, kNullDevice) != 0;
+  }
+  ~DosDevice() {
+    if (defined_) {
+      DefineDosDeviceA(DDD_RAW_TARGET_PATH | DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE,
+                       name_, kNullDevice);
+    }
+  }
+  DosDevice(const DosDevice&) = delete;
+  DosDevice& operator=(const DosDevice&) = delete;
+  bool defined() const { return defined_; }
+
+ private:
+  const char* name_;
+  bool defined_ = false;
+};
+
+TEST(PortDeviceWin32, PresentWhenTheSystemNamesTheDevice) {
+  {
+    const DosDevice com9("COM9");
+    ASSERT_TRUE(com9.defined());
+    for (const std::string device : {"\\\\.\\COM9", "COM9"}) {
+      SCOPED_TRACE(device);
+      const PortDeviceState state = InspectPortDevice(device);
+      EXPECT_TRUE(state.present);
+      EXPECT_TRUE(state.usable);
+      EXPECT_EQ(state.target, kNullDevice);
+      EXPECT_EQ(state.group, "");
+      EXPECT_EQ(state.hint, "");
+    }
+  }
+  const PortDeviceState gone = InspectPortDevice("\\\\.\\COM9");
+  EXPECT_FALSE(gone.present);
+  EXPECT_FALSE(gone.usable);
+  EXPECT_EQ(gone.target, "");
+  EXPECT_FALSE(InspectPortDevice("").present);
+  // The USB search's interface path has no DOS name; it was found, so it is there.
+  EXPECT_TRUE(
+      InspectPortDevice("\\\\?\\usb#vid_1a2b&pid_3c4d#1#{28d78fad-5a12-11d1-ae5b-0000f803a8c2}")
+          .present);
+}
+
+TEST(PortsCommandWin32, ListsThePortsOfTheWindowWithWhatTheSystemHas) {
+  const auto ports = [](const std::vector<std::string>& arguments) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = RunVantorn(arguments, nullptr, out, err);
+    EXPECT_EQ(status, 0) << err.str();
+    return out.str();
+  };
+  {
+    const DosDevice com9("COM9");
+    ASSERT_TRUE(com9.defined());
+    const std::string json = ports({"ports", "--json"});
+    EXPECT_THAT(json, HasSubstr(R"("present":true,"usable":true,"group":null,"hint":null,)"
+                                R"("target":"\\Device\\Null"})"));
+    for (const char* name : {"COM1", "COM9", "LPT1", "LPT3", "USB", "TCP/IP"}) {
+      EXPECT_THAT(json, HasSubstr(std::string(R"({"name":")") + name + '"'));
+    }
+    EXPECT_THAT(ports({"ports"}), HasSubstr(" yes (\\Device\\Null) "));
+  }
+  EXPECT_THAT(ports({"ports", "--json"}), Not(HasSubstr(R"(\\Device\\Null)")));
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include "ui/file_read.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+// The system's words for error, without the full stop and line end it puts after them.
+std::string SystemText(DWORD error) {
+  char* text = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string words = length != 0 ? std::string(text, length) : "error " + std::to_string(error);
+  LocalFree(text);
+  while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' ||
+                            words.back() == '.')) {
+    words.pop_back();
+  }
+  return words;
+}
+
+// A DOS device's name ("COM1", "NUL", "LPT1", also at the end of a folder's path on older
+// systems) comes back from the full path as "\\.\NAME"; a file of the device namespace
+// ("\\.\C:\fw.bin") has a folder after its first part.
+bool NamesDevice(const std::string& path) {
+  char full[MAX_PATH + 1] = {};
+  const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+  if (length == 0 || length > MAX_PATH) return false;
+  const std::string_view name(full, length);
+  return name.starts_with("\\\\.\\") && name.find('\\', 4) == std::string_view::npos;
+}
+
+int64_t Ticks(const FILETIME& time) {
+  return static_cast<int64_t>((static_cast<uint64_t>(time.dwHighDateTime) << 32) |
+                              time.dwLowDateTime);
+}
+
+// FILETIME counts steps of 100 ns.
+void SetChanged(FileFacts& facts, const FILETIME& time) {
+  facts.changedSeconds = Ticks(time) / 10'000'000;
+  facts.changedNanoseconds = Ticks(time) % 10'000'000 * 100;
+}
+
+uint64_t Size(DWORD high, DWORD low) {
+  return (static_cast<uint64_t>(high) << 32) | low;
+}
+
+HANDLE Handle(intptr_t handle) {
+  return reinterpret_cast<HANDLE>(handle);
+}
+
+}  // namespace
+
+std::string LookAtFile(const std::string& path, FileFacts& facts) {
+  if (NamesDevice(path)) {
+    facts = {};
+    return {};
+  }
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+    return SystemText(GetLastError());
+  }
+  facts = {};
+  facts.kind = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileFacts::Kind::Folder
+                                                                       : FileFacts::Kind::Regular;
+  facts.size = Size(data.nFileSizeHigh, data.nFileSizeLow);
+  SetChanged(facts, data.ftLastWriteTime);
+  return {};
+}
+
+// Shared for reading only: nobody may write the file while FILE OPEN reads it.
+ReadOnlyFile::ReadOnlyFile(const std::string& path) {
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    error_ = SystemText(GetLastError());
+    return;
+  }
+  handle_ = reinterpret_cast<intptr_t>(file);
+}
+
+ReadOnlyFile::~ReadOnlyFile() {
+  if (handle_ != -1) CloseHandle(Handle(handle_));
+}
+
+std::string ReadOnlyFile::Facts(FileFacts& facts) const {
+  facts = {};
+  // A pipe or a console has no place on a disk, whatever its name said.
+  if (GetFileType(Handle(handle_)) != FILE_TYPE_DISK) return {};
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(Handle(handle_), &info)) return SystemText(GetLastError());
+  facts.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileFacts::Kind::Folder
+                                                                       : FileFacts::Kind::Regular;
+  facts.size = Size(info.nFileSizeHigh, info.nFileSizeLow);
+  SetChanged(facts, info.ftLastWriteTime);
+  return {};
+}
+
+long long ReadOnlyFile::Read(uint8_t* data, size_t size, std::string& why) {
+  DWORD got = 0;
+  const auto wanted = static_cast<DWORD>(std::min<size_t>(size, MAXDWORD));
+  if (!ReadFile(Handle(handle_), data, wanted, &got, nullptr)) {
+    why = SystemText(GetLastError());
+    return -1;
+  }
+  return got;
+}
