@@ -84,8 +84,8 @@ TEST_F(TcpChannel, AFailedConnectionSaysWhyInTheLinuxLinksWords) {
 }
 
 TEST_F(TcpChannel, APrinterThatDoesNotAcceptInTimeFailsAsNoAnswer) {
-  // The listener never accepts: once its queue is full the kernel leaves further attempts
-  // unanswered.
+  // The listener never accepts: once its queue is full, Linux's kernel (under Wine) leaves further
+  // attempts unanswered, as a printer that is not there does.
   Listener listener(1);
   ASSERT_TRUE(listener.Listening());
   std::vector<std::unique_ptr<Channel>> queued;
