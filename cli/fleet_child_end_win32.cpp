@@ -1,6 +1,6 @@
 #include "cli/fleet_child_end.h"
 
-#include <windows.h>
+#include "util/win32.h"
 
 #include <csignal>
 

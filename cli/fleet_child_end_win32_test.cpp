@@ -7,7 +7,7 @@
 #include "cli/fleet_child_end.h"
 
 // After the project's headers: its macros would rename their members.
-#include <windows.h>
+#include "util/win32.h"
 
 TEST(FleetChildEndWin32, ExitCodesAndTheCtrlCCode) {
   const struct {

@@ -2,7 +2,7 @@
 // would.
 #pragma once
 
-#include <windows.h>
+#include "util/win32.h"
 
 // Ctrl-C and Ctrl-Break are noted (as SIGINT and SIGTERM) and TRUE returned, so the process lives
 // on; any other event is left to the handlers before it (FALSE).

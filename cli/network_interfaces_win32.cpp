@@ -1,6 +1,8 @@
 #include "cli/network_interfaces.h"
 
 #include <winsock2.h>
+
+#include "util/win32.h"
 // after winsock2.h, which it needs
 #include <iphlpapi.h>
 

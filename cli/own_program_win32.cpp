@@ -1,6 +1,6 @@
 #include "cli/own_program.h"
 
-#include <windows.h>
+#include "util/win32.h"
 
 std::string OwnProgramPath() {
   // The path may be longer than MAX_PATH; a result that fills the buffer was cut short.

@@ -1,6 +1,6 @@
 #include "cli/port_device.h"
 
-#include <windows.h>
+#include "util/win32.h"
 
 #include <string_view>
 

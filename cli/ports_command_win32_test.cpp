@@ -12,7 +12,7 @@
 #include "cli/vantorn.h"
 
 // After the project's headers: its macros would rename their members.
-#include <windows.h>
+#include "util/win32.h"
 
 namespace {
 

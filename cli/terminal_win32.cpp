@@ -2,7 +2,8 @@
 
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
+
+#include "util/win32.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include <windows.h>
+#include "util/win32.h"
 
 #include <array>
 

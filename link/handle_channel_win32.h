@@ -3,7 +3,7 @@
 // backend only opens its handle (and a serial one programs its line).
 #pragma once
 
-#include <windows.h>
+#include "util/win32.h"
 
 #include <string>
 

@@ -11,6 +11,8 @@
 #include <mstcpip.h>
 #include <ws2tcpip.h>
 
+#include "util/win32.h"
+
 #include <algorithm>
 #include <climits>
 #include <thread>

@@ -3,6 +3,8 @@
 
 #include <ws2tcpip.h>
 
+#include "util/win32.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>

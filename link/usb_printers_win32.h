@@ -2,7 +2,7 @@
 // list interfaces of its own making.
 #pragma once
 
-#include <windows.h>
+#include "util/win32.h"
 
 #include <setupapi.h>
 

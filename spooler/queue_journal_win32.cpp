@@ -1,4 +1,4 @@
-#include <windows.h>
+#include "util/win32.h"
 
 #include "spooler/journal_files.h"
 #include "util/wide_text_win32.h"

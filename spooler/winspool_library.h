@@ -2,7 +2,8 @@
 // that a test can pass a spooler of its own.
 #pragma once
 
-#include <windows.h>
+#include "util/win32.h"
+
 #include <winspool.h>
 
 #include "util/result.h"

@@ -34,7 +34,11 @@ constexpr std::array kNotifiedDevices{DeviceClass::Usb, DeviceClass::Disk, Devic
 // The system's text for an error code, or "Unknown error 0x..." when it has none.
 std::string SystemErrorText(int code) {
   char buffer[256];
+#ifdef _WIN32
+  const char* text = strerror_s(buffer, sizeof buffer, code) == 0 ? buffer : "Unknown error";
+#else
   const char* text = strerror_r(code, buffer, sizeof buffer);
+#endif
   if (std::strncmp(text, "Unknown error", 13) != 0) return text;
   (void)std::snprintf(buffer, sizeof buffer, "Unknown error 0x%0X", static_cast<unsigned>(code));
   return buffer;

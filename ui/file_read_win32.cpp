@@ -1,6 +1,6 @@
 #include "ui/file_read.h"
 
-#include <windows.h>
+#include "util/win32.h"
 
 #include <algorithm>
 #include <string_view>

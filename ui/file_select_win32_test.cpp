@@ -11,7 +11,7 @@
 #include "ui/file_select.h"
 
 // After the project's headers: its macros would rename their members.
-#include <windows.h>
+#include "util/win32.h"
 
 namespace {
 

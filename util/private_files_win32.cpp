@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
+
+#include "util/win32.h"
+
 // Ours, not the Windows call of that name.
 #undef ReplaceFile
 

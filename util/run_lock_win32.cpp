@@ -1,6 +1,6 @@
 #include "util/run_lock.h"
 
-#include <windows.h>
+#include "util/win32.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include <windows.h>
+#include "util/win32.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "util/settings.h"
 
-#include <windows.h>
+#include "util/win32.h"
 
 #include <filesystem>
 

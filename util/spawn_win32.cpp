@@ -1,6 +1,6 @@
 #include "util/spawn.h"
 
-#include <windows.h>
+#include "util/win32.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -4,7 +4,8 @@
 // says "held", and sleeps.
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
+
+#include "util/win32.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "util/wide_text_win32.h"
 
-#include <windows.h>
+#include "util/win32.h"
 
 #include <climits>
 
