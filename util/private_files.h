@@ -28,8 +28,8 @@ std::string OwnerName(uid_t uid);
 Result<void, FileError> CheckPrivate(const struct stat& info, const std::string& path);
 #endif
 // The same for path itself, a symbolic link not followed. Windows keeps who may write to a file in
-// its access list, which the user's own folders keep private: there it succeeds for a regular file
-// that is not a link (a reparse point).
+// its access list, which the user's own folders keep private: there it succeeds for whatever has
+// the name and is not a link (a reparse point).
 Result<void, FileError> CheckPrivatePath(const std::string& path);
 
 // The whole of path when it is a regular file of at most limit bytes. A FIFO or a device is

@@ -53,7 +53,7 @@ TEST(StateDirectoryWin32, IsTakenOnlyWhenItIsAFolder) {
 }
 
 // One open file of a lock path holds it, even within a process; another process is refused and
-// told who holds it, read from the locked file, until the holder ends, however it ends.
+// told who holds it, read from the locked file, until the holder ends, even when it is killed.
 TEST(PortLockWin32, IsTheHoldersUntilItEnds) {
   testing_support::TempDir dir;
   ScopedEnv state("VANTORN_STATE_DIR", (dir / "state").c_str());
@@ -71,26 +71,25 @@ TEST(PortLockWin32, IsTheHoldersUntilItEnds) {
   std::wstring folder(self, GetModuleFileNameW(nullptr, self, MAX_PATH));
   const std::string child =
       Utf8Text(folder.substr(0, folder.find_last_of(L"\\/") + 1)) + "vantorn_util_child.exe";
-  Result<SpawnedProcess> holder =
-      SpawnedProcess::Start(child, {child, "hold", "COM3"}, CurrentEnvironment(), "NUL");
-  ASSERT_TRUE(holder) << holder.failure().reason;
-  SpawnedProcess* const watched[] = {&holder.value()};
-  std::optional<std::string> line;
-  const auto deadline = SpawnedProcess::Clock::now() + 60s;
-  while (!(line = holder.value().TakeLine(SpawnedProcess::Stream::Out)) &&
-         !holder.value().Ended(SpawnedProcess::Stream::Out) &&
-         SpawnedProcess::Clock::now() < deadline) {
-    ReadOutputs(watched, deadline);
-  }
-  ASSERT_EQ(line, "held\n");
-  const Result<void, LockError> held = HoldPortLock("COM3");
-  ASSERT_FALSE(held);
-  EXPECT_EQ(held.failure().code, LockError::kLockHeld);
-  EXPECT_EQ(held.failure().reason,
-            "in use by vantorn_util_child process " + std::to_string(holder.value().pid()));
-
-  holder.value().Signal(SIGTERM);
-  ASSERT_TRUE(holder.value().Wait(deadline));
+  {
+    Result<SpawnedProcess> holder =
+        SpawnedProcess::Start(child, {child, "hold", "COM3"}, CurrentEnvironment(), "NUL");
+    ASSERT_TRUE(holder) << holder.failure().reason;
+    SpawnedProcess* const watched[] = {&holder.value()};
+    std::optional<std::string> line;
+    const auto deadline = SpawnedProcess::Clock::now() + 60s;
+    while (!(line = holder.value().TakeLine(SpawnedProcess::Stream::Out)) &&
+           !holder.value().Ended(SpawnedProcess::Stream::Out) &&
+           SpawnedProcess::Clock::now() < deadline) {
+      ReadOutputs(watched, deadline);
+    }
+    ASSERT_EQ(line, "held\n");
+    const Result<void, LockError> held = HoldPortLock("COM3");
+    ASSERT_FALSE(held);
+    EXPECT_EQ(held.failure().code, LockError::kLockHeld);
+    EXPECT_EQ(held.failure().reason,
+              "in use by vantorn_util_child process " + std::to_string(holder.value().pid()));
+  }  // the holder is killed, its lock with it
   const Result<std::optional<LockedFile>, LockError> freed = BorrowPortLock("COM3");
   EXPECT_TRUE(freed && freed.value());
 }

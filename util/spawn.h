@@ -38,8 +38,8 @@ class SpawnedProcess {
   pid_t pid() const { return pid_; }  // -1 once reaped
   // Nothing once the child is reaped, so that a signal never reaches a process that took its pid.
   // On Windows, which has no signals, any signal is a Ctrl-Break to the child's process group,
-  // which a console program takes as it takes a Ctrl-C; a child with no console to get one is
-  // ended with TerminateProcess instead.
+  // which a console program takes as it takes a Ctrl-C; a child that shares no console with this
+  // process cannot be told, and runs to its end.
   void Signal(int signal) const;
 
   // Whether a pipe has still to reach its end.

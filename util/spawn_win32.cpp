@@ -183,11 +183,9 @@ void SpawnedProcess::Close() {
 }
 
 void SpawnedProcess::Signal(int) const {
-  if (process_ == nullptr) return;
-  // The exit code of a console program that a Ctrl-C or Ctrl-Break ended.
-  constexpr UINT kInterrupted = 0xC000013A;
-  if (!GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, static_cast<DWORD>(pid_)))
-    TerminateProcess(process_, kInterrupted);
+  // Never TerminateProcess: a child cut off in a transfer leaves its printer unusable. One that
+  // cannot be told runs to its end, as it would have without the interrupt.
+  if (process_ != nullptr) GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, static_cast<DWORD>(pid_));
 }
 
 std::optional<int> SpawnedProcess::Wait(Clock::time_point deadline) {

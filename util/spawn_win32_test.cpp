@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fstream>
 
 #include "testing/temp_dir.h"
@@ -71,18 +70,14 @@ TEST(SpawnedProcessWin32, PassesArgumentsWholeAndReadsEachChildsOutputs) {
   EXPECT_EQ(first.Wait(), std::nullopt) << "reaped once";
 }
 
-// A wait with a deadline returns while the child runs; a signal then ends it; and one that is
-// still running when its owner goes is ended, not left behind.
-TEST(SpawnedProcessWin32, WaitsUntilADeadlineSignalsAndKillsWhatIsLeft) {
-  SpawnedProcess sleeper = Started({ChildProgram(), "sleep"}, CurrentEnvironment());
-  EXPECT_EQ(sleeper.Wait(Clock::now() + 20ms), std::nullopt);
-  EXPECT_GT(sleeper.pid(), 0);
-  sleeper.Signal(SIGTERM);
-  EXPECT_TRUE(sleeper.Wait(Clock::now() + 60s));
-
+// A wait with a deadline returns while the child runs; one that is still running when its owner
+// goes is ended, not left behind.
+TEST(SpawnedProcessWin32, WaitsUntilADeadlineAndKillsWhatIsLeft) {
   HANDLE left = nullptr;
   {
     SpawnedProcess forgotten = Started({ChildProgram(), "sleep"}, CurrentEnvironment());
+    EXPECT_EQ(forgotten.Wait(Clock::now() + 20ms), std::nullopt);
+    ASSERT_GT(forgotten.pid(), 0);
     left = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(forgotten.pid()));
     ASSERT_NE(left, nullptr);
   }
