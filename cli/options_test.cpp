@@ -158,7 +158,12 @@ TEST(RunVantorn, TraceFileThatCannotBeWrittenIsAUsageError) {
   testing_support::TempDir dir;
   const Ran ran = RunCommandLine({"--trace", dir / "missing/trace.txt", "ports"});
   EXPECT_EQ(ran.status, 2);
+#ifdef _WIN32
+  // The system's own words, which differ between Windows and Wine.
+  EXPECT_THAT(ran.err, HasSubstr("missing/trace.txt: "));
+#else
   EXPECT_THAT(ran.err, HasSubstr("missing/trace.txt: No such file or directory"));
+#endif
 }
 
 TEST(RunVantorn, HelpListsEveryCommandAndOption) {

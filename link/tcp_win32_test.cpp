@@ -1,4 +1,6 @@
-// The Winsock connection, against a listener of the test's own on 127.0.0.25:9100.
+// The Winsock connection, against a listener of the test's own on port 9100. Each test has an
+// address of its own (127.0.0.25 to 127.0.0.27), since the tests run side by side in one network:
+// the Windows tests' own namespace (scripts/test.sh), apart from the Linux tests' addresses.
 #include <winsock2.h>
 
 #include <ws2tcpip.h>
@@ -19,7 +21,9 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr const char* kAddress = "127.0.0.25";
+constexpr const char* kNobodyListens = "127.0.0.25";
+constexpr const char* kNeverAccepts = "127.0.0.26";
+constexpr const char* kAccepts = "127.0.0.27";
 constexpr int32_t kPort = 9100;
 constexpr const char* kHint =
     "check the printer's IP address, that it is switched on and on this network";
@@ -36,7 +40,7 @@ class TcpChannel : public ::testing::Test {
 // A printer's port that accepts connections but does nothing of its own.
 class Listener {
  public:
-  explicit Listener(int backlog) : socket_(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP)) {
+  Listener(const char* where, int backlog) : socket_(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP)) {
     // A connection the test closed first may still hold the address for a while.
     const BOOL reuse = TRUE;
     setsockopt(socket_, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse),
@@ -44,7 +48,7 @@ class Listener {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(kPort);
-    inet_pton(AF_INET, kAddress, &address.sin_addr);
+    inet_pton(AF_INET, where, &address.sin_addr);
     listening_ = bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
                  listen(socket_, backlog) == 0;
   }
@@ -70,7 +74,7 @@ TEST_F(TcpChannel, AFailedConnectionSaysWhyInTheLinuxLinksWords) {
     const char* reason;
     const char* hint;
   } cases[] = {
-      {kAddress, "Connection refused", kHint},  // nothing listens there
+      {kNobodyListens, "Connection refused", kHint},  // nothing listens there
       {"127.0.0.256", "not an IPv4 address", ""},
       {"printer", "not an IPv4 address", ""},
   };
@@ -88,12 +92,12 @@ TEST_F(TcpChannel, AFailedConnectionSaysWhyInTheLinuxLinksWords) {
 TEST_F(TcpChannel, APrinterThatDoesNotAcceptInTimeFailsAsNoAnswer) {
   // The listener never accepts: once its queue is full, Linux's kernel (under Wine) leaves further
   // attempts unanswered, as a printer that is not there does.
-  Listener listener(1);
+  Listener listener(kNeverAccepts, 1);
   ASSERT_TRUE(listener.Listening());
   std::vector<std::unique_ptr<Channel>> queued;
   OpenOutcome out;
   for (int attempt = 0; attempt < 16; ++attempt) {
-    out = ConnectTcpChannel(kAddress, kPort, milliseconds(300));
+    out = ConnectTcpChannel(kNeverAccepts, kPort, milliseconds(300));
     if (!out.channel) break;
     queued.push_back(std::move(out.channel));
   }
@@ -104,9 +108,9 @@ TEST_F(TcpChannel, APrinterThatDoesNotAcceptInTimeFailsAsNoAnswer) {
 }
 
 TEST_F(TcpChannel, BytesGoBothWaysAndAReadEndsAtItsDeadlineOrTheHangUp) {
-  Listener listener(1);
+  Listener listener(kAccepts, 1);
   ASSERT_TRUE(listener.Listening());
-  OpenOutcome out = ConnectTcpChannel(kAddress, kPort, milliseconds(3000));
+  OpenOutcome out = ConnectTcpChannel(kAccepts, kPort, milliseconds(3000));
   ASSERT_NE(out.channel, nullptr) << out.why.reason;
   Channel& channel = *out.channel;
   const SOCKET printer = listener.Accept();
