@@ -2,7 +2,7 @@
 // technician's laptop would run it: serial through a COM port that Wine maps to a pseudo-terminal,
 // TCP over loopback. scripts/test.sh names the program and a Wine prefix of its own
 // (VANTORN_WINDOWS_EXE, WINEPREFIX); without them the tests say so and are skipped.
-// Addresses: 127.0.0.25 and 127.0.0.26 (testing/loopback.h), in the test run's own network.
+// Addresses: 127.0.0.60 - 127.0.0.62 (testing/loopback.h). Ports: COM5 - COM7.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -95,23 +95,26 @@ TEST_F(WindowsCommand, IdentifiesOverComAndTcp) {
   EXPECT_EQ(overCom.Finish(60s), 0) << overCom.err();
   EXPECT_THAT(overCom.out(), HasSubstr("_W66J"));
 
-  const auto tcp = Printer("127.0.0.25");
-  ChildProcess overTcp(Command({"--port", "TCP/IP", "--ip", "127.0.0.25", "--json", "identify"}),
+  const auto tcp = Printer("127.0.0.60");
+  ChildProcess overTcp(Command({"--port", "TCP/IP", "--ip", "127.0.0.60", "--json", "identify"}),
                        Environment());
   EXPECT_EQ(overTcp.Finish(60s), 0) << overTcp.err();
   EXPECT_THAT(overTcp.out(), HasSubstr(R"("token":"_W66J")"));
 }
 
-// The image reaches the printer byte for byte over either link, and the report says so.
+// The image (the file's first 327,680 bytes, the rest being its tags) reaches the printer byte for
+// byte over either link, and the report says so.
 TEST_F(WindowsCommand, LoadsFirmwareOverComAndTcp) {
   const std::string image = Image();
-  const std::vector<uint8_t> bytes = FileBytes(image);
+  const std::vector<uint8_t> file = FileBytes(image);
+  ASSERT_GE(file.size(), 327'680u);
+  const std::vector<uint8_t> bytes(file.begin(), file.begin() + 327'680);
   const auto serial = Printer("");
   const std::string com = MapCom(6, *serial);
-  const auto tcp = Printer("127.0.0.26");
+  const auto tcp = Printer("127.0.0.61");
   const std::vector<std::pair<std::vector<std::string>, sim::PrinterSim*>> runs = {
       {{"--port", com, "--yes", "--json", "firmware", image}, serial.get()},
-      {{"--port", "TCP/IP", "--ip", "127.0.0.26", "--yes", "--json", "firmware", image}, tcp.get()},
+      {{"--port", "TCP/IP", "--ip", "127.0.0.61", "--yes", "--json", "firmware", image}, tcp.get()},
   };
   for (const auto& [args, printer] : runs) {
     SCOPED_TRACE(args[1]);
@@ -127,8 +130,8 @@ TEST_F(WindowsCommand, LoadsFirmwareOverComAndTcp) {
 
 TEST_F(WindowsCommand, RefusesAnotherModelsImageWithNothingSent) {
   const std::string image = Image("_CEW58");
-  const auto printer = Printer("127.0.0.25");
-  ChildProcess run(Command({"--port", "TCP/IP", "--ip", "127.0.0.25", "--yes", "firmware", image}),
+  const auto printer = Printer("127.0.0.62");
+  ChildProcess run(Command({"--port", "TCP/IP", "--ip", "127.0.0.62", "--yes", "firmware", image}),
                    Environment());
   EXPECT_EQ(run.Finish(60s), 1);
   EXPECT_THAT(run.err(), HasSubstr("Firmware and Model do not match."));
@@ -136,16 +139,16 @@ TEST_F(WindowsCommand, RefusesAnotherModelsImageWithNothingSent) {
 }
 
 // Ctrl-C reaches a console program under Wine as its control event: the image already going out
-// is finished whole.
+// is finished whole. Over the serial line, whose few kilobytes of buffer keep the program sending
+// at the printer's pace, so that the signal surely comes in the middle of the transfer.
 TEST_F(WindowsCommand, InterruptDuringTheTransferFinishesIt) {
   const std::string image = Image();
   sim::Options options;
-  options.tcpAddress = "127.0.0.26";
   options.baud = 1'000'000;
   options.profile = sim::TokenPrinter("_W66J");
   const auto printer = testing_support::StartedPrinter(std::move(options));
-  ChildProcess run(Command({"--port", "TCP/IP", "--ip", "127.0.0.26", "--yes", "firmware", image}),
-                   Environment());
+  const std::string com = MapCom(7, *printer);
+  ChildProcess run(Command({"--port", com, "--yes", "firmware", image}), Environment());
   ASSERT_TRUE(printer->WaitForBytes(50'000, 60s)) << "the image is under way";
   run.Signal(SIGINT);
   EXPECT_EQ(run.Finish(60s), 0) << run.err();
