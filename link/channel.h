@@ -62,6 +62,15 @@ class Channel {
   virtual std::optional<PeerSignals> Peer() { return std::nullopt; }
 };
 
+// The same two failures in the words of every platform: a device another program holds, and one
+// that is not there.
+inline PortOpenFailure DeviceHeldElsewhere(const std::string& device) {
+  return {device, "in use by another program", "close the program that holds the port"};
+}
+inline PortOpenFailure DeviceNotThere(const std::string& device) {
+  return {device, "no such device", "check the cable and that the port exists on this machine"};
+}
+
 // What an open gives: a channel, or the kind of failure and why.
 struct OpenOutcome {
   std::unique_ptr<Channel> channel;

@@ -200,11 +200,9 @@ PortOpenFailure DescribeOpenError(const std::string& device, int error) {
           "or run with the rights the device needs";
     }
   } else if (error == EWOULDBLOCK || error == EBUSY) {
-    why.reason = "in use by another program";
-    why.hint = "close the program that holds the port";
+    why = DeviceHeldElsewhere(device);
   } else if (error == ENOENT) {
-    why.reason = "no such device";
-    why.hint = "check the cable and that the port exists on this machine";
+    why = DeviceNotThere(device);
   }
   return why;
 }

@@ -121,13 +121,11 @@ PortOpenFailure DescribeOpenError(const std::string& device, DWORD error) {
   switch (error) {
     case ERROR_ACCESS_DENIED:  // what a device opened without sharing gives the next program
     case ERROR_SHARING_VIOLATION:
-      why.reason = "in use by another program";
-      why.hint = "close the program that holds the port";
+      why = DeviceHeldElsewhere(device);
       break;
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-      why.reason = "no such device";
-      why.hint = "check the cable and that the port exists on this machine";
+      why = DeviceNotThere(device);
       break;
     default:
       break;

@@ -11,6 +11,7 @@ export WINEPREFIX="$1"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"
-wineboot --init >/dev/null 2>&1
+# The persistent server first: once wineboot has started one, a second would only be refused.
 wineserver -p
+wineboot --init >/dev/null 2>&1
 echo "$WINEPREFIX"

@@ -5,9 +5,6 @@
 
 #include "util/win32.h"
 
-// Ours, not the Windows call of that name.
-#undef ReplaceFile
-
 #include <algorithm>
 
 #include "util/wide_text_win32.h"
