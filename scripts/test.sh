@@ -10,7 +10,8 @@ scripts/lint.sh
 
 echo "== windows build"
 scripts/build.sh windows
-# One fresh Wine prefix for the run, its server kept up between the test processes.
+# One fresh Wine prefix for the run; each test stage that runs Windows programs keeps a server of
+# its own up, inside its own network.
 WINEPREFIX="$(mktemp -d "${TMPDIR:-/tmp}/vantorn-wine.XXXXXX")"
 export WINEPREFIX
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
@@ -22,11 +23,11 @@ for preset in default asan; do
   echo "== $preset tests"
   if [ "$preset" = default ]; then
     VANTORN_WINDOWS_EXE="$PWD/build/windows/cli/vantorn.exe" \
-      scripts/private-net.sh ctest --preset "$preset" -j 8
+      scripts/private-net.sh scripts/in-wine-server.sh ctest --preset "$preset" -j 8
   else
     scripts/private-net.sh ctest --preset "$preset" -j 8
   fi
 done
 echo "== windows tests (under Wine)"
-scripts/private-net.sh ctest --preset windows -j 4
+scripts/private-net.sh scripts/in-wine-server.sh ctest --preset windows -j 4
 scripts/fuzz.sh 10

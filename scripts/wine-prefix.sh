@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Makes a fresh Wine prefix at PATH for the Windows tests and keeps its wineserver running, so that
-# each test process after it starts in a fraction of a second. `wineserver -k` (with WINEPREFIX
-# set) ends it. Needs no display.
+# Makes a fresh Wine prefix at PATH for the Windows tests, and ends the server that made it: the
+# tests start their own where they run (scripts/in-wine-server.sh). Needs no display.
 set -euo pipefail
 if [ $# -ne 1 ]; then
   echo "usage: $0 PATH" >&2
@@ -11,7 +10,6 @@ export WINEPREFIX="$1"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"
-# The persistent server first: once wineboot has started one, a second would only be refused.
-wineserver -p
 wineboot --init >/dev/null 2>&1
+wineserver -k >/dev/null 2>&1 || true
 echo "$WINEPREFIX"
