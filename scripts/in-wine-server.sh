@@ -6,7 +6,8 @@
 set -uo pipefail
 export WINEDEBUG="${WINEDEBUG:--all}"
 wineserver -k >/dev/null 2>&1
-wineserver -p
+# Its output stays out of the tests' log: a server asked for its state writes all its objects.
+wineserver -p </dev/null >/dev/null 2>&1
 # The first program of a new server starts Wine's own services, which keep its output open for
 # as long as they live; started here, they hold /dev/null rather than a test's pipe.
 wine cmd /c exit </dev/null >/dev/null 2>&1
