@@ -4,6 +4,7 @@
 // errors are turned into these results here, at the backend's edge: nothing above sees errno.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -61,6 +62,16 @@ class Channel {
   // for a device, or when the kernel cannot say.
   virtual std::optional<PeerSignals> Peer() { return std::nullopt; }
 };
+
+// How often a drain looks at what the peer has not yet acknowledged: soon after a change, since the
+// last acknowledgement usually follows closely (half the wait after a look that found bytes
+// taken), and less often the longer nothing changes (twice the wait, up to 64 ms), so that a
+// printer taking an image at serial speed costs next to no processor time.
+inline constexpr std::chrono::milliseconds kDrainFirstLook{1};
+inline std::chrono::milliseconds NextDrainLook(std::chrono::milliseconds look, bool tookSome) {
+  constexpr std::chrono::milliseconds kLongestLook{64};
+  return tookSome ? std::max(kDrainFirstLook, look / 2) : std::min(kLongestLook, look * 2);
+}
 
 // The same two failures in the words of every platform: a device another program holds, and one
 // that is not there.

@@ -24,11 +24,6 @@ namespace {
 // driver has no poll of its own and always reports ready), so that such a device is retried
 // without spinning the processor.
 constexpr std::chrono::milliseconds kNotReadyBackoff{2};
-// How often a drain looks at what the peer has not yet acknowledged: soon after a change, since the
-// last acknowledgement usually follows closely, and less often the longer nothing changes, so
-// that a printer taking an image at serial speed costs next to no processor time.
-constexpr std::chrono::milliseconds kDrainFirstLook{1};
-constexpr std::chrono::milliseconds kDrainLongestLook{64};
 
 bool IsGoneError(int error) {
   switch (error) {
@@ -164,7 +159,7 @@ IoResult FdChannel::Drain(const std::function<bool(size_t notTaken)>& keepWaitin
     hungUp = WaitFor(fd_, 0, LinkClock::now() + look) != 0;
     int now = 0;
     if (ioctl(fd_, SIOCOUTQ, &now) != 0) return {static_cast<size_t>(left), IoStatus::Failed};
-    look = now < left ? std::max(kDrainFirstLook, look / 2) : std::min(kDrainLongestLook, look * 2);
+    look = NextDrainLook(look, now < left);
     left = now;
     if (left > 0 && !hungUp && !keepWaiting(static_cast<size_t>(left))) {
       return {static_cast<size_t>(left), IoStatus::TimedOut};

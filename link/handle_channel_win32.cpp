@@ -1,8 +1,9 @@
 #include "link/handle_channel_win32.h"
 
 #include <algorithm>
-#include <cctype>
 #include <thread>
+
+#include "util/wide_text_win32.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ HANDLE OpenDeviceExclusive(const std::string& device, PortOpenFailure& why) {
 }
 
 PortOpenFailure DescribeOpenError(const std::string& device, DWORD error) {
-  PortOpenFailure why{device, SystemErrorText(error), ""};
+  PortOpenFailure why{device, WindowsErrorText(error), ""};
   switch (error) {
     case ERROR_ACCESS_DENIED:  // what a device opened without sharing gives the next program
     case ERROR_SHARING_VIOLATION:
@@ -131,18 +132,4 @@ PortOpenFailure DescribeOpenError(const std::string& device, DWORD error) {
       break;
   }
   return why;
-}
-
-std::string SystemErrorText(DWORD error) {
-  char* text = nullptr;
-  const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string words = length > 0 ? std::string(text, length) : "error " + std::to_string(error);
-  LocalFree(text);
-  while (!words.empty() &&
-         (words.back() == '.' || std::isspace(static_cast<unsigned char>(words.back())))) {
-    words.pop_back();
-  }
-  return words;
 }

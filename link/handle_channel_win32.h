@@ -36,6 +36,3 @@ HANDLE OpenDeviceExclusive(const std::string& device, PortOpenFailure& why);
 // The technician's account of a system error from opening `device`, in the words the POSIX link
 // gives for the same case.
 PortOpenFailure DescribeOpenError(const std::string& device, DWORD error);
-
-// The system's text for an error code (GetLastError, WSAGetLastError), without its closing stop.
-std::string SystemErrorText(DWORD error);

@@ -18,13 +18,9 @@
 #include <thread>
 
 #include "link/handle_channel_win32.h"
+#include "util/wide_text_win32.h"
 
 namespace {
-
-// How often a drain looks at what the printer has not yet acknowledged: soon after a change, and
-// less often the longer nothing changes.
-constexpr std::chrono::milliseconds kDrainFirstLook{1};
-constexpr std::chrono::milliseconds kDrainLongestLook{64};
 
 // Started once for the process, at its first connection, and shut down as it ends; 0 or the
 // start-up's error.
@@ -58,7 +54,7 @@ std::string SocketErrorText(int error) {
     case WSAEADDRNOTAVAIL:
       return "Cannot assign requested address";
     default:
-      return SystemErrorText(static_cast<DWORD>(error));
+      return WindowsErrorText(static_cast<DWORD>(error));
   }
 }
 
@@ -161,8 +157,7 @@ class SocketChannel : public Channel {
       const size_t before = now->notTaken;
       now = Look();
       if (!now) return {before, IoStatus::Failed};
-      look = now->notTaken < before ? std::max(kDrainFirstLook, look / 2)
-                                    : std::min(kDrainLongestLook, look * 2);
+      look = NextDrainLook(look, now->notTaken < before);
       if (now->notTaken > 0 && !now->hungUp && !keepWaiting(now->notTaken)) {
         return {now->notTaken, IoStatus::TimedOut};
       }
@@ -211,7 +206,8 @@ OpenOutcome ConnectTcpChannel(const std::string& address, int32_t port,
 
   if (const int error = WinsockStartError(); error != 0) {
     out.failure = PortOpenError::NoDevice;
-    out.why.reason = "the network library cannot start: " + SystemErrorText(error);
+    out.why.reason =
+        "the network library cannot start: " + WindowsErrorText(static_cast<DWORD>(error));
     return out;
   }
   sockaddr_in peer{};

@@ -5,22 +5,9 @@
 #include <algorithm>
 #include <string_view>
 
-namespace {
+#include "util/wide_text_win32.h"
 
-// The system's words for error, without the full stop and line end it puts after them.
-std::string SystemText(DWORD error) {
-  char* text = nullptr;
-  const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string words = length != 0 ? std::string(text, length) : "error " + std::to_string(error);
-  LocalFree(text);
-  while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' ||
-                            words.back() == '.')) {
-    words.pop_back();
-  }
-  return words;
-}
+namespace {
 
 // A DOS device's name ("COM1", "NUL", "LPT1", also at the end of a folder's path on older
 // systems) comes back from the full path as "\\.\NAME"; a file of the device namespace
@@ -61,7 +48,7 @@ std::string LookAtFile(const std::string& path, FileFacts& facts) {
   }
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
-    return SystemText(GetLastError());
+    return WindowsErrorText(GetLastError());
   }
   facts = {};
   facts.kind = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileFacts::Kind::Folder
@@ -76,7 +63,7 @@ ReadOnlyFile::ReadOnlyFile(const std::string& path) {
   const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    error_ = SystemText(GetLastError());
+    error_ = WindowsErrorText(GetLastError());
     return;
   }
   handle_ = reinterpret_cast<intptr_t>(file);
@@ -91,7 +78,7 @@ std::string ReadOnlyFile::Facts(FileFacts& facts) const {
   // A pipe or a console has no place on a disk, whatever its name said.
   if (GetFileType(Handle(handle_)) != FILE_TYPE_DISK) return {};
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(Handle(handle_), &info)) return SystemText(GetLastError());
+  if (!GetFileInformationByHandle(Handle(handle_), &info)) return WindowsErrorText(GetLastError());
   facts.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileFacts::Kind::Folder
                                                                        : FileFacts::Kind::Regular;
   facts.size = Size(info.nFileSizeHigh, info.nFileSizeLow);
@@ -103,7 +90,7 @@ long long ReadOnlyFile::Read(uint8_t* data, size_t size, std::string& why) {
   DWORD got = 0;
   const auto wanted = static_cast<DWORD>(std::min<size_t>(size, MAXDWORD));
   if (!ReadFile(Handle(handle_), data, wanted, &got, nullptr)) {
-    why = SystemText(GetLastError());
+    why = WindowsErrorText(GetLastError());
     return -1;
   }
   return got;
