@@ -21,6 +21,26 @@ using ::testing::Not;
 
 constexpr char kNullDevice[] = "\\Device\\Null";
 
+// DOS device names are the whole session's and the tests run as parallel processes: a test that
+// defines one holds this turn from its start to its end, its checks of the name's absence included.
+class DosDeviceTurn {
+ public:
+  DosDeviceTurn() : mutex_(CreateMutexA(nullptr, FALSE, "Local\\vantorn-test-dos-devices")) {
+    if (mutex_ != nullptr) WaitForSingleObject(mutex_, INFINITE);
+  }
+  ~DosDeviceTurn() {
+    if (mutex_ != nullptr) {
+      ReleaseMutex(mutex_);
+      CloseHandle(mutex_);
+    }
+  }
+  DosDeviceTurn(const DosDeviceTurn&) = delete;
+  DosDeviceTurn& operator=(const DosDeviceTurn&) = delete;
+
+ private:
+  HANDLE mutex_;
+};
+
 // A DOS device name leading to the null device while it lives.
 class DosDevice {
  public:
@@ -43,6 +63,7 @@ class DosDevice {
 };
 
 TEST(PortDeviceWin32, PresentWhenTheSystemNamesTheDevice) {
+  const DosDeviceTurn turn;
   {
     const DosDevice com9("COM9");
     ASSERT_TRUE(com9.defined());
@@ -68,6 +89,7 @@ TEST(PortDeviceWin32, PresentWhenTheSystemNamesTheDevice) {
 }
 
 TEST(PortsCommandWin32, ListsThePortsOfTheWindowWithWhatTheSystemHas) {
+  const DosDeviceTurn turn;
   const auto ports = [](const std::vector<std::string>& arguments) {
     std::ostringstream out;
     std::ostringstream err;
