@@ -198,12 +198,28 @@ void MainDialog::InitDialog() {
   }
   MoveWindow(window_, frame.left, frame.top, frame.right - frame.left,
              fullWindowHeight_ - kHeightCut, TRUE);
+  FitAboveTheCut();
   Sync();
   DrawLogoStretched();
   if (afterStart_) {
     auto call = std::make_unique<std::function<void()>>(afterStart_);
     if (PostMessageW(window_, kPostedToGuiThread, 0, reinterpret_cast<LPARAM>(call.get())))
       (void)call.release();
+  }
+}
+
+void MainDialog::FitAboveTheCut() {
+  RECT client{};
+  GetClientRect(window_, &client);
+  for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT place{};
+    GetWindowRect(child, &place);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&place), 2);
+    if (place.top < client.bottom && place.bottom > client.bottom) {
+      SetWindowPos(child, nullptr, 0, 0, place.right - place.left, client.bottom - place.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
   }
 }
 

@@ -48,6 +48,10 @@ class MainDialog {
   static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void InitDialog();
+  // The cut is in pixels, fixed for base units larger than some systems' fonts give, where it runs
+  // through the serial line rather than below it. A control that starts above the cut is one the
+  // window may show, and it must show whole: it ends above the cut.
+  void FitAboveTheCut();
   void DrawLogoStretched();
   void AddSystemMenuItems();
   void ShowServiceStrip(bool show);
