@@ -2,11 +2,14 @@
 // technician's laptop would run it: serial through a COM port that Wine maps to a pseudo-terminal,
 // TCP over loopback. scripts/test.sh names the program and a Wine prefix of its own
 // (VANTORN_WINDOWS_EXE, WINEPREFIX); without them the tests say so and are skipped.
-// Addresses: 127.0.0.60 - 127.0.0.62 (testing/loopback.h). Ports: COM5 - COM7.
+// The window, vantorn-program.exe, is driven the same way by its own tests
+// (VANTORN_WINDOWS_WINDOW_TESTS, on the display DISPLAY names).
+// Addresses: 127.0.0.60 - 127.0.0.64 (testing/loopback.h). Ports: COM5 - COM7.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -156,6 +159,59 @@ TEST_F(WindowsCommand, InterruptDuringTheTransferFinishesIt) {
   ASSERT_TRUE(printer->WaitForFrames(1, 5s));
   EXPECT_TRUE(printer->Frames().at(0).checksumOk);
   EXPECT_EQ(printer->Frames().at(0).payload.size(), 327'680u);
+}
+
+// The window's test of a download, run against a printer here: the operator's steps from FILE OPEN
+// (the system's open-file dialog) to the completion message, or to the refusal.
+class WindowsWindow : public WindowsCommand {
+ protected:
+  void SetUp() override {
+    WindowsCommand::SetUp();
+    if (IsSkipped()) return;
+    const char* tests = std::getenv("VANTORN_WINDOWS_WINDOW_TESTS");
+    if (tests == nullptr || std::getenv("DISPLAY") == nullptr) {
+      GTEST_SKIP() << "VANTORN_WINDOWS_WINDOW_TESTS and DISPLAY name no window tests to run";
+    }
+    tests_ = tests;
+  }
+
+  // The window's test run against address with the file at path; its output.
+  std::string RunWindow(const std::string& address, const std::string& path, bool refused) {
+    std::string windowsPath = "Z:" + path;
+    std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
+    std::vector<std::string> environment = Environment();
+    environment.push_back("VANTORN_TEST_PRINTER=" + address);
+    environment.push_back("VANTORN_TEST_FIRMWARE=" + windowsPath);
+    if (refused) environment.push_back("VANTORN_TEST_REFUSED=1");
+    ChildProcess run(
+        {"/usr/bin/wine", tests_, "--gtest_filter=MainWindowWin32.FirmwareFromTheWindowToAPrinter"},
+        environment);
+    EXPECT_EQ(run.Finish(180s), 0) << run.out() << run.err();
+    EXPECT_THAT(run.out(), HasSubstr("[  PASSED  ] 1 test")) << run.out();
+    return run.out();
+  }
+
+  std::string tests_;
+};
+
+TEST_F(WindowsWindow, FirmwareGoesFromTheWindowToTheTcpPrinterByteForByte) {
+  const std::string image = Image();
+  const std::vector<uint8_t> file = FileBytes(image);
+  const auto printer = Printer("127.0.0.63");
+  RunWindow("127.0.0.63", image, false);
+  ASSERT_TRUE(printer->WaitForFrames(1, 10s));
+  const std::vector<sim::DecodedFrame> frames = printer->Frames();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].mode, 0x64);
+  EXPECT_TRUE(frames[0].checksumOk);
+  EXPECT_EQ(frames[0].payload, std::vector<uint8_t>(file.begin(), file.begin() + 327'680));
+}
+
+TEST_F(WindowsWindow, AnotherModelsImageIsRefusedWithNothingSent) {
+  const auto printer = Printer("127.0.0.64");
+  const std::string out = RunWindow("127.0.0.64", Image("_CEW58"), true);
+  EXPECT_THAT(out, HasSubstr("box: FIRMWARE: Firmware and Model do not match."));
+  EXPECT_TRUE(printer->Frames().empty());
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the format, builds, and runs every test: once in the ordinary
-# build (with vantorn.exe, cross-built for Windows, driven under Wine against the simulated
-# printer), once under AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows build's
-# own tests under Wine; then each fuzz target for a few seconds.
+# build (with vantorn.exe and the window, cross-built for Windows, driven under Wine against the
+# simulated printer), once under AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows
+# build's own tests under Wine; then each fuzz target for a few seconds. The Windows window's tests
+# run on a virtual display of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -16,6 +17,11 @@ WINEPREFIX="$(mktemp -d "${TMPDIR:-/tmp}/vantorn-wine.XXXXXX")"
 export WINEPREFIX
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
 scripts/wine-prefix.sh "$WINEPREFIX" >/dev/null
+# A network and a display of their own, and a Wine server kept up inside both.
+in_wine() {
+  scripts/private-net.sh xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" \
+    scripts/in-wine-server.sh "$@"
+}
 
 for preset in default asan; do
   echo "== $preset build"
@@ -23,11 +29,12 @@ for preset in default asan; do
   echo "== $preset tests"
   if [ "$preset" = default ]; then
     VANTORN_WINDOWS_EXE="$PWD/build/windows/cli/vantorn.exe" \
-      scripts/private-net.sh scripts/in-wine-server.sh ctest --preset "$preset" -j 8
+      VANTORN_WINDOWS_WINDOW_TESTS="$PWD/build/windows/ui/win32/vantorn_window_tests.exe" \
+      in_wine ctest --preset "$preset" -j 8
   else
     scripts/private-net.sh ctest --preset "$preset" -j 8
   fi
 done
 echo "== windows tests (under Wine)"
-scripts/private-net.sh scripts/in-wine-server.sh ctest --preset windows -j 4
+in_wine ctest --preset windows -j 4
 scripts/fuzz.sh 10

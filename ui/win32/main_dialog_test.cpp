@@ -415,7 +415,7 @@ TEST_F(MainWindowWin32, FirmwareFromTheWindowToAPrinter) {
 
   const ModalWatcher watcher(GetCurrentThreadId(), firmware);
   Click(kIdFileOpen);
-  ASSERT_EQ(watcher.count(), 2u);  // the file dialog, then what the file is
+  ASSERT_EQ(watcher.count(), 1u);  // the file dialog
   EXPECT_EQ(TextOf(Item(kIdFilePath)), firmware);
   Click(kIdPrinterFw);
   EXPECT_TRUE(window_.JobRunning());
@@ -425,16 +425,18 @@ TEST_F(MainWindowWin32, FirmwareFromTheWindowToAPrinter) {
   const std::vector<Shown> shown = watcher.shown();
   for (const Shown& box : shown)
     std::printf("box: %s: %s\n", box.caption.c_str(), box.text.c_str());
-  ASSERT_GE(shown.size(), 3u);
+  ASSERT_GE(shown.size(), 2u);
   if (refused) {
-    EXPECT_EQ(shown.back().text, "Firmware and Model do not match.");
+    // The details follow the message: the file's tag beside the printer's token.
+    EXPECT_THAT(shown.back().text, StartsWith("Firmware and Model do not match.\r\n\r\nfile "));
+    EXPECT_THAT(shown.back().text, HasSubstr("the printer's model token is"));
   } else {
-    ASSERT_EQ(shown.size(), 4u);
-    EXPECT_EQ(shown[2].caption, "FIRMWARE");
-    EXPECT_EQ(shown[2].text, "Do you want to download firmware?");
-    EXPECT_THAT(shown[2].buttons.size(), 2u);
-    EXPECT_EQ(shown[3].caption, "Firmware");
-    EXPECT_THAT(shown[3].text, StartsWith("Firmware download completed"));
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[1].caption, "FIRMWARE");
+    EXPECT_EQ(shown[1].text, "Do you want to download firmware?");
+    EXPECT_EQ(shown[1].buttons.size(), 2u);  // Yes and No
+    EXPECT_EQ(shown[2].caption, "Firmware");
+    EXPECT_THAT(shown[2].text, StartsWith("Firmware download completed"));
   }
   EXPECT_EQ(host_.progress(), nullptr);
   EXPECT_TRUE(IsWindowEnabled(Item(kIdPrinterFw)));
