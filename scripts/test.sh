@@ -29,5 +29,7 @@ for preset in default asan; do
   fi
 done
 echo "== windows tests (under Wine)"
-scripts/private-net.sh scripts/in-wine-server.sh ctest --preset windows -j 4
+# The window tests need a display: a virtual one, without a window manager.
+scripts/private-net.sh xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" \
+  scripts/in-wine-server.sh ctest --preset windows -j 4
 scripts/fuzz.sh 10

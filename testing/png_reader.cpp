@@ -68,8 +68,8 @@ Picture ReadPng(std::span<const uint8_t> file, uint8_t colourType) {
 
   const size_t rowBytes = size_t{picture.width} * picture.samples + 1;
   std::vector<uint8_t> raw(rowBytes * picture.height + 1);  // one more: a stream that runs over
-  uLongf rawSize = raw.size();
-  if (uncompress(raw.data(), &rawSize, stream.data(), stream.size()) != Z_OK ||
+  uLongf rawSize = static_cast<uLongf>(raw.size());
+  if (uncompress(raw.data(), &rawSize, stream.data(), static_cast<uLong>(stream.size())) != Z_OK ||
       rawSize != raw.size() - 1) {
     picture.error = "the image data does not inflate to its rows";
     return picture;
