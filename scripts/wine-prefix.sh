@@ -17,26 +17,26 @@ wineboot --init >/dev/null 2>&1
 multi_sz() {
   { printf '%s\0' "$@"; printf '\0'; } | od -An -v -tx1 | tr -s ' \n' ',,' | sed 's/^,//; s/,$//'
 }
-link='NanumGothic.ttf,NanumGothic'
-bold_link='NanumGothicBold.ttf,NanumGothic'
-# Windows links a Korean face into its dialog fonts in any language; Wine in an English locale
-# draws Korean in them as boxes. The dialog fonts (Tahoma, Microsoft Sans Serif, MS Shell Dlg, and
-# Segoe UI and MS Shell Dlg 2 in the system's boxes) are not in a Wine prefix, which draws them in
-# its stand-in for a missing sans face, Liberation Sans (fonts-liberation), so the link is made
-# there, to NanumGothic (fonts-nanum), which Wine finds through fontconfig: a link names a file
-# and a face Wine knows, not a file in the prefix. Wine rewrites the links of the Windows faces
-# (Tahoma, Microsoft Sans Serif) each time a program starts in another language, never this one.
-# Bold faces are looked up by their full name.
-# Wine draws the window frames itself ("Decorated"=N): the tests' display has no window manager
-# to draw them, and a picture of a window then shows its caption. Marlett draws the caption's
-# buttons; Wine leaves it uninstalled here, so it is named from fonts-wine.
-reg="$(cd "$WINEPREFIX" && pwd)/vantorn-fonts.reg"
+# The prefix's own settings, in one import:
+# - Windows links a Korean face into its dialog fonts in every language; an English Wine prefix
+#   draws their Korean as boxes. None of the dialog fonts (Tahoma, Microsoft Sans Serif, MS Shell
+#   Dlg, nor Segoe UI and MS Shell Dlg 2 of the system's boxes) is installed in the prefix (Wine
+#   does not find fonts-wine's folder here), and Wine draws each in Liberation Sans
+#   (fonts-liberation); the link is that face's, to NanumGothic (fonts-nanum). An entry names a
+#   file and a face Wine found through fontconfig: no copy in the prefix's Fonts folder is needed.
+#   A bold face has a link of its own, under its full name. A link under a Windows face's name
+#   would not last: Wine writes its own over those whenever a program starts in another language
+#   than the last one did.
+# - Wine draws the window frames itself ("Decorated"=N): the tests' display has no window manager
+#   to draw them, and a picture of a window then holds its caption. Marlett, which draws the
+#   caption's buttons, is named from fonts-wine.
+reg="$(cd "$WINEPREFIX" && pwd)/vantorn-settings.reg"
 cat >"$reg" <<EOF
 REGEDIT4
 
 [HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]
-"Liberation Sans"=hex(7):$(multi_sz "$link")
-"Liberation Sans Bold"=hex(7):$(multi_sz "$bold_link")
+"Liberation Sans"=hex(7):$(multi_sz NanumGothic.ttf,NanumGothic)
+"Liberation Sans Bold"=hex(7):$(multi_sz NanumGothicBold.ttf,NanumGothic)
 
 [HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts]
 "Marlett (TrueType)"="Z:\\\\usr\\\\share\\\\wine\\\\fonts\\\\marlett.ttf"

@@ -34,7 +34,7 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A pixel of the picture as "#RRGGBB", and a colour the same way.
+// A colour as "#RRGGBB", and a pixel of the picture the same way.
 std::string Hex(COLORREF colour) {
   char text[8];
   (void)std::snprintf(text, sizeof text, "#%02X%02X%02X", GetRValue(colour), GetGValue(colour),
@@ -67,8 +67,8 @@ TEST(WindowPng, HoldsTheFrameTheClientAreaAndTheChildren) {
 
   RECT frame{};
   GetWindowRect(window, &frame);
-  EXPECT_EQ(picture.width, static_cast<uint32_t>(frame.right - frame.left));
-  EXPECT_EQ(picture.height, static_cast<uint32_t>(frame.bottom - frame.top));
+  ASSERT_EQ(picture.width, static_cast<uint32_t>(frame.right - frame.left));
+  ASSERT_EQ(picture.height, static_cast<uint32_t>(frame.bottom - frame.top));
   // The client area's place in the picture: below the caption, inside the border.
   POINT client{0, 0};
   ClientToScreen(window, &client);
