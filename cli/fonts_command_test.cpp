@@ -235,8 +235,7 @@ TEST(FontsCommand, ExportWritesEachImageAndItsSheet) {
     const std::string base = out + "/" + std::string(image.name);
     EXPECT_TRUE(std::ranges::equal(FileBytes(base + ".bin"), image.bytes)) << image.name;
 
-    const testing_support::GreyPicture sheet =
-        testing_support::ReadGreyPng(FileBytes(base + ".png"));
+    const testing_support::Picture sheet = testing_support::ReadGreyPng(FileBytes(base + ".png"));
     ASSERT_EQ(sheet.error, "") << image.name;
     EXPECT_GT(sheet.height, GlyphSheetOrigin(0).y + 24) << image.name;
     // The first glyph on the sheet is the image's slot 0.

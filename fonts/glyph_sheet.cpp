@@ -80,7 +80,7 @@ std::vector<uint8_t> GlyphSheetPng(std::span<const uint8_t> image) {
   }
   const uint32_t rows = (shown + kSheetGlyphsPerRow - 1) / kSheetGlyphsPerRow;
 
-  GreyPng png(kSheetWidth, rows * kPitch + 1);
+  PngWriter png(kSheetWidth, rows * kPitch + 1);
   std::vector<uint8_t> line(kSheetWidth);
   for (uint32_t row = 0; row < rows; ++row) {
     const uint32_t first = row * kSheetGlyphsPerRow;

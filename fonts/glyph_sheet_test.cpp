@@ -18,7 +18,7 @@ TEST(GlyphSheet, GlyphsLandInTheirCellsAndTheBlankTailIsLeftOut) {
     image[i] = static_cast<uint8_t>(0x81 + i);                                         // slot 0
     image[33 * kGlyphSlotBytes + i] = static_cast<uint8_t>(i % 3 == 0 ? 0xF0 : 0x0F);  // slot 33
   }
-  const testing_support::GreyPicture sheet = testing_support::ReadGreyPng(GlyphSheetPng(image));
+  const testing_support::Picture sheet = testing_support::ReadGreyPng(GlyphSheetPng(image));
   ASSERT_EQ(sheet.error, "");
   EXPECT_EQ(sheet.height, 2 * 27 + 1u);
   EXPECT_GE(sheet.width, GlyphSheetOrigin(kSheetGlyphsPerRow - 1).x + 24);

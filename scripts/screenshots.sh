@@ -3,8 +3,43 @@
 # a picture of each: FOLDER/vantorn-program-en.png and -ko.png (FOLDER: build/screenshots unless
 # given). VANTORN_BUILD_DIR names a build to use instead of building the default preset. The
 # display has no window manager, so the pictures show the window's client area without a caption.
+#
+# `scripts/screenshots.sh windows [FOLDER]`: the Windows window under Wine, in a fresh test prefix
+# (scripts/wine-prefix.sh: Wine draws the frames itself there), saved by vantorn-window-shots.exe
+# of the windows preset, caption and frame included: FOLDER/vantorn-program-windows-
+# {main,progress,about}-{en,ko}.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [ "${1:-}" = windows ]; then
+  out="${2:-build/screenshots}"
+  scripts/install-deps.sh
+  scripts/build.sh windows >/dev/null
+  WINEPREFIX="$(mktemp -d "${TMPDIR:-/tmp}/vantorn-wine.XXXXXX")"
+  export WINEPREFIX
+  trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
+  scripts/wine-prefix.sh "$WINEPREFIX" >/dev/null
+  mkdir -p "$out"
+  folder="$(cd "$out" && pwd)"
+  for lang in en_US.UTF-8 ko_KR.UTF-8; do
+    pictures=()
+    for window in main progress about; do
+      pictures+=("$out/vantorn-program-windows-$window-${lang%%_*}.png")
+    done
+    rm -f "${pictures[@]}"
+    # Wine takes its system language from the locale (ko_KR: 0x0412), and the program the ending
+    # of its pictures from that.
+    env -u LC_MESSAGES LANG="$lang" LC_ALL="$lang" \
+      xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" scripts/in-wine-server.sh \
+      wine build/windows/ui/win32/vantorn-window-shots.exe "Z:${folder//\//\\}"
+    for png in "${pictures[@]}"; do
+      [ -s "$png" ] || { echo "$0: $png was not written" >&2; exit 1; }
+      echo "$png"
+    done
+  done
+  exit 0
+fi
+
 out="${1:-build/screenshots}"
 scripts/install-deps.sh
 build="${VANTORN_BUILD_DIR:-}"

@@ -15,10 +15,13 @@ uint32_t Uint32At(std::span<const uint8_t> bytes, size_t offset) {
          uint32_t{bytes[offset + 2]} << 8 | bytes[offset + 3];
 }
 
-}  // namespace
+// The IHDR colour types the writer writes.
+constexpr uint8_t kGrey = 0;
+constexpr uint8_t kRgb = 2;
 
-GreyPicture ReadGreyPng(std::span<const uint8_t> file) {
-  GreyPicture picture;
+Picture ReadPng(std::span<const uint8_t> file, uint8_t colourType) {
+  Picture picture;
+  picture.samples = colourType == kRgb ? 3 : 1;
   constexpr std::array<uint8_t, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (file.size() < 8 || !std::equal(kSignature.begin(), kSignature.end(), file.begin())) {
     picture.error = "no PNG signature";
@@ -46,9 +49,9 @@ GreyPicture ReadGreyPng(std::span<const uint8_t> file) {
     }
     types.push_back(type);
     if (type == "IHDR") {
-      if (length != 13 || data[8] != 8 || data[9] != 0 || data[10] != 0 || data[11] != 0 ||
+      if (length != 13 || data[8] != 8 || data[9] != colourType || data[10] != 0 || data[11] != 0 ||
           data[12] != 0) {
-        picture.error = "not an 8-bit grey PNG";
+        picture.error = colourType == kRgb ? "not an 8-bit RGB PNG" : "not an 8-bit grey PNG";
         return picture;
       }
       picture.width = Uint32At(data, 0);
@@ -63,10 +66,10 @@ GreyPicture ReadGreyPng(std::span<const uint8_t> file) {
     return picture;
   }
 
-  const size_t rowBytes = size_t{picture.width} + 1;
+  const size_t rowBytes = size_t{picture.width} * picture.samples + 1;
   std::vector<uint8_t> raw(rowBytes * picture.height + 1);  // one more: a stream that runs over
-  uLongf rawSize = raw.size();
-  if (uncompress(raw.data(), &rawSize, stream.data(), stream.size()) != Z_OK ||
+  uLongf rawSize = static_cast<uLongf>(raw.size());
+  if (uncompress(raw.data(), &rawSize, stream.data(), static_cast<uLong>(stream.size())) != Z_OK ||
       rawSize != raw.size() - 1) {
     picture.error = "the image data does not inflate to its rows";
     return picture;
@@ -80,6 +83,16 @@ GreyPicture ReadGreyPng(std::span<const uint8_t> file) {
     picture.pixels.insert(picture.pixels.end(), row + 1, row + rowBytes);
   }
   return picture;
+}
+
+}  // namespace
+
+Picture ReadGreyPng(std::span<const uint8_t> file) {
+  return ReadPng(file, kGrey);
+}
+
+Picture ReadRgbPng(std::span<const uint8_t> file) {
+  return ReadPng(file, kRgb);
 }
 
 }  // namespace testing_support

@@ -7,7 +7,7 @@
 #include <new>
 #include <string_view>
 
-struct GreyPng::Stream {
+struct PngWriter::Stream {
   z_stream z{};
 };
 
@@ -29,17 +29,17 @@ void PutChunk(std::vector<uint8_t>& out, std::string_view type, std::span<const 
 
 }  // namespace
 
-GreyPng::GreyPng(uint32_t width, uint32_t height)
-    : width_(width), height_(height), stream_(std::make_unique<Stream>()) {
+PngWriter::PngWriter(uint32_t width, uint32_t height, PngColour colour)
+    : width_(width), height_(height), colour_(colour), stream_(std::make_unique<Stream>()) {
   // Only a lack of memory makes the default settings fail.
   if (deflateInit(&stream_->z, Z_DEFAULT_COMPRESSION) != Z_OK) throw std::bad_alloc();
 }
 
-GreyPng::~GreyPng() {
+PngWriter::~PngWriter() {
   deflateEnd(&stream_->z);
 }
 
-void GreyPng::Deflate(std::span<const uint8_t> bytes, bool last) {
+void PngWriter::Deflate(std::span<const uint8_t> bytes, bool last) {
   z_stream& z = stream_->z;
   z.next_in = const_cast<Bytef*>(bytes.data());
   z.avail_in = static_cast<uInt>(bytes.size());
@@ -54,21 +54,22 @@ void GreyPng::Deflate(std::span<const uint8_t> bytes, bool last) {
   } while (z.avail_out == 0 || (last && status != Z_STREAM_END));
 }
 
-void GreyPng::AddRow(std::span<const uint8_t> row) {
-  assert(row.size() == width_);
+void PngWriter::AddRow(std::span<const uint8_t> row) {
+  assert(row.size() == size_t{width_} * (colour_ == PngColour::Rgb ? 3 : 1));
   constexpr std::array<uint8_t, 1> kNoFilter{0};
   Deflate(kNoFilter, false);
   Deflate(row, false);
 }
 
-std::vector<uint8_t> GreyPng::Finish() {
+std::vector<uint8_t> PngWriter::Finish() {
   Deflate({}, true);
   std::vector<uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<uint8_t> header;
   PutUint32(header, width_);
   PutUint32(header, height_);
-  // 8 bits a sample, greyscale, deflate, adaptive filtering (every row unfiltered), no interlace.
-  header.insert(header.end(), {8, 0, 0, 0, 0});
+  // 8 bits a sample, the colour type, deflate, adaptive filtering (every row unfiltered), no
+  // interlace.
+  header.insert(header.end(), {8, static_cast<uint8_t>(colour_), 0, 0, 0});
   PutChunk(file, "IHDR", header);
   PutChunk(file, "IDAT", compressed_);
   PutChunk(file, "IEND", {});
