@@ -1,0 +1,91 @@
+// vantorn-window-shots FOLDER: pictures of the Windows window for the README, under Wine on a
+// virtual display (scripts/screenshots.sh windows): the main window, the progress window part of
+// the way through a transfer, and the About box, as vantorn-program-windows-{main,progress,about}-
+// {en,ko}.png, in the system's language.
+#include "util/win32.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <string>
+
+#include "testing/window_png_win32.h"
+#include "ui/dialog.h"
+#include "ui/language.h"
+#include "ui/progress_text.h"
+#include "ui/win32/dialogs.h"
+#include "ui/win32/main_dialog.h"
+#include "ui/win32/window_host.h"
+
+namespace {
+
+std::string g_folder;
+std::string g_language;
+bool g_saved = true;
+
+std::string PicturePath(const char* window) {
+  return g_folder + "\\vantorn-program-windows-" + window + "-" + g_language + ".png";
+}
+
+// Lets the windows paint what they were just given.
+void Settle() {
+  for (int round = 0; round < 20; ++round) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    Sleep(10);
+  }
+}
+
+void Save(HWND window, const char* name) {
+  const std::string path = PicturePath(name);
+  if (!SaveWindowPng(window, path)) {
+    (void)std::fprintf(stderr, "vantorn-window-shots: %s could not be written\n", path.c_str());
+    g_saved = false;
+  }
+}
+
+// Runs inside the About box's own message loop: the box is modal.
+void CALLBACK SaveAboutBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND about = FindWindowW(L"#32770", L"Dialog");
+  if (about == nullptr) return;
+  KillTimer(nullptr, timer);
+  Save(about, "about");
+  PostMessageW(about, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    (void)std::fprintf(stderr, "usage: vantorn-window-shots FOLDER\n");
+    return 2;
+  }
+  g_folder = argv[1];
+  g_language = KoreanFromEnvironment() != 0 ? "ko" : "en";
+  INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES | ICC_INTERNET_CLASSES};
+  InitCommonControlsEx(&classes);
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  Win32WindowHost host(instance);
+  CVANTORNDlg dlg(host);
+  MainDialog window(dlg, host);
+  if (window.Create() == nullptr) return 1;
+  Settle();
+  Save(window.window(), "main");
+
+  // Six blocks of ten sent, a little over half of the bytes, after twelve seconds.
+  HWND progress = CreateProgressDialog(instance);
+  SendDlgItemMessageW(progress, kIdProgress, PBM_SETRANGE, 0, MAKELPARAM(0, 10));
+  SendDlgItemMessageW(progress, kIdProgress, PBM_SETPOS, 6, 0);
+  SetProgressText(progress, ProgressPercentAndTimeLeft(196'608, 327'687, std::chrono::seconds(12)));
+  ShowWindow(progress, SW_SHOW);
+  Settle();
+  Save(progress, "progress");
+  DestroyWindow(progress);
+
+  SetTimer(nullptr, 0, 200, SaveAboutBox);
+  RunAboutBox(instance, window.window());
+  return g_saved ? 0 : 1;
+}
