@@ -16,6 +16,7 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -141,21 +142,31 @@ class ModalWatcher {
     if (ClassOf(box) != "#32770" || !IsWindowVisible(box) || !IsWindowEnabled(box)) return;
     // The main window and the progress window are no boxes to answer.
     if (GetDlgItem(box, kIdPort) != nullptr || GetDlgItem(box, kIdProgress) != nullptr) return;
+    const HWND types = GetDlgItem(box, kFileTypesId);
+    // The open-file dialog is ready once it lists the file types.
+    if (types != nullptr && SendMessageW(types, CB_GETCOUNT, 0, 0) <= 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    bool again = false;
     {
       const std::lock_guard lock(mutex_);
-      if (!answered_.empty() && answered_.back() == box) return;
-      answered_.push_back(box);
+      if (box == answered_) {
+        // An answer a busy system lost (the box was still starting) is given again.
+        if (now - answeredAt_ < 1s) return;
+        again = true;
+      }
+      answered_ = box;
+      answeredAt_ = now;
     }
     Shown shown{TextOf(box), TextOf(GetDlgItem(box, kMessageTextId)), {}, {}};
     int answer = GetDlgItem(box, IDYES) != nullptr ? IDYES : IDOK;
-    if (HWND types = GetDlgItem(box, kFileTypesId)) {
+    if (types != nullptr) {
       shown.fileTypes = ComboItems(types);
       for (int id : kFileNameIds) SetDlgItemTextW(box, id, WideText(fileToOpen_).c_str());
       answer = fileToOpen_.empty() ? IDCANCEL : IDOK;
     } else {
       EnumChildWindows(box, &ModalWatcher::Button, reinterpret_cast<LPARAM>(&shown));
     }
-    {
+    if (!again) {
       const std::lock_guard lock(mutex_);
       shown_.push_back(shown);
     }
@@ -167,7 +178,8 @@ class ModalWatcher {
   std::string fileToOpen_;
   std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;
-  std::vector<HWND> answered_;
+  HWND answered_ = nullptr;
+  std::chrono::steady_clock::time_point answeredAt_;
   std::vector<Shown> shown_;
   std::thread thread_;
 };
@@ -300,11 +312,11 @@ TEST(WindowTemplates, DialogsAreTheirTables) {
   }
 }
 
-// The start-up as the window describes it: in the system's language (the test runs once with each:
-// VANTORN_TEST_LANGUAGE says which Wine was started with), on USB, the strip cut off.
+// The start-up as the window describes it: in the system's language (the test runs once with each;
+// Wine takes it from the locale it was started in), on USB, the strip cut off.
 TEST_F(MainWindowWin32, StartsOnUsbInTheSystemsLanguageWithTheStripCutOff) {
-  const char* language = std::getenv("VANTORN_TEST_LANGUAGE");
-  const bool korean = language != nullptr && std::string(language) == "ko";
+  const char* locale = std::getenv("LC_ALL");
+  const bool korean = locale != nullptr && std::string_view(locale).starts_with("ko");
   EXPECT_EQ(KoreanFromEnvironment(), korean ? 1 : 0);
   EXPECT_EQ(TextOf(Item(kIdOk)), korean ? "종료" : "EXIT");
   EXPECT_EQ(TextOf(Item(kIdPrinterFw)), korean ? "프린터 펌웨어\r\n다운로드" : "Printer F/W");
@@ -377,7 +389,9 @@ TEST_F(MainWindowWin32, AboutItemOpensTheAboutBox) {
 TEST_F(MainWindowWin32, FileOpenOffersTheSystemsFileTypes) {
   wchar_t folder[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, folder);
-  const std::string path = Utf8Text(folder) + "vantorn-window-test.bin";
+  // The test runs in each language at once, in the one prefix.
+  const std::string path =
+      Utf8Text(folder) + "vantorn-window-test-" + std::to_string(GetCurrentProcessId()) + ".bin";
   std::ofstream(path, std::ios::binary) << std::string(4096, 'x');
   const ModalWatcher watcher(GetCurrentThreadId(), path);
   Click(kIdFileOpen);
