@@ -19,8 +19,8 @@ packages=(
   libfreetype-dev xfonts-base xfonts-intl-chinese xfonts-baekmuk
   zlib1g-dev
   # The Windows build: the mingw-w64 cross compiler (its posix flavour has C++ threads), zlib for
-  # it, and Wine, under which its tests run.
-  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64
+  # it, and Wine, under which its tests run; NSIS for its installer.
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 nsis
   # The manual pages (help2man, read with man-db), the .deb (CPack's dependency search needs
   # dpkg-dev and file) and its check (lintian).
   help2man man-db dpkg-dev file lintian

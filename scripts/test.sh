@@ -2,7 +2,7 @@
 # Installs what is missing, checks the format, builds, and runs every test: once in the ordinary
 # build (with vantorn.exe, cross-built for Windows, driven under Wine against the simulated
 # printer), once under AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows build's
-# own tests under Wine; then each fuzz target for a few seconds.
+# own tests and its installer under Wine; then each fuzz target for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -30,4 +30,6 @@ for preset in default asan; do
 done
 echo "== windows tests (under Wine)"
 scripts/private-net.sh scripts/in-wine-server.sh ctest --preset windows -j 4
+echo "== windows installer (under Wine)"
+scripts/private-net.sh scripts/in-wine-server.sh scripts/installer-test.sh
 scripts/fuzz.sh 10
