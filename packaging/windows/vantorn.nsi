@@ -117,6 +117,24 @@ FunctionEnd
 !insertmacro PATH_WITHOUT_INSTDIR ""
 !insertmacro PATH_WITHOUT_INSTDIR "un."
 
+; Where UAC is off, RequestExecutionLevel cannot raise a run: without an administrator's rights
+; every write to Program Files and HKLM would fail one by one.
+!macro REFUSE_WITHOUT_ADMIN
+  UserInfo::GetAccountType
+  Pop $0
+  ${If} $0 != "Admin"
+    MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} is installed for all users: run this as an \
+        administrator." /SD IDOK
+    ; ERROR_ELEVATION_REQUIRED
+    SetErrorLevel 740
+    Quit
+  ${EndIf}
+!macroend
+
+Function .onInit
+  !insertmacro REFUSE_WITHOUT_ADMIN
+FunctionEnd
+
 Section "${PRODUCT}" SecProgram
   SectionIn RO
   SetShellVarContext all
@@ -166,6 +184,7 @@ Section "vantorn.exe on the PATH" SecPath
 SectionEnd
 
 Function un.onInit
+  !insertmacro REFUSE_WITHOUT_ADMIN
   SetShellVarContext all
 FunctionEnd
 
