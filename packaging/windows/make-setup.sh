@@ -39,8 +39,12 @@ done < <(find "$stage" -type d | sort) >"$lists/files.nsh"
   done < <(find "$stage" -mindepth 1 -type d | sort -r)
 } >"$lists/unfiles.nsh"
 
-defines=(-DVERSION="$version" -DOUTFILE="$output" -DFILES="$lists/files.nsh"
-  -DUNFILES="$lists/unfiles.nsh")
+# A version resource takes four numbers.
+IFS=. read -r -a numbers <<<"$version"
+while [ ${#numbers[@]} -lt 4 ]; do numbers+=(0); done
+file_version="$(IFS=.; echo "${numbers[*]:0:4}")"
+defines=(-DVERSION="$version" -DFILE_VERSION="$file_version" -DOUTFILE="$output"
+  -DFILES="$lists/files.nsh" -DUNFILES="$lists/unfiles.nsh")
 # The application's icon, once there is one; until then NSIS's own.
 icon="$here/../../ui/win32/images/icon128.ico"
 if [ -f "$icon" ]; then defines+=(-DICON="$(realpath "$icon")"); fi

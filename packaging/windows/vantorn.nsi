@@ -1,6 +1,6 @@
-; The Windows installer. packaging/windows/make-setup.sh builds it and defines VERSION, OUTFILE,
-; FILES and UNFILES (what it installs and removes: the folder packaging/windows/stage.sh laid out)
-; and, when the application's icon exists, ICON.
+; The Windows installer. packaging/windows/make-setup.sh builds it and defines VERSION (and
+; FILE_VERSION, its four numbers), OUTFILE, FILES and UNFILES (what it installs and removes: the
+; folder packaging/windows/stage.sh laid out) and, when the application's icon exists, ICON.
 
 Unicode true
 ; The programs are 64-bit, and the default x86 stub does not even start under a 64-bit-only Wine.
@@ -22,7 +22,7 @@ OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\${PRODUCT}"
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" InstallLocation
 
-VIProductVersion "${VERSION}.0.0"
+VIProductVersion "${FILE_VERSION}"
 VIAddVersionKey ProductName "${PRODUCT}"
 VIAddVersionKey ProductVersion "${VERSION}"
 VIAddVersionKey FileVersion "${VERSION}"
@@ -172,7 +172,7 @@ Section "vantorn.exe on the PATH" SecPath
           StrCpy $kept "$path;$INSTDIR"
         ${EndIf}
       ${EndIf}
-      ; A sum over the string length comes back cut, which would drop our own entry's end.
+      ; NSIS cuts a longer string without a word: written back, our entry would lose its end.
       StrLen $at $kept
       IntOp $at $at + 1
       ${If} $at >= ${NSIS_MAX_STRLEN}
