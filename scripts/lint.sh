@@ -14,7 +14,7 @@ check_layer() {  # check_layer "folders of the layer" "folders above it"
   pattern="#include \"($(echo "$2" | tr ' ' '|'))/"
   for folder in $1; do
     [ -d "$folder" ] || continue
-    hits=$(git grep -nE "$pattern" -- "$folder" ":!*_test.cpp" ":!ui/qt" || true)
+    hits=$(git grep -nE "$pattern" -- "$folder" ":!*_test.cpp" ":!ui/qt" ":!ui/win32" || true)
     if [ -n "$hits" ]; then
       echo "$folder/ includes a folder above it:" >&2
       echo "$hits" >&2
@@ -24,8 +24,8 @@ check_layer() {  # check_layer "folders of the layer" "folders above it"
 }
 check_layer "util" "link printer spooler fonts ui jobs cli app"
 check_layer "link printer spooler fonts" "ui jobs cli app"
-check_layer "ui" "jobs cli app ui/qt"
-check_layer "jobs" "cli app ui/qt"
+check_layer "ui" "jobs cli app ui/qt ui/win32"
+check_layer "jobs" "cli app ui/qt ui/win32"
 [ "$upward" -eq 0 ]
 
 # The dialog is the window's state: outside ui/ nothing writes its fields (the m_ members of

@@ -1,9 +1,6 @@
 #include "ui/dialog.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <utility>
 
 #include "link/port_config.h"
@@ -30,19 +27,6 @@ constexpr std::array kJobControls{kIdFileOpen,      kIdPrinterFw,    kIdExtFont,
 
 constexpr std::array kNotifiedDevices{DeviceClass::Usb, DeviceClass::Disk, DeviceClass::Hid,
                                       DeviceClass::Network};
-
-// The system's text for an error code, or "Unknown error 0x..." when it has none.
-std::string SystemErrorText(int code) {
-  char buffer[256];
-#ifdef _WIN32
-  const char* text = strerror_s(buffer, sizeof buffer, code) == 0 ? buffer : "Unknown error";
-#else
-  const char* text = strerror_r(code, buffer, sizeof buffer);
-#endif
-  if (std::strncmp(text, "Unknown error", 13) != 0) return text;
-  (void)std::snprintf(buffer, sizeof buffer, "Unknown error 0x%0X", static_cast<unsigned>(code));
-  return buffer;
-}
 
 template <size_t N>
 void Fill(ComboBox& list, const std::array<std::string_view, N>& items, int selection) {

@@ -1,6 +1,5 @@
 #include "ui/language.h"
 
-#include <cstdlib>
 #include <string_view>
 
 int16_t KoreanFromLocale(const char* lcAll, const char* lcMessages, const char* lang) {
@@ -12,8 +11,4 @@ int16_t KoreanFromLocale(const char* lcAll, const char* lcMessages, const char* 
     }
   }
   return locale.substr(0, locale.find_first_of("_.@")) == "ko" ? 1 : 0;
-}
-
-int16_t KoreanFromEnvironment() {
-  return KoreanFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
 }

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Draws the window's logo (bitmap 161, 204 x 89) and icon (icon 128, 32 x 32) as 16-colour XPM
-files, so the pictures are ours and their source is reviewable text. Run it from this folder after
-changing a drawing; the XPM files it writes are committed."""
+files, so the pictures are ours and their source is reviewable text, and the same pictures as the
+4-bit BMP and ICO files the Windows resources take (in ../../win32/images). Run it from this folder
+after changing a drawing; the files it writes are committed."""
+
+import struct
 
 PALETTE = {
     ".": "#FFFFFF",  # paper
@@ -61,6 +64,30 @@ class Canvas:
         lines[-1] = lines[-1].rstrip(",")
         return "/* XPM */\nstatic const char* " + name + "[] = {\n" + "\n".join(lines) + "\n};\n"
 
+    def dib(self, height_field):
+        """A 16-colour device-independent bitmap: its header, palette and rows, bottom row first."""
+        keys = list(PALETTE)
+        palette = b"".join(bytes.fromhex(PALETTE[k][1:])[::-1] + b"\0" for k in keys)
+        palette += b"\0" * (64 - len(palette))
+        stride = (self.width * 4 + 31) // 32 * 4
+        rows = b""
+        for row in reversed(self.pixels):
+            nibbles = [keys.index(c) for c in row] + [0] * (stride * 2 - self.width)
+            rows += bytes(nibbles[i] << 4 | nibbles[i + 1] for i in range(0, len(nibbles), 2))
+        header = struct.pack("<IiiHHIIiiII", 40, self.width, height_field, 1, 4, 0, len(rows), 0, 0, 16, 0)
+        return header + palette + rows
+
+    def bmp(self):
+        body = self.dib(self.height)
+        return struct.pack("<2sIHHI", b"BM", 14 + len(body), 0, 0, 14 + 40 + 64) + body
+
+    def ico(self):
+        # An icon's bitmap counts the rows of its colours and of its mask, which is all 0: opaque.
+        mask = b"\0" * ((self.width + 31) // 32 * 4 * self.height)
+        body = self.dib(2 * self.height) + mask
+        entry = struct.pack("<BBBBHHII", self.width, self.height, 16, 0, 1, 4, len(body), 6 + 16)
+        return struct.pack("<HHH", 0, 1, 1) + entry + body
+
 
 def printer(c, x, y, s):
     """A receipt printer s units wide (a unit is a pixel at s = 32) with a receipt coming out."""
@@ -105,3 +132,7 @@ if __name__ == "__main__":
         f.write(logo().xpm("bitmap161"))
     with open("icon128.xpm", "w") as f:
         f.write(icon().xpm("icon128"))
+    with open("../../win32/images/bitmap161.bmp", "wb") as f:
+        f.write(logo().bmp())
+    with open("../../win32/images/icon128.ico", "wb") as f:
+        f.write(icon().ico())

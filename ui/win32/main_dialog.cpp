@@ -1,0 +1,432 @@
+#include "ui/win32/main_dialog.h"
+
+#include <commctrl.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "ui/win32/dialog_template.h"
+#include "util/wide_text_win32.h"
+
+namespace {
+
+// A job's thread tells the window it has ended.
+constexpr UINT kJobEnded = WM_APP + 3;
+// The start-up cuts this many pixels off the window's height; the controls below the cut are the
+// hidden ones.
+constexpr int kHeightCut = 100;
+
+std::wstring WindowText(HWND window) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(
+      static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+void SetTextIfChanged(HWND window, const std::string& text) {
+  const std::wstring wide = WideText(text);
+  if (WindowText(window) != wide) SetWindowTextW(window, wide.c_str());
+}
+
+void SyncCombo(HWND combo, const ComboBox& model) {
+  bool same = SendMessageW(combo, CB_GETCOUNT, 0, 0) == model.GetCount();
+  for (int i = 0; same && i < model.GetCount(); ++i) {
+    const auto length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+    std::wstring item(static_cast<size_t>(length) + 1, L'\0');
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                 reinterpret_cast<LPARAM>(item.data()));
+    item.resize(static_cast<size_t>(length));
+    same = item == WideText(model.items[static_cast<size_t>(i)]);
+  }
+  if (!same) {
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    for (const std::string& item : model.items) {
+      SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideText(item).c_str()));
+    }
+  }
+  SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(model.GetCurSel()), 0);
+}
+
+// The combo box of an id, with the model the dialog keeps for it, or nullptr for other ids.
+ComboBox* ComboModel(CVANTORNDlg& dlg, int id) {
+  switch (id) {
+    case kIdPort:
+      return &dlg.m_cbPort;
+    case kIdBaud:
+      return &dlg.m_cbBaud;
+    case kIdFlow:
+      return &dlg.m_cbFlow;
+    default:
+      return nullptr;
+  }
+}
+
+INT_PTR MessageResult(HWND window, LRESULT result) {
+  SetWindowLongPtrW(window, DWLP_MSGRESULT, result);
+  return TRUE;
+}
+
+}  // namespace
+
+MainDialog::MainDialog(CVANTORNDlg& dlg, Win32WindowHost& host, std::function<void()> afterStart)
+    : dlg_(dlg), host_(host), afterStart_(std::move(afterStart)) {
+  icon_ = static_cast<HICON>(LoadImageW(host_.instance(), MAKEINTRESOURCEW(dlg_.m_hIcon),
+                                        IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+}
+
+MainDialog::~MainDialog() {
+  WaitForJob();
+  if (window_ != nullptr) DestroyWindow(window_);
+}
+
+void MainDialog::RunModal() {
+  modal_ = true;
+  const std::vector<uint16_t> words = BuildDialogTemplate(MainDialogTemplate(), MainDialogStyle());
+  DialogBoxIndirectParamW(host_.instance(), reinterpret_cast<LPCDLGTEMPLATEW>(words.data()),
+                          nullptr, Procedure, reinterpret_cast<LPARAM>(this));
+  if (jobFailure_) std::rethrow_exception(std::exchange(jobFailure_, nullptr));
+}
+
+HWND MainDialog::Create() {
+  modal_ = false;
+  const std::vector<uint16_t> words = BuildDialogTemplate(MainDialogTemplate(), MainDialogStyle());
+  return CreateDialogIndirectParamW(host_.instance(),
+                                    reinterpret_cast<LPCDLGTEMPLATEW>(words.data()), nullptr,
+                                    Procedure, reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR CALLBACK MainDialog::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* self = reinterpret_cast<MainDialog*>(lParam);
+    SetWindowLongPtrW(window, DWLP_USER, lParam);
+    self->window_ = window;
+  }
+  auto* self = reinterpret_cast<MainDialog*>(GetWindowLongPtrW(window, DWLP_USER));
+  if (self == nullptr) return FALSE;
+  const INT_PTR handled = self->Handle(message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    self->window_ = nullptr;
+    self->host_.SetOwner(nullptr);
+  }
+  return handled;
+}
+
+INT_PTR MainDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (ServeGuiThreadCall(message, lParam)) return TRUE;
+  switch (message) {
+    case WM_INITDIALOG:
+      InitDialog();
+      // False after a failed device registration: the dialog manager then sets no focus.
+      return startedWell_ ? TRUE : FALSE;
+    case WM_COMMAND:
+      Command(LOWORD(wParam), HIWORD(wParam));
+      return TRUE;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == kAboutMenuId) {
+        host_.ShowAbout();
+        return TRUE;
+      }
+      if ((wParam & 0xFFF0) == kServiceMenuId) {
+        const HMENU menu = GetSystemMenu(window_, FALSE);
+        ShowServiceStrip((GetMenuState(menu, kServiceMenuId, MF_BYCOMMAND) & MF_CHECKED) == 0);
+        return TRUE;
+      }
+      return FALSE;
+    case WM_PAINT:
+      if (!IsIconic(window_)) return FALSE;
+      PaintMinimised();
+      return TRUE;
+    case WM_QUERYDRAGICON:
+      return reinterpret_cast<INT_PTR>(icon_);
+    case WM_ERASEBKGND: {
+      // The dialog's own brush is the null brush, so the face colour is painted here, as the
+      // dialog class the window was written for paints it.
+      RECT client{};
+      GetClientRect(window_, &client);
+      FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
+      return MessageResult(window_, 1);
+    }
+    case WM_CTLCOLORDLG:
+      return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
+    case WM_CTLCOLORSTATIC: {
+      const auto dc = reinterpret_cast<HDC>(wParam);
+      SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+      // A read-only or disabled edit asks as a static control does; with the null brush the part
+      // of it without text would keep what it showed before, an older path among them.
+      wchar_t className[16] = {};
+      GetClassNameW(reinterpret_cast<HWND>(lParam), className, 16);
+      if (lstrcmpiW(className, WC_EDITW) == 0)
+        return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+      SetTextColor(dc, RGB(0, 0, 0));
+      SetBkMode(dc, OPAQUE);
+      return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
+    }
+    case WM_SETCURSOR:
+      if (!host_.Waiting()) return FALSE;
+      SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+      return MessageResult(window_, TRUE);
+    case kJobEnded:
+      EndJob();
+      return TRUE;
+    case WM_CLOSE:
+      Close(IDCANCEL);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+void MainDialog::InitDialog() {
+  host_.SetOwner(window_);
+  const HMENU menu = GetSystemMenu(window_, FALSE);
+  if (menu != nullptr && !kAboutMenuText.empty()) {
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, kAboutMenuId, WideText(kAboutMenuText).c_str());
+  }
+  SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+  SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+  RECT frame{};
+  GetWindowRect(window_, &frame);
+  RECT client{};
+  GetClientRect(window_, &client);
+  templateHeight_ = client.bottom;
+  fullWindowHeight_ = frame.bottom - frame.top;
+  startedWell_ = dlg_.OnInitDialog();
+  if (menu != nullptr) {
+    AppendMenuW(menu, MF_STRING, kServiceMenuId, WideText(dlg_.ServiceStripMenuText()).c_str());
+  }
+  MoveWindow(window_, frame.left, frame.top, frame.right - frame.left,
+             fullWindowHeight_ - kHeightCut, TRUE);
+  FitAboveTheCut();
+  Sync();
+  DrawLogoStretched();
+  if (afterStart_) {
+    auto call = std::make_unique<std::function<void()>>(afterStart_);
+    if (PostMessageW(window_, kPostedToGuiThread, 0, reinterpret_cast<LPARAM>(call.get())))
+      (void)call.release();
+  }
+}
+
+void MainDialog::FitAboveTheCut() {
+  RECT client{};
+  GetClientRect(window_, &client);
+  for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT place{};
+    GetWindowRect(child, &place);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&place), 2);
+    if (place.top < client.bottom && place.bottom > client.bottom) {
+      SetWindowPos(child, nullptr, 0, 0, place.right - place.left, client.bottom - place.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+}
+
+void MainDialog::DrawLogoStretched() {
+  const HWND logo = Item(kIdLogo);
+  const auto bitmap =
+      static_cast<HBITMAP>(LoadImageW(host_.instance(), MAKEINTRESOURCEW(dlg_.m_stLogo.bitmap),
+                                      IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  if (logo == nullptr || bitmap == nullptr) return;
+  BITMAP size{};
+  GetObjectW(bitmap, sizeof size, &size);
+  RECT client{};
+  GetClientRect(logo, &client);
+  const HDC dc = GetDC(logo);
+  const HDC source = CreateCompatibleDC(dc);
+  const HGDIOBJ before = SelectObject(source, bitmap);
+  SetStretchBltMode(dc, HALFTONE);
+  SetBrushOrgEx(dc, 0, 0, nullptr);
+  StretchBlt(dc, 0, 0, client.right, client.bottom, source, 0, 0, size.bmWidth, size.bmHeight,
+             SRCCOPY);
+  SelectObject(source, before);
+  DeleteDC(source);
+  ReleaseDC(logo, dc);
+  DeleteObject(bitmap);
+}
+
+void MainDialog::ShowServiceStrip(bool show) {
+  CheckMenuItem(GetSystemMenu(window_, FALSE), kServiceMenuId,
+                MF_BYCOMMAND | (show ? MF_CHECKED : MF_UNCHECKED));
+  RECT frame{};
+  GetWindowRect(window_, &frame);
+  MoveWindow(window_, frame.left, frame.top, frame.right - frame.left,
+             show ? fullWindowHeight_ : fullWindowHeight_ - kHeightCut, TRUE);
+  Input([this, show] {
+    dlg_.ShowServiceStrip(show);
+    Sync();
+  });
+}
+
+void MainDialog::Sync() {
+  syncing_ = true;
+  for (const DlgItemTemplate& item : MainDialogTemplate().items) {
+    if (item.id == kIdStatic) continue;
+    const HWND control = Item(item.id);
+    EnableWindow(control, dlg_.EnabledOnScreen(item.id) ? TRUE : FALSE);
+    const bool visible = dlg_.GetDlgItem(item.id).visible;
+    if (((GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0) != visible)
+      ShowWindow(control, visible ? SW_SHOWNA : SW_HIDE);
+    if (dlg_.m_items.contains(item.id)) SetTextIfChanged(control, dlg_.GetDlgItemText(item.id));
+  }
+  for (int id : {kIdPort, kIdBaud, kIdFlow}) SyncCombo(Item(id), *ComboModel(dlg_, id));
+  const HWND ip = Item(kIdIpAddress);
+  DWORD shown = 0;
+  SendMessageW(ip, IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&shown));
+  if (GetFocus() == nullptr || !IsChild(ip, GetFocus())) {
+    if (shown != dlg_.m_ipAddr.address)
+      SendMessageW(ip, IPM_SETADDRESS, 0, static_cast<LPARAM>(dlg_.m_ipAddr.address));
+  }
+  CheckDlgButton(window_, kIdSelf, dlg_.m_chkSelf.checked ? BST_CHECKED : BST_UNCHECKED);
+  syncing_ = false;
+}
+
+void MainDialog::Command(int id, int code) {
+  if (syncing_) return;
+  if (ComboBox* model = ComboModel(dlg_, id)) {
+    if (code != CBN_SELCHANGE) return;
+    const auto index = static_cast<int>(SendMessageW(Item(id), CB_GETCURSEL, 0, 0));
+    Input([this, model, id, index] {
+      model->SetCurSel(index);
+      if (id == kIdPort) dlg_.OnSelchangePort();
+      Sync();
+    });
+    return;
+  }
+  switch (id) {
+    case kIdIpAddress: {
+      // A partly typed address leaves the last whole one in force, as the jobs read a whole one.
+      DWORD address = 0;
+      if (code != EN_CHANGE ||
+          SendMessageW(Item(id), IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&address)) != 4)
+        return;
+      Input([this, address] { dlg_.m_ipAddr.address = address; });
+      return;
+    }
+    case kIdFirmwareCount:
+    case kIdFontCount:
+      if (code != EN_CHANGE) return;
+      Input([this, id, count = Utf8Text(WindowText(Item(id)))] { dlg_.SetDlgItemText(id, count); });
+      return;
+    case kIdSelf:
+      if (code != BN_CLICKED) return;
+      Input([this, checked = IsDlgButtonChecked(window_, kIdSelf) == BST_CHECKED] {
+        dlg_.m_chkSelf.checked = checked;
+      });
+      return;
+    default:
+      break;
+  }
+  if (code != BN_CLICKED) return;
+  switch (id) {
+    // FILE OPEN's own dialog is modal and its file is read at once; the reset is immediate.
+    case kIdFileOpen:
+      Run(&CVANTORNDlg::OnFileOpen);
+      break;
+    case kIdResetCounters:
+      Run(&CVANTORNDlg::OnResetCounters);
+      break;
+    case kIdPrinterFw:
+      StartJob(&CVANTORNDlg::OnPrinterFw);
+      break;
+    case kIdExtFont:
+      StartJob(&CVANTORNDlg::OnExtFont);
+      break;
+    case kIdWirelessFw:
+      StartJob(&CVANTORNDlg::OnWirelessFw);
+      break;
+    case kIdPatternPrint:
+      StartJob(&CVANTORNDlg::OnPatternPrint);
+      break;
+    case IDOK:
+      if (JobRunning()) return;
+      dlg_.UpdateData(true);
+      Close(IDOK);
+      break;
+    case IDCANCEL:
+      Close(IDCANCEL);
+      break;
+    default:
+      break;
+  }
+}
+
+void MainDialog::Run(void (CVANTORNDlg::*handler)()) {
+  if (JobRunning()) return;
+  dlg_.m_bJobRunning = true;
+  Sync();
+  (dlg_.*handler)();
+  dlg_.m_bJobRunning = false;
+  Sync();
+}
+
+void MainDialog::StartJob(void (CVANTORNDlg::*handler)()) {
+  if (JobRunning()) return;
+  dlg_.m_bJobRunning = true;
+  Sync();
+  job_ = std::thread([this, handler, window = window_] {
+    // Caught here so that the job's own destructors run (its queues given back, its port closed)
+    // and the window's thread throws it on.
+    try {
+      (dlg_.*handler)();
+    } catch (...) {
+      jobFailure_ = std::current_exception();
+    }
+    PostMessageW(window, kJobEnded, 0, 0);
+  });
+}
+
+void MainDialog::EndJob() {
+  if (!job_.joinable()) return;
+  job_.join();
+  dlg_.m_bJobRunning = false;
+  for (const std::function<void()>& apply : std::exchange(heldInput_, {})) apply();
+  Sync();
+  if (jobFailure_) Close(-1);
+}
+
+void MainDialog::WaitForJob() {
+  while (job_.joinable()) {
+    if (window_ == nullptr) {
+      job_.join();
+      dlg_.m_bJobRunning = false;
+      return;
+    }
+    MSG message;
+    if (GetMessageW(&message, nullptr, 0, 0) <= 0) break;
+    if (IsDialogMessageW(window_, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+void MainDialog::Input(std::function<void()> apply) {
+  if (JobRunning()) {
+    heldInput_.push_back(std::move(apply));
+  } else {
+    apply();
+  }
+}
+
+void MainDialog::Close(int result) {
+  // Closing the window under a running job would pull the dialog from under it.
+  if (JobRunning()) return;
+  if (modal_) {
+    EndDialog(window_, result);
+  } else {
+    DestroyWindow(window_);
+  }
+}
+
+void MainDialog::PaintMinimised() {
+  PAINTSTRUCT paint{};
+  const HDC dc = BeginPaint(window_, &paint);
+  SendMessageW(window_, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  RECT client{};
+  GetClientRect(window_, &client);
+  const int x = (client.right - GetSystemMetrics(SM_CXICON) + 1) / 2;
+  const int y = (client.bottom - GetSystemMetrics(SM_CYICON) + 1) / 2;
+  DrawIcon(dc, x, y, icon_);
+  EndPaint(window_, &paint);
+}

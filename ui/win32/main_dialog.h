@@ -1,0 +1,85 @@
+// The main window of dialog 102 as the system's dialog manager builds it from the table: its
+// controls mirror the dialog's control models. Every decision is the dialog's; this class only
+// shows its models and hands the operator's input back to them.
+#pragma once
+
+#include "util/win32.h"
+
+#include <exception>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "ui/dialog.h"
+#include "ui/win32/window_host.h"
+
+// The system menu's items: the About box (its id is the one the system menu reserves for it) and
+// the strip the start-up cuts off.
+inline constexpr UINT kAboutMenuId = 0x0010;
+inline constexpr UINT kServiceMenuId = 0x0020;
+
+class MainDialog {
+ public:
+  // afterStart runs once the window is up and its start-up has run.
+  MainDialog(CVANTORNDlg& dlg, Win32WindowHost& host, std::function<void()> afterStart = {});
+  // Waits for a running job first: the dialog must not be pulled from under it.
+  ~MainDialog();
+  MainDialog(const MainDialog&) = delete;
+  MainDialog& operator=(const MainDialog&) = delete;
+
+  // Runs the window modally to its end; throws on what a job threw.
+  void RunModal();
+  // Creates the window modeless, for a caller with a message loop of its own (the tests).
+  HWND Create();
+
+  HWND window() const { return window_; }
+  HWND Item(int id) const { return GetDlgItem(window_, id); }
+  // The client height of the template, before the start-up cuts it.
+  int TemplateHeight() const { return templateHeight_; }
+  bool JobRunning() const { return job_.joinable(); }
+  // Returns once a running job has ended and the window shows what it changed, delivering the
+  // window's messages meanwhile.
+  void WaitForJob();
+
+  // Puts the state of every model on screen.
+  void Sync();
+
+ private:
+  static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void InitDialog();
+  // The cut is in pixels, fixed for base units larger than some systems' fonts give, where it runs
+  // through the serial line rather than below it. A control that starts above the cut is one the
+  // window may show, and it must show whole: it ends above the cut.
+  void FitAboveTheCut();
+  void DrawLogoStretched();
+  void AddSystemMenuItems();
+  void ShowServiceStrip(bool show);
+  void Command(int id, int code);
+  // Runs a handler that needs no printer with the job buttons locked, and shows what it changed.
+  void Run(void (CVANTORNDlg::*handler)());
+  // Starts a job that talks to the printer on a thread of its own and returns at once: the window
+  // keeps repainting and answering, and shows what the job changed once it has ended.
+  void StartJob(void (CVANTORNDlg::*handler)());
+  void EndJob();
+  // Hands the operator's input to the dialog's models: at once, or, while a job runs (and reads
+  // them on its thread), once it has ended, in the order it came.
+  void Input(std::function<void()> apply);
+  // Ends the window with result, unless a job runs.
+  void Close(int result);
+  void PaintMinimised();
+
+  CVANTORNDlg& dlg_;
+  Win32WindowHost& host_;
+  std::function<void()> afterStart_;
+  HWND window_ = nullptr;
+  bool modal_ = false;
+  bool syncing_ = false;  // the controls' notifications while Sync sets them are not input
+  int templateHeight_ = 0;
+  int fullWindowHeight_ = 0;  // the window's height before the start-up cuts it
+  bool startedWell_ = true;   // every device registration succeeded
+  HICON icon_ = nullptr;
+  std::thread job_;                // joinable from StartJob to EndJob
+  std::exception_ptr jobFailure_;  // what the job threw, thrown again by RunModal
+  std::vector<std::function<void()>> heldInput_;
+};

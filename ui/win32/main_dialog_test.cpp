@@ -1,0 +1,443 @@
+// The Windows window over the real dialog, as the system's dialog manager builds it under Wine on a
+// virtual display. Modal boxes (message boxes, the open-file dialog, the About box) are answered
+// by a watcher thread that records what each showed, as an operator would see it.
+#include "ui/win32/main_dialog.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ui/file_select.h"
+#include "ui/language.h"
+#include "ui/win32/dialog_template.h"
+#include "ui/win32/dialogs.h"
+#include "util/wide_text_win32.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+// The message box's own text control, as the system numbers it.
+constexpr int kMessageTextId = 0xFFFF;
+// The open-file dialog's file-type list and its file name field: an edit, or a combo box on
+// newer systems.
+constexpr int kFileTypesId = 0x470;
+constexpr int kFileNameIds[] = {0x480, 0x47C};
+
+std::string TextOf(HWND window) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(
+      static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return Utf8Text(text);
+}
+
+std::string ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return Utf8Text(name);
+}
+
+bool Visible(HWND window) {
+  return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+RECT ClientRectOf(HWND child) {
+  RECT rect{};
+  GetWindowRect(child, &rect);
+  MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+std::vector<std::string> ComboItems(HWND combo) {
+  std::vector<std::string> items;
+  const auto count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    std::wstring item(static_cast<size_t>(SendMessageW(combo, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
+    SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()));
+    items.push_back(Utf8Text(item.c_str()));
+  }
+  return items;
+}
+
+// Delivers the thread's messages until done() or the deadline.
+template <typename Done>
+bool PumpUntil(Done done, std::chrono::milliseconds deadline = 30s) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  return true;
+}
+
+// What a modal box showed.
+struct Shown {
+  std::string caption;
+  std::string text;                  // a message box's message
+  std::vector<std::string> buttons;  // the push buttons' captions
+  std::vector<std::string> fileTypes;
+};
+
+// Answers the modal boxes the given thread shows: Yes where there is a Yes, else OK; the
+// open-file dialog with fileToOpen.
+class ModalWatcher {
+ public:
+  explicit ModalWatcher(DWORD guiThread, std::string fileToOpen = {})
+      : guiThread_(guiThread), fileToOpen_(std::move(fileToOpen)) {
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        EnumThreadWindows(guiThread_, &ModalWatcher::Look, reinterpret_cast<LPARAM>(this));
+        std::this_thread::sleep_for(20ms);
+      }
+    });
+  }
+  ~ModalWatcher() {
+    stop_ = true;
+    thread_.join();
+  }
+  ModalWatcher(const ModalWatcher&) = delete;
+  ModalWatcher& operator=(const ModalWatcher&) = delete;
+
+  std::vector<Shown> shown() const {
+    const std::lock_guard lock(mutex_);
+    return shown_;
+  }
+  size_t count() const { return shown().size(); }
+
+ private:
+  static BOOL CALLBACK Look(HWND window, LPARAM self) {
+    reinterpret_cast<ModalWatcher*>(self)->Answer(window);
+    return TRUE;
+  }
+
+  static BOOL CALLBACK Button(HWND child, LPARAM shown) {
+    if (ClassOf(child) == "Button" && Visible(child) &&
+        (GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) <= BS_DEFPUSHBUTTON)
+      reinterpret_cast<Shown*>(shown)->buttons.push_back(TextOf(child));
+    return TRUE;
+  }
+
+  void Answer(HWND box) {
+    if (ClassOf(box) != "#32770" || !IsWindowVisible(box) || !IsWindowEnabled(box)) return;
+    // The main window and the progress window are no boxes to answer.
+    if (GetDlgItem(box, kIdPort) != nullptr || GetDlgItem(box, kIdProgress) != nullptr) return;
+    {
+      const std::lock_guard lock(mutex_);
+      if (!answered_.empty() && answered_.back() == box) return;
+      answered_.push_back(box);
+    }
+    Shown shown{TextOf(box), TextOf(GetDlgItem(box, kMessageTextId)), {}, {}};
+    int answer = GetDlgItem(box, IDYES) != nullptr ? IDYES : IDOK;
+    if (HWND types = GetDlgItem(box, kFileTypesId)) {
+      shown.fileTypes = ComboItems(types);
+      for (int id : kFileNameIds) SetDlgItemTextW(box, id, WideText(fileToOpen_).c_str());
+      answer = fileToOpen_.empty() ? IDCANCEL : IDOK;
+    } else {
+      EnumChildWindows(box, &ModalWatcher::Button, reinterpret_cast<LPARAM>(&shown));
+    }
+    {
+      const std::lock_guard lock(mutex_);
+      shown_.push_back(shown);
+    }
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box, answer)));
+  }
+
+  DWORD guiThread_;
+  std::string fileToOpen_;
+  std::atomic<bool> stop_{false};
+  mutable std::mutex mutex_;
+  std::vector<HWND> answered_;
+  std::vector<Shown> shown_;
+  std::thread thread_;
+};
+
+void InitCommonControls() {
+  static const bool done = [] {
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES | ICC_INTERNET_CLASSES};
+    return InitCommonControlsEx(&classes) != FALSE;
+  }();
+  ASSERT_TRUE(done);
+}
+
+class MainWindowWin32 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitCommonControls();
+    ASSERT_NE(window_.Create(), nullptr) << GetLastError();
+  }
+
+  HWND Item(int id) const { return window_.Item(id); }
+  HWND Window() const { return window_.window(); }
+
+  void SelectPort(const std::string& name) {
+    const int index = dlg_.m_cbPort.FindStringExact(name);
+    ASSERT_GE(index, 0);
+    SendMessageW(Item(kIdPort), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageW(Window(), WM_COMMAND, MAKEWPARAM(kIdPort, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(Item(kIdPort)));
+  }
+
+  void Click(int id) {
+    SendMessageW(Window(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(Item(id)));
+  }
+
+  // Every visible control lies whole inside the client area.
+  void ExpectEveryVisibleControlInside() const {
+    RECT client{};
+    GetClientRect(Window(), &client);
+    for (HWND child = GetWindow(Window(), GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+      if (!Visible(child)) continue;
+      const RECT rect = ClientRectOf(child);
+      EXPECT_TRUE(rect.left >= 0 && rect.top >= 0 && rect.right <= client.right &&
+                  rect.bottom <= client.bottom)
+          << GetDlgCtrlID(child) << " \"" << TextOf(child) << "\" reaches " << rect.right << ","
+          << rect.bottom << " of " << client.right << "," << client.bottom;
+    }
+  }
+
+  std::string MenuText(UINT id) const {
+    wchar_t text[128] = {};
+    GetMenuStringW(GetSystemMenu(Window(), FALSE), id, text, 128, MF_BYCOMMAND);
+    return Utf8Text(text);
+  }
+
+  Win32WindowHost host_{GetModuleHandleW(nullptr)};
+  CVANTORNDlg dlg_{host_};
+  MainDialog window_{dlg_, host_};
+};
+
+// Each control of the three dialogs is the table's row: its class, its place in dialog units of the
+// table's font, its caption; and the dialog has the table's font.
+TEST(WindowTemplates, DialogsAreTheirTables) {
+  InitCommonControls();
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  Win32WindowHost host(instance);
+  CVANTORNDlg dlg(host);
+  MainDialog main(dlg, host);
+  const HWND about = CreateDialogIndirectParamW(
+      instance,
+      reinterpret_cast<LPCDLGTEMPLATEW>(
+          BuildDialogTemplate(AboutDialogTemplate(), AboutDialogStyle()).data()),
+      nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+  const std::pair<HWND, const DlgTemplate*> dialogs[] = {
+      {main.Create(), &MainDialogTemplate()},
+      {CreateProgressDialog(instance), &ProgressDialogTemplate()},
+      {about, &AboutDialogTemplate()},
+  };
+  for (const auto& [dialog, table] : dialogs) {
+    SCOPED_TRACE(table->id);
+    ASSERT_NE(dialog, nullptr);
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)), sizeof font, &font);
+    EXPECT_EQ(Utf8Text(font.lfFaceName), table->font.face);
+    EXPECT_EQ(font.lfWeight, table->font.weight);
+    RECT size{0, 0, table->width, table->height};
+    MapDialogRect(dialog, &size);
+    RECT client{};
+    GetClientRect(dialog, &client);
+    EXPECT_EQ(client.right, size.right);
+    // The start-up cuts the main window's height.
+    if (table->id != MainDialogTemplate().id) {
+      EXPECT_EQ(client.bottom, size.bottom);
+    }
+    // The controls in creation order, which is the table's; a dialog may add its own after them.
+    HWND child = GetWindow(dialog, GW_CHILD);
+    for (const DlgItemTemplate& item : table->items) {
+      ASSERT_NE(child, nullptr);
+      SCOPED_TRACE(item.id);
+      EXPECT_EQ(GetDlgCtrlID(child), item.id);
+      EXPECT_EQ(CompareStringOrdinal(WideText(ClassOf(child)).c_str(), -1,
+                                     ItemClassOf(item).className, -1, TRUE),
+                CSTR_EQUAL);
+      // The dialog manager converts the place and the size each on its own.
+      RECT place{item.rect.x, item.rect.y, item.rect.width, item.rect.height};
+      MapDialogRect(dialog, &place);
+      place.right += place.left;
+      place.bottom += place.top;
+      // A control the start-up's cut runs through is made to end above it, whole.
+      if (place.top < client.bottom) place.bottom = std::min(place.bottom, client.bottom);
+      const RECT shown = ClientRectOf(child);
+      EXPECT_EQ(shown.left, place.left);
+      EXPECT_EQ(shown.top, place.top);
+      EXPECT_EQ(shown.right, place.right);
+      // A closed list is as high as one line.
+      if (item.kind != ItemKind::DropList) {
+        EXPECT_EQ(shown.bottom, place.bottom);
+      }
+      if (item.kind == ItemKind::Button || item.kind == ItemKind::Label ||
+          item.kind == ItemKind::GroupBox || item.kind == ItemKind::CheckBox) {
+        // The main window shows its models' captions, which the start-up may have translated.
+        const bool modelled = dialog == main.window() && dlg.m_items.contains(item.id);
+        EXPECT_EQ(TextOf(child),
+                  modelled ? dlg.GetDlgItemText(item.id) : std::string(item.caption));
+      }
+      child = GetWindow(child, GW_HWNDNEXT);
+    }
+    if (dialog != main.window()) DestroyWindow(dialog);
+  }
+}
+
+// The start-up as the window describes it: in the system's language (the test runs once with each:
+// VANTORN_TEST_LANGUAGE says which Wine was started with), on USB, the strip cut off.
+TEST_F(MainWindowWin32, StartsOnUsbInTheSystemsLanguageWithTheStripCutOff) {
+  const char* language = std::getenv("VANTORN_TEST_LANGUAGE");
+  const bool korean = language != nullptr && std::string(language) == "ko";
+  EXPECT_EQ(KoreanFromEnvironment(), korean ? 1 : 0);
+  EXPECT_EQ(TextOf(Item(kIdOk)), korean ? "종료" : "EXIT");
+  EXPECT_EQ(TextOf(Item(kIdPrinterFw)), korean ? "프린터 펌웨어\r\n다운로드" : "Printer F/W");
+  EXPECT_EQ(TextOf(Item(kIdPort)), "USB");
+  EXPECT_FALSE(IsWindowEnabled(Item(kIdBaud)));
+  EXPECT_FALSE(IsWindowEnabled(Item(kIdIpAddress)));
+  EXPECT_FALSE(IsWindowEnabled(Item(kIdPrinterFw)));
+  EXPECT_TRUE(IsWindowEnabled(Item(kIdExtFont)));
+  for (int id : {kIdFirmwareCountLabel, kIdFirmwareCount, kIdFontCountLabel, kIdFontCount,
+                 kIdResetCounters, kIdSelf, kIdPatternPrint, kIdFlow, kIdSerialInfo}) {
+    EXPECT_FALSE(Visible(Item(id))) << id;
+  }
+  RECT client{};
+  GetClientRect(Window(), &client);
+  EXPECT_EQ(client.bottom, window_.TemplateHeight() - 100);
+  ExpectEveryVisibleControlInside();
+  EXPECT_EQ(MenuText(kAboutMenuId), kAboutMenuText);
+  EXPECT_EQ(MenuText(kServiceMenuId), dlg_.ServiceStripMenuText());
+}
+
+TEST_F(MainWindowWin32, PortChoiceEnablesItsSettings) {
+  struct Case {
+    const char* port;
+    bool baud;
+    bool address;
+    bool serialText;
+  };
+  for (const Case& c : {Case{"COM3", true, false, true}, Case{"LPT1", false, false, false},
+                        Case{"TCP/IP", false, true, false}, Case{"USB", false, false, false}}) {
+    SCOPED_TRACE(c.port);
+    SelectPort(c.port);
+    EXPECT_EQ(IsWindowEnabled(Item(kIdBaud)) != FALSE, c.baud);
+    EXPECT_EQ(IsWindowEnabled(Item(kIdFlow)) != FALSE, c.baud);
+    EXPECT_EQ(IsWindowEnabled(Item(kIdIpAddress)) != FALSE, c.address);
+    EXPECT_EQ(Visible(Item(kIdSerialInfo)), c.serialText);
+    EXPECT_FALSE(Visible(Item(kIdFlow)));
+    ExpectEveryVisibleControlInside();
+  }
+}
+
+// The system menu's item shows the strip, at the template's full height, and hides it again.
+TEST_F(MainWindowWin32, ServiceItemShowsAndHidesTheStrip) {
+  for (bool show : {true, false}) {
+    SCOPED_TRACE(show);
+    SendMessageW(Window(), WM_SYSCOMMAND, kServiceMenuId, 0);
+    RECT client{};
+    GetClientRect(Window(), &client);
+    EXPECT_EQ(client.bottom, window_.TemplateHeight() - (show ? 0 : 100));
+    for (int id : {kIdFirmwareCount, kIdFontCount, kIdResetCounters, kIdSelf, kIdPatternPrint})
+      EXPECT_EQ(Visible(Item(id)), show) << id;
+    EXPECT_EQ((GetMenuState(GetSystemMenu(Window(), FALSE), kServiceMenuId, MF_BYCOMMAND) &
+               MF_CHECKED) != 0,
+              show);
+    ExpectEveryVisibleControlInside();
+  }
+}
+
+TEST_F(MainWindowWin32, AboutItemOpensTheAboutBox) {
+  const ModalWatcher watcher(GetCurrentThreadId());
+  SendMessageW(Window(), WM_SYSCOMMAND, kAboutMenuId, 0);
+  const std::vector<Shown> shown = watcher.shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, "Dialog");
+  EXPECT_THAT(shown[0].buttons, ElementsAre("확인", "취소"));
+  EXPECT_THAT(Utf8Text(NoticeText(GetModuleHandleW(nullptr))), HasSubstr("Vantorn Program"));
+}
+
+// FILE OPEN offers the system's file types, the module firmware among them, and reads the chosen
+// file; one that carries no model tag is not chosen.
+TEST_F(MainWindowWin32, FileOpenOffersTheSystemsFileTypes) {
+  wchar_t folder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  const std::string path = Utf8Text(folder) + "vantorn-window-test.bin";
+  std::ofstream(path, std::ios::binary) << std::string(4096, 'x');
+  const ModalWatcher watcher(GetCurrentThreadId(), path);
+  Click(kIdFileOpen);
+  DeleteFileW(WideText(path).c_str());
+  const std::vector<Shown> shown = watcher.shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_THAT(shown[0].fileTypes,
+              ElementsAre("Binary File (*.fmw;*.Bin)", "Hex File (*.Hex)", "Font File (*.Fnt)",
+                          "All Files (*.*)", "Bluetooth module firmware (*.bin)",
+                          "WiFi module firmware (*.bin)"));
+  EXPECT_EQ(TextOf(Item(kIdFilePath)), "");
+}
+
+TEST(OpenFileFilter, EachBarIsTheSeparatorTheSystemReads) {
+  EXPECT_EQ(OpenFileFilter("A (*.a)|*.a;*.b|All|*.*||"),
+            std::wstring(L"A (*.a)\0*.a;*.b\0All\0*.*\0\0", 25));
+}
+
+// A firmware download from the window to the printer a Linux test started
+// (VANTORN_TEST_PRINTER, its address on TCP/IP) with the file VANTORN_TEST_FIRMWARE: to its
+// completion message, or, with VANTORN_TEST_REFUSED set, to the refusal with nothing sent.
+TEST_F(MainWindowWin32, FirmwareFromTheWindowToAPrinter) {
+  const char* printer = std::getenv("VANTORN_TEST_PRINTER");
+  const char* firmware = std::getenv("VANTORN_TEST_FIRMWARE");
+  if (printer == nullptr || firmware == nullptr) GTEST_SKIP() << "no printer named";
+  const bool refused = std::getenv("VANTORN_TEST_REFUSED") != nullptr;
+  ShowWindow(Window(), SW_SHOW);
+  SelectPort("TCP/IP");
+  IpAddressCtrl address;
+  ASSERT_TRUE(address.SetText(printer));
+  SendMessageW(Item(kIdIpAddress), IPM_SETADDRESS, 0, static_cast<LPARAM>(address.address));
+  SendMessageW(Window(), WM_COMMAND, MAKEWPARAM(kIdIpAddress, EN_CHANGE),
+               reinterpret_cast<LPARAM>(Item(kIdIpAddress)));
+  ASSERT_EQ(dlg_.m_ipAddr.GetText(), printer);
+
+  const ModalWatcher watcher(GetCurrentThreadId(), firmware);
+  Click(kIdFileOpen);
+  ASSERT_EQ(watcher.count(), 2u);  // the file dialog, then what the file is
+  EXPECT_EQ(TextOf(Item(kIdFilePath)), firmware);
+  Click(kIdPrinterFw);
+  EXPECT_TRUE(window_.JobRunning());
+  EXPECT_FALSE(IsWindowEnabled(Item(kIdPrinterFw)));
+  window_.WaitForJob();
+
+  const std::vector<Shown> shown = watcher.shown();
+  for (const Shown& box : shown)
+    std::printf("box: %s: %s\n", box.caption.c_str(), box.text.c_str());
+  ASSERT_GE(shown.size(), 3u);
+  if (refused) {
+    EXPECT_EQ(shown.back().text, "Firmware and Model do not match.");
+  } else {
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[2].caption, "FIRMWARE");
+    EXPECT_EQ(shown[2].text, "Do you want to download firmware?");
+    EXPECT_THAT(shown[2].buttons.size(), 2u);
+    EXPECT_EQ(shown[3].caption, "Firmware");
+    EXPECT_THAT(shown[3].text, StartsWith("Firmware download completed"));
+  }
+  EXPECT_EQ(host_.progress(), nullptr);
+  EXPECT_TRUE(IsWindowEnabled(Item(kIdPrinterFw)));
+}
+
+}  // namespace
