@@ -20,8 +20,9 @@ packages=(
   zlib1g-dev
   # The Windows build: the mingw-w64 cross compiler (its posix flavour has C++ threads), zlib for
   # it, and Wine, under which its tests run, with the face Wine draws a missing sans font in (only
-  # recommended by Wine; the test prefix links a Korean face into it: scripts/wine-prefix.sh).
-  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 fonts-liberation
+  # recommended by Wine; the test prefix links a Korean face into it: scripts/wine-prefix.sh);
+  # NSIS for its installer.
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 fonts-liberation nsis
   # The manual pages (help2man, read with man-db), the .deb (CPack's dependency search needs
   # dpkg-dev and file) and its check (lintian).
   help2man man-db dpkg-dev file lintian

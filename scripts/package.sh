@@ -2,8 +2,10 @@
 # Builds what a technician downloads. `scripts/package.sh` (or `deb`) builds the .deb as a packager
 # would: a plain Release configure (warnings are not errors there), the programs without tests or
 # benchmarks and with the system's shared zlib, CPack, then lintian. `scripts/package.sh windows`
-# builds vantorn-VERSION-windows-x64.zip: vantorn.exe, cross-built and statically linked, with the
-# README, the NOTICE and the licences of what is linked into it. Prints the package's path.
+# builds vantorn-VERSION-windows-x64.zip and the installer vantorn-VERSION-setup.exe, both of the
+# files packaging/windows/stage.sh lays out: vantorn.exe and vantorn-program.exe, cross-built and
+# statically linked, with the README, the NOTICE and the licences of what is linked into them.
+# Prints the packages' paths.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind="${1:-deb}"
@@ -13,22 +15,17 @@ if [ "$kind" = windows ]; then
   build=build/package-windows
   cmake -S . -B "$build" -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
     -DCMAKE_BUILD_TYPE=Release -DVANTORN_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$build" --target vantorn >&2
+  cmake --build "$build" --target vantorn vantorn-program >&2
   version=$(sed -n 's/^project(VantornProgram VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
   stage="$build/vantorn-$version-windows-x64"
-  rm -rf "$stage"
-  mkdir -p "$stage/licences"
-  x86_64-w64-mingw32-strip -o "$stage/vantorn.exe" "$build/cli/vantorn.exe"
-  cp README.md NOTICE "$stage/"
-  # The runtime pieces linked into the program: GCC's C++ and support libraries, the mingw-w64
-  # runtime and threads, zlib; each with its licence as Debian ships it.
-  cp /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright "$stage/licences/gcc-runtime.txt"
-  cp /usr/share/doc/mingw-w64-common/copyright "$stage/licences/mingw-w64.txt"
-  cp /usr/share/doc/libz-mingw-w64-dev/copyright "$stage/licences/zlib.txt"
+  packaging/windows/stage.sh "$build" "$stage"
   zip="$build/vantorn-$version-windows-x64.zip"
   rm -f "$zip"
   (cd "$build" && cmake -E tar cf "$(basename "$zip")" --format=zip "$(basename "$stage")")
+  setup="$build/vantorn-$version-setup.exe"
+  packaging/windows/make-setup.sh "$stage" "$version" "$setup"
   echo "$zip"
+  echo "$setup"
   exit 0
 fi
 if [ "$kind" != deb ]; then

@@ -2,8 +2,8 @@
 # Installs what is missing, checks the format, builds, and runs every test: once in the ordinary
 # build (with vantorn.exe and the window, cross-built for Windows, driven under Wine against the
 # simulated printer), once under AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows
-# build's own tests under Wine; then each fuzz target for a few seconds. The Windows window's tests
-# run on a virtual display of their own.
+# build's own tests and its installer under Wine; then each fuzz target for a few seconds. The
+# Windows window's tests run on a virtual display of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -37,4 +37,6 @@ for preset in default asan; do
 done
 echo "== windows tests (under Wine)"
 in_wine ctest --preset windows -j 4
+echo "== windows installer (under Wine)"
+scripts/private-net.sh scripts/in-wine-server.sh scripts/installer-test.sh
 scripts/fuzz.sh 10

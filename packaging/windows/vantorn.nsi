@@ -1,0 +1,207 @@
+; The Windows installer. packaging/windows/make-setup.sh builds it and defines VERSION (and
+; FILE_VERSION, its four numbers), OUTFILE, FILES and UNFILES (what it installs and removes: the
+; folder packaging/windows/stage.sh laid out) and, when the application's icon exists, ICON.
+
+Unicode true
+; The programs are 64-bit, and the default x86 stub does not even start under a 64-bit-only Wine.
+Target amd64-unicode
+; One stream with a window wider than a program, so that the window's copy of the core, which
+; the command holds too, costs little.
+SetCompressor /SOLID lzma
+SetCompressorDictSize 32
+RequestExecutionLevel admin
+ManifestDPIAware true
+
+!define PRODUCT "Vantorn Program"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
+!define ENVIRONMENT_KEY "SYSTEM\CurrentControlSet\Control\Session Manager\Environment"
+
+Name "${PRODUCT} ${VERSION}"
+BrandingText "${PRODUCT} ${VERSION}"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES64\${PRODUCT}"
+InstallDirRegKey HKLM "${UNINSTALL_KEY}" InstallLocation
+
+VIProductVersion "${FILE_VERSION}"
+VIAddVersionKey ProductName "${PRODUCT}"
+VIAddVersionKey ProductVersion "${VERSION}"
+VIAddVersionKey FileVersion "${VERSION}"
+VIAddVersionKey FileDescription "${PRODUCT} ${VERSION} Setup"
+VIAddVersionKey LegalCopyright "Copyright (C) the Vantorn Program developers"
+
+!include MUI2.nsh
+!include LogicLib.nsh
+!include WinMessages.nsh
+
+!ifdef ICON
+  !define MUI_ICON "${ICON}"
+  !define MUI_UNICON "${ICON}"
+!endif
+!define MUI_COMPONENTSPAGE_NODESC
+!insertmacro MUI_PAGE_COMPONENTS
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE English
+
+Var path
+Var kept
+Var entry
+Var rest
+Var at
+Var char
+Var first
+
+; Sets $kept to $path without its entries naming $INSTDIR, which Windows compares without case and
+; with or without a closing backslash. Every other entry stays as it was, empty ones too, so that
+; an uninstall gives back the PATH the install found.
+!macro PATH_WITHOUT_INSTDIR un
+Function ${un}PathWithoutInstdir
+  StrCpy $kept ""
+  StrCpy $first 1
+  StrCpy $rest $path
+  ${Do}
+    StrCpy $at 0
+    ${Do}
+      StrCpy $char $rest 1 $at
+      ${If} $char == ""
+      ${OrIf} $char == ";"
+        ${ExitDo}
+      ${EndIf}
+      IntOp $at $at + 1
+    ${Loop}
+    StrCpy $entry $rest $at
+    IntOp $at $at + 1
+    StrCpy $rest $rest "" $at
+    ${If} $entry != "$INSTDIR"
+    ${AndIf} $entry != "$INSTDIR\"
+      ${If} $first == 1
+        StrCpy $kept $entry
+        StrCpy $first 0
+      ${Else}
+        StrCpy $kept "$kept;$entry"
+      ${EndIf}
+    ${EndIf}
+  ${LoopUntil} $char == ""
+FunctionEnd
+
+; Reads the machine PATH into $path, or sets the error flag when it cannot be changed safely: NSIS
+; strings hold NSIS_MAX_STRLEN characters, and a longer PATH reads as an error (or would be cut),
+; so writing anything back would lose the rest of it.
+Function ${un}ReadMachinePath
+  ClearErrors
+  ReadRegStr $path HKLM "${ENVIRONMENT_KEY}" Path
+  StrLen $at $path
+  IntOp $at $at + 1
+  ${If} $at >= ${NSIS_MAX_STRLEN}
+    SetErrors
+  ${EndIf}
+  ${If} ${Errors}
+    Call ${un}LeaveMachinePath
+    SetErrors
+  ${EndIf}
+FunctionEnd
+
+Function ${un}LeaveMachinePath
+  DetailPrint "The machine PATH is too long to change here; it is left as it is."
+  MessageBox MB_OK|MB_ICONEXCLAMATION "The machine PATH is too long for this installer to \
+      change, so it is left as it is. Change it by hand: $INSTDIR" /SD IDOK
+FunctionEnd
+
+Function ${un}WriteMachinePath
+  WriteRegExpandStr HKLM "${ENVIRONMENT_KEY}" Path $kept
+  ; Running programs (Explorer, new Command Prompts) take the new PATH from this message.
+  SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
+FunctionEnd
+!macroend
+!insertmacro PATH_WITHOUT_INSTDIR ""
+!insertmacro PATH_WITHOUT_INSTDIR "un."
+
+; Where UAC is off, RequestExecutionLevel cannot raise a run: without an administrator's rights
+; every write to Program Files and HKLM would fail one by one.
+!macro REFUSE_WITHOUT_ADMIN
+  UserInfo::GetAccountType
+  Pop $0
+  ${If} $0 != "Admin"
+    MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} is installed for all users: run this as an \
+        administrator." /SD IDOK
+    ; ERROR_ELEVATION_REQUIRED
+    SetErrorLevel 740
+    Quit
+  ${EndIf}
+!macroend
+
+Function .onInit
+  !insertmacro REFUSE_WITHOUT_ADMIN
+FunctionEnd
+
+Section "${PRODUCT}" SecProgram
+  SectionIn RO
+  SetShellVarContext all
+  !include "${FILES}"
+  WriteUninstaller "$INSTDIR\Uninstall.exe"
+  ; The shortcut starts the window in its own folder.
+  SetOutPath "$INSTDIR"
+  CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\vantorn-program.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" DisplayName "${PRODUCT}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" DisplayVersion "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" DisplayIcon "$INSTDIR\vantorn-program.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" InstallLocation "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" UninstallString '"$INSTDIR\Uninstall.exe"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" QuietUninstallString '"$INSTDIR\Uninstall.exe" /S'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" NoModify 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" NoRepair 1
+  SectionGetSize ${SecProgram} $0
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" EstimatedSize $0
+SectionEnd
+
+Section "vantorn.exe on the PATH" SecPath
+  Call ReadMachinePath
+  ${IfNot} ${Errors}
+    Call PathWithoutInstdir
+    ; Already there (an install over this one): nothing to add.
+    ${If} $kept == $path
+      ${If} $path == ""
+        StrCpy $kept "$INSTDIR"
+      ${Else}
+        StrCpy $char $path 1 -1
+        ${If} $char == ";"
+          StrCpy $kept "$path$INSTDIR"
+        ${Else}
+          StrCpy $kept "$path;$INSTDIR"
+        ${EndIf}
+      ${EndIf}
+      ; NSIS cuts a longer string without a word: written back, our entry would lose its end.
+      StrLen $at $kept
+      IntOp $at $at + 1
+      ${If} $at >= ${NSIS_MAX_STRLEN}
+        Call LeaveMachinePath
+      ${Else}
+        Call WriteMachinePath
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+SectionEnd
+
+Function un.onInit
+  !insertmacro REFUSE_WITHOUT_ADMIN
+  SetShellVarContext all
+FunctionEnd
+
+; What the user made (the settings in %APPDATA%\vantorn, the journal and locks in
+; %LOCALAPPDATA%\vantorn, anything put in the program's folder) stays.
+Section Uninstall
+  Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+  Call un.ReadMachinePath
+  ${IfNot} ${Errors}
+    Call un.PathWithoutInstdir
+    ${If} $kept != $path
+      Call un.WriteMachinePath
+    ${EndIf}
+  ${EndIf}
+  !include "${UNFILES}"
+  Delete "$INSTDIR\Uninstall.exe"
+  RMDir "$INSTDIR"
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+SectionEnd

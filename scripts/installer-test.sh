@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Tests the Windows installer under Wine, with no display: builds it from BUILD (build/windows by
+# default, as scripts/package.sh builds it from its own), installs it silently, checks the files
+# against what packaging/windows/stage.sh laid out, the Start-menu shortcut, the uninstall entry,
+# the machine PATH and the installed vantorn.exe answering through it, installs it again over
+# itself, uninstalls it silently and checks that all of it is gone but the settings and journal
+# folders. Then a machine PATH too long for the installer to change must come through an install
+# and an uninstall as it was. Runs in WINEPREFIX (scripts/test.sh's fresh prefix, under its own
+# server), else in a fresh prefix of its own.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(realpath "${1:-$root/build/windows}")"
+
+if [ -z "${WINEPREFIX:-}" ]; then
+  WINEPREFIX="$(mktemp -d "${TMPDIR:-/tmp}/vantorn-wine.XXXXXX")"
+  export WINEPREFIX
+  trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
+  "$root/scripts/wine-prefix.sh" "$WINEPREFIX" >/dev/null
+  "$root/scripts/private-net.sh" "$root/scripts/in-wine-server.sh" "$0" "$build"
+  exit
+fi
+export WINEDEBUG="${WINEDEBUG:--all}"
+work="$(mktemp -d "${TMPDIR:-/tmp}/vantorn-installer.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "installer test: $*" >&2
+  exit 1
+}
+
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+"$root/packaging/windows/stage.sh" "$build" "$work/stage"
+setup="$work/vantorn-$version-setup.exe"
+"$root/packaging/windows/make-setup.sh" "$work/stage" "$version" "$setup"
+echo "installer: $(stat -c %s "$setup") bytes"
+
+instdir_win='C:\Program Files\Vantorn Program'
+instdir="$WINEPREFIX/drive_c/Program Files/Vantorn Program"
+shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vantorn Program.lnk"
+environment_key='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vantorn Program'
+
+quiet_wine() { wine "$@" </dev/null | tr -d '\r'; }
+# NAME TYPE: a registry value of KEY as `reg query` shows it.
+reg_value() {
+  quiet_wine reg query "$1" /v "$2" | sed -n "s/^    $2    $3    //p"
+}
+machine_path() { reg_value "$environment_key" Path REG_EXPAND_SZ; }
+set_machine_path() {
+  quiet_wine reg add "$environment_key" /v Path /t REG_EXPAND_SZ /d "$1" /f >/dev/null
+}
+install() { wine "$setup" /S </dev/null || fail "the installer ended with status $?"; }
+# As the uninstaller does for itself when started without "_?=": a copy outside the folder runs
+# on it, so that the folder can go too, and it ends before wine returns. NSIS reads all after
+# "_?=" as the folder, unquoted, so it goes as words: wine would quote one argument with spaces.
+uninstall() {
+  cp "$instdir/Uninstall.exe" "$work/Uninstall.exe"
+  local words
+  read -r -a words <<<"_?=$instdir_win"
+  wine "$work/Uninstall.exe" /S "${words[@]}" </dev/null || fail "the uninstaller ended with status $?"
+}
+
+# What the user has: settings and the journal folder, there before and kept after.
+settings="$(winepath -u "$(quiet_wine cmd /c echo %APPDATA%)")/vantorn/vantorn.conf"
+journal="$(winepath -u "$(quiet_wine cmd /c echo %LOCALAPPDATA%)")/vantorn/queues.journal"
+mkdir -p "$(dirname "$settings")" "$(dirname "$journal")"
+echo "ip = 127.0.0.25" >"$settings"
+echo "planted" >"$journal"
+path_before="$(machine_path)"
+[ -n "$path_before" ] || fail "the prefix has no machine PATH"
+
+install
+[ -f "$instdir/Uninstall.exe" ] || fail "no uninstaller in $instdir"
+diff -r -x Uninstall.exe "$work/stage" "$instdir" >&2 || fail "the installed files differ"
+strings -a "$shortcut" 2>/dev/null | grep -qxF "$instdir_win\\vantorn-program.exe" ||
+  fail "no Start-menu shortcut to the window"
+[ "$(reg_value "$uninstall_key" DisplayVersion REG_SZ)" = "$version" ] ||
+  fail "the uninstall entry does not name version $version"
+[ "$(reg_value "$uninstall_key" UninstallString REG_SZ)" = "\"$instdir_win\\Uninstall.exe\"" ] ||
+  fail "the uninstall entry does not name the uninstaller"
+[ "$(machine_path)" = "$path_before;$instdir_win" ] || fail "machine PATH: $(machine_path)"
+# From another folder, so that only the PATH can find it.
+answer="$(quiet_wine cmd /c 'cd /d C:\ && vantorn.exe --version')"
+[ "$answer" = "vantorn $version" ] || fail "vantorn.exe --version through the PATH: $answer"
+
+# Over itself, as an upgrade installs: the PATH entry is not added twice.
+install
+diff -r -x Uninstall.exe "$work/stage" "$instdir" >&2 || fail "the files differ after a reinstall"
+[ "$(machine_path)" = "$path_before;$instdir_win" ] || fail "machine PATH: $(machine_path)"
+
+uninstall
+[ ! -e "$instdir" ] || fail "left behind: $(find "$instdir")"
+[ ! -e "$shortcut" ] || fail "the Start-menu shortcut is left"
+if quiet_wine reg query "$uninstall_key" >/dev/null 2>&1; then fail "the uninstall entry is left"; fi
+[ "$(machine_path)" = "$path_before" ] || fail "machine PATH after the uninstall: $(machine_path)"
+[ "$(cat "$settings")" = "ip = 127.0.0.25" ] || fail "the settings file is gone or changed"
+[ "$(cat "$journal")" = "planted" ] || fail "the journal is gone or changed"
+
+# NSIS strings hold 1023 characters: a PATH with no room for the folder, and one too long to read
+# whole, each stays exactly as it was, and the rest installs and uninstalls.
+for length in 1000 1100; do
+  long="$path_before;C:\\Tools"
+  while [ ${#long} -lt "$length" ]; do long="$long;C:\\Tools"; done
+  set_machine_path "$long"
+  install
+  [ -f "$instdir/vantorn.exe" ] || fail "a PATH of ${#long} characters stopped the install"
+  [ "$(machine_path)" = "$long" ] || fail "the install changed a PATH of ${#long} characters"
+  uninstall
+  [ ! -e "$instdir" ] || fail "left behind: $(find "$instdir")"
+  [ "$(machine_path)" = "$long" ] || fail "the uninstall changed a PATH of ${#long} characters"
+done
+set_machine_path "$path_before"
+echo "installer test: passed"
