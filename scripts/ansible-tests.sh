@@ -3,7 +3,8 @@
 # tests that run offline, ansible-doc on each module, then ansible/tests/modules.yml and the
 # example rollout (ansible/playbooks/rollout.yml, inventory ansible/tests/stores.ini) with
 # `ansible-playbook -c local` against simulated printers on 127.0.0.52 - 127.0.0.58. Runs inside
-# scripts/private-net.sh. Prints the CSV the rollout wrote.
+# scripts/private-net.sh. Prints the CSV the rollout wrote; `scripts/ansible-tests.sh FILE` also
+# keeps it as FILE.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [[ "${VANTORN_PRIVATE_NET:-}" != 1 ]]; then
@@ -125,4 +126,5 @@ for name in 55 56 57 58; do
     exit 1
   fi
 done
+if [ $# -gt 0 ]; then cp "$csv" "$1"; fi
 echo "ansible tests passed ($SECONDS s)"

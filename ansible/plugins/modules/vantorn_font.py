@@ -26,9 +26,10 @@ options:
         the fonts scrambled with. Without it the host's own setting applies
         (C(VANTORN_FONT_SCRAMBLE_KEY), C(font_scramble_key) in C(vantorn.conf)).
       - It reaches the command in its environment only, never on its command line or in a
-        file; the task's output and log never show it. Let the task run with pipelining
-        (C(ansible_pipelining=true)) so that Ansible does not write the module's arguments to
-        the host's disk either.
+        file; the task's output and log never show it. The task needs pipelining
+        (C(ansible_pipelining=true)), which hands the module's arguments over on its standard
+        input; without it Ansible would write them to a file on the host, and the task is
+        refused before it runs.
     type: str
   port:
     description:
