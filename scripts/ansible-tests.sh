@@ -91,9 +91,9 @@ if grep -qF "$key" "$work/modules.log"; then
   exit 1
 fi
 
-echo "== ansible/playbooks/rollout.yml ($SECONDS s)"
+echo "== vantorn.printers.rollout ($SECONDS s)"
 csv=$work/rollout.csv
-ansible-playbook -i ansible/tests/stores.ini ansible/playbooks/rollout.yml \
+ansible-playbook -i ansible/tests/stores.ini vantorn.printers.rollout \
   -e "vantorn_command=$bin/cli/vantorn test_work=$work firmware_image=$image" \
   -e "firmware_version=530 firmware_sha256=$(sha256sum "$image" | cut -d' ' -f1)" \
   -e "summary_csv=$csv" >"$work/rollout.log" 2>&1 || {

@@ -3,7 +3,9 @@
 # would: a plain Release configure (warnings are not errors there), the programs without tests or
 # benchmarks and with the system's shared zlib, CPack, then lintian. `scripts/package.sh windows`
 # builds vantorn-VERSION-windows-x64.zip: vantorn.exe, cross-built and statically linked, with the
-# README, the NOTICE and the licences of what is linked into it. Prints the package's path.
+# README, the NOTICE and the licences of what is linked into it. `scripts/package.sh ansible`
+# builds the Ansible collection vantorn.printers (ansible/) as a tarball for ansible-galaxy.
+# Prints the package's path.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind="${1:-deb}"
@@ -31,8 +33,16 @@ if [ "$kind" = windows ]; then
   echo "$zip"
   exit 0
 fi
+if [ "$kind" = ansible ]; then
+  build=build/package-ansible
+  rm -rf "$build"
+  mkdir -p "$build"
+  ansible-galaxy collection build ansible --output-path "$build" >&2
+  find "$build" -maxdepth 1 -name 'vantorn-printers-*.tar.gz'
+  exit 0
+fi
 if [ "$kind" != deb ]; then
-  echo "usage: $0 [deb|windows]" >&2
+  echo "usage: $0 [deb|windows|ansible]" >&2
   exit 2
 fi
 build=build/package

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the format, builds, and runs every test: once in the ordinary
 # build (with vantorn.exe, cross-built for Windows, driven under Wine against the simulated
-# printer), once under AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows build's
-# own tests under Wine; then each fuzz target for a few seconds.
+# printer, and the Ansible collection over it), once under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the Windows build's own tests under Wine; then each fuzz target
+# for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -24,6 +25,8 @@ for preset in default asan; do
   if [ "$preset" = default ]; then
     VANTORN_WINDOWS_EXE="$PWD/build/windows/cli/vantorn.exe" \
       scripts/private-net.sh scripts/in-wine-server.sh ctest --preset "$preset" -j 8
+    echo "== ansible collection tests"
+    scripts/private-net.sh scripts/ansible-tests.sh
   else
     scripts/private-net.sh ctest --preset "$preset" -j 8
   fi
