@@ -2,7 +2,7 @@
 # The Ansible collection's tests (ansible/), against the default build: ansible-test's sanity
 # tests that run offline, ansible-doc on each module, then ansible/tests/modules.yml and the
 # example rollout (ansible/playbooks/rollout.yml, inventory ansible/tests/stores.ini) with
-# `ansible-playbook -c local` against simulated printers on 127.0.0.52 - 127.0.0.58. Runs inside
+# `ansible-playbook -c local` against simulated printers on 127.0.0.52 - 127.0.0.59. Runs inside
 # scripts/private-net.sh. Prints the CSV the rollout wrote; `scripts/ansible-tests.sh FILE` also
 # keeps it as FILE.
 set -euo pipefail
@@ -65,7 +65,8 @@ printer 127.0.0.55 _W66J_HANV520 --reboot-after-download 300:_W66J_HANV530
 printer 127.0.0.56 _W66J_HANV520 --reboot-after-download 300:_W66J_HANV530
 printer 127.0.0.57 _W66J_HANV530
 printer 127.0.0.58 _M31
-for name in 52 53 54 55 56 57 58; do
+printer 127.0.0.59 _W66J_HANV520 --disconnect-after 100000
+for name in 52 53 54 55 56 57 58 59; do
   for _ in $(seq 100); do
     [ -s "$work/$name.out" ] && break
     sleep 0.1
@@ -92,14 +93,19 @@ if grep -qF "$key" "$work/modules.log"; then
 fi
 
 echo "== vantorn.printers.rollout ($SECONDS s)"
+# A batch that spends the failure budget ends the playbook with exit status 2 before its summary
+# play: the CSV then comes from the batches that ran.
 csv=$work/rollout.csv
+status=0
 ansible-playbook -i ansible/tests/stores.ini vantorn.printers.rollout \
   -e "vantorn_command=$bin/cli/vantorn test_work=$work firmware_image=$image" \
   -e "firmware_version=530 firmware_sha256=$(sha256sum "$image" | cut -d' ' -f1)" \
-  -e "summary_csv=$csv" >"$work/rollout.log" 2>&1 || {
+  -e "summary_csv=$csv" >"$work/rollout.log" 2>&1 || status=$?
+if [ "$status" != 2 ]; then
   cat "$work/rollout.log"
+  echo "ansible-playbook ended with status $status, not 2" >&2
   exit 1
-}
+fi
 sed -n '/^PLAY RECAP/,$p' "$work/rollout.log"
 cat "$csv"
 python3 - "$csv" <<'EOF'
@@ -110,17 +116,18 @@ rows = [row[:7] for row in csv.reader(open(sys.argv[1]))]
 expected = [
     ['store', 'printer', 'token_before', 'version_before', 'dry_run', 'result', 'version_after'],
     ['store-01', '127.0.0.55', '_W66J_HANV520', '520', 'dry_run', 'done', '530'],
-    ['store-02', '127.0.0.56', '_W66J_HANV520', '520', 'dry_run', 'done', '530'],
-    ['store-02', '127.0.0.57', '_W66J_HANV530', '530', 'current', 'current', '530'],
-    ['store-03', '127.0.0.58', '_M31', '', 'refused', 'not run', ''],
+    ['store-02', '127.0.0.59', '_W66J_HANV520', '520', 'dry_run', 'failed', ''],
+    ['store-03', '127.0.0.56', '_W66J_HANV520', '520', 'dry_run', 'not reached', ''],
+    ['store-03', '127.0.0.57', '_W66J_HANV530', '530', 'current', 'not reached', ''],
+    ['store-04', '127.0.0.58', '_M31', '', 'refused', 'not run', ''],
 ]
 if rows != expected:
     sys.exit('the rollout CSV holds\n%s\nnot\n%s' % (rows, expected))
 EOF
-# Each printer the rollout changed took one frame, the dry runs none; the others took nothing.
+# Only the printer the rollout changed took a frame: the dry runs sent none.
 for name in 55 56 57 58; do
   frames=$(grep -c '"event":"frame"' "$work/$name.events" || true)
-  want=$([[ $name == 57 || $name == 58 ]] && echo 0 || echo 1)
+  want=$([[ $name == 55 ]] && echo 1 || echo 0)
   if [ "$frames" != "$want" ]; then
     echo "127.0.0.$name took $frames frames, not $want" >&2
     exit 1
