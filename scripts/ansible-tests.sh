@@ -38,7 +38,8 @@ collection=$work/collections/ansible_collections/vantorn/printers
 mkdir -p "$(dirname "$collection")"
 cp -r ansible "$collection"
 echo "== ansible-test sanity (offline) ($SECONDS s)"
-(cd "$collection" && ansible-test sanity --local --python 3.11 --color no \
+# ansible-test keeps its files under ~/.ansible/test whatever ANSIBLE_HOME says.
+(cd "$collection" && HOME=$scratch/home ansible-test sanity --local --python 3.11 --color no \
   --skip-test ansible-doc --skip-test import --skip-test pep8 --skip-test pylint \
   --skip-test validate-modules --skip-test yamllint)
 export ANSIBLE_COLLECTIONS_PATH=$work/collections
