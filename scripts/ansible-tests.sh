@@ -45,8 +45,8 @@ echo "== ansible-test sanity (offline) ($SECONDS s)"
 export ANSIBLE_COLLECTIONS_PATH=$work/collections
 for module in ansible/plugins/modules/*.py; do
   ansible-doc "vantorn.printers.$(basename "$module" .py)" >/dev/null
+  echo "ansible-doc vantorn.printers.$(basename "$module" .py): documented"
 done
-echo "ansible-doc: $(ls ansible/plugins/modules/*.py | wc -l) modules documented"
 
 # ADDRESS TOKEN [SIMULATOR OPTION...]: a printer on ADDRESS:9100, its events in work/NN.events.
 printer() {
