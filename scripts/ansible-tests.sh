@@ -78,7 +78,7 @@ image=$work/w66j-530.bin
 
 echo "== ansible/tests/modules.yml ($SECONDS s)"
 # -vvv shows each module's invocation and result in full: the font key must not be there either.
-export VANTORN_TEST_BIN=$bin/cli/vantorn VANTORN_TEST_SCRATCH=$scratch
+export VANTORN_TEST_BIN=$bin/cli/vantorn VANTORN_TEST_SCRATCH=$scratch VANTORN_COM9=$work/no-port
 if ! ansible-playbook -vvv -c local -i localhost, ansible/tests/modules.yml \
   -e "vantorn=$bin/cli/vantorn key_watch=$repo/ansible/tests/vantorn-key-watch" \
   -e "work=$work image=$image" -e 'ansible_python_interpreter={{ ansible_playbook_python }}' \

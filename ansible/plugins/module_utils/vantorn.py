@@ -108,15 +108,16 @@ def identify(module, target):
     return row
 
 
+def with_details(text, details):
+    """The system's message, with its details on the line after, as the command shows them."""
+    return text + '\n' + details if details else text
+
+
 def failure_line(report, err):
-    """The system's message and the details line after it, or the command's last line."""
+    """The last message the command showed with its details, or its last line."""
     messages = (report or {}).get('messages') or []
     if messages:
-        last = messages[-1]
-        lines = [last.get('text', '')]
-        if last.get('details'):
-            lines.append(last['details'])
-        return '\n'.join(lines)
+        return with_details(messages[-1].get('text', ''), messages[-1].get('details'))
     if (report or {}).get('error'):
         return report['error']
     last = [line for line in err.splitlines() if line.strip()]
@@ -149,10 +150,8 @@ def run_fleet(module, command, targets, arguments, environ_update=None):
 
 
 def target_message(entry):
-    """A printer's line of a run: the system's message, with its details on the line after."""
-    if entry.get('details'):
-        return entry['message'] + '\n' + entry['details']
-    return entry['message']
+    """A printer's message in a run of several, as the command read it from the printer's run."""
+    return with_details(entry['message'], entry.get('details'))
 
 
 def confirm_options(module):
