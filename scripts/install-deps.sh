@@ -26,6 +26,8 @@ packages=(
   # The manual pages (help2man, read with man-db), the .deb (CPack's dependency search needs
   # dpkg-dev and file) and its check (lintian).
   help2man man-db dpkg-dev file lintian
+  # The Ansible collection (ansible/): its tests and its build.
+  ansible-core
 )
 
 missing=()

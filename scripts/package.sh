@@ -5,7 +5,8 @@
 # builds vantorn-VERSION-windows-x64.zip and the installer vantorn-VERSION-setup.exe, both of the
 # files packaging/windows/stage.sh lays out: vantorn.exe and vantorn-program.exe, cross-built and
 # statically linked, with the README, the NOTICE and the licences of what is linked into them.
-# Prints the packages' paths.
+# `scripts/package.sh ansible` builds the Ansible collection vantorn.printers (ansible/) as a
+# tarball for ansible-galaxy. Prints the packages' paths.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind="${1:-deb}"
@@ -28,8 +29,16 @@ if [ "$kind" = windows ]; then
   echo "$setup"
   exit 0
 fi
+if [ "$kind" = ansible ]; then
+  build=build/package-ansible
+  rm -rf "$build"
+  mkdir -p "$build"
+  ansible-galaxy collection build ansible --output-path "$build" >&2
+  find "$build" -maxdepth 1 -name 'vantorn-printers-*.tar.gz'
+  exit 0
+fi
 if [ "$kind" != deb ]; then
-  echo "usage: $0 [deb|windows]" >&2
+  echo "usage: $0 [deb|windows|ansible]" >&2
   exit 2
 fi
 build=build/package

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the format, builds, and runs every test: once in the ordinary
 # build (with vantorn.exe and the window, cross-built for Windows, driven under Wine against the
-# simulated printer), once under AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows
-# build's own tests and its installer under Wine; then each fuzz target for a few seconds. The
-# Windows window's tests run on a virtual display of their own.
+# simulated printer, and the Ansible collection over the Linux command), once under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows build's own tests and its
+# installer under Wine; then each fuzz target for a few seconds. The Windows window's tests run on
+# a virtual display of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -31,6 +32,8 @@ for preset in default asan; do
     VANTORN_WINDOWS_EXE="$PWD/build/windows/cli/vantorn.exe" \
       VANTORN_WINDOWS_WINDOW_TESTS="$PWD/build/windows/ui/win32/vantorn_window_tests.exe" \
       in_wine ctest --preset "$preset" -j 8
+    echo "== ansible collection tests"
+    scripts/private-net.sh scripts/ansible-tests.sh
   else
     scripts/private-net.sh ctest --preset "$preset" -j 8
   fi

@@ -1,0 +1,177 @@
+# -*- coding: utf-8 -*-
+# What the modules share: running the vantorn command of the managed host and reading its --json
+# report. The command decides everything about a printer; a module only reads the report and the
+# exit status, never the text meant for a person.
+
+from __future__ import absolute_import, division, print_function
+__metaclass__ = type
+
+import json
+import os
+
+# The options of every module that reaches printers, in the command's own terms.
+PRINTER_ARGS = dict(
+    vantorn=dict(type='str', default='vantorn'),
+    port=dict(type='str'),
+    address=dict(type='list', elements='str', aliases=['addresses']),
+    baud=dict(type='str', choices=['9600', '19200', '38400', '57600', '115200']),
+    lang=dict(type='str', choices=['en', 'ko']),
+)
+
+DOWNLOAD_ARGS = dict(
+    PRINTER_ARGS,
+    parallel=dict(type='int'),
+    confirm=dict(type='bool', default=False),
+    confirm_timeout=dict(type='int'),
+)
+
+# One printer is named by a port or by addresses, never both: an address is on TCP/IP.
+PRINTER_EXCLUSIVE = [['port', 'address']]
+
+
+def vantorn_path(module):
+    name = module.params['vantorn']
+    if os.sep in name:
+        if not os.access(name, os.X_OK):
+            module.fail_json(msg='vantorn: %s is not an executable file' % name)
+        return name
+    return module.get_bin_path(name, required=True)
+
+
+def common_options(module):
+    options = ['--json']
+    if module.params.get('baud'):
+        options += ['--baud', module.params['baud']]
+    if module.params.get('lang'):
+        options += ['--lang', module.params['lang']]
+    return options
+
+
+def printer_option(target):
+    """The option that names one target to a single-printer command."""
+    kind, name = target
+    return ['--ip', name] if kind == 'address' else ['--port', name]
+
+
+def targets_of(module):
+    """(kind, name) for each printer the task names, each once, in the order named."""
+    targets = []
+    for address in module.params.get('address') or []:
+        # Port 9100 is every printer's own; the command names such a printer without it.
+        name = address[:-len(':9100')] if address.endswith(':9100') else address
+        if ('address', name) not in targets:
+            targets.append(('address', name))
+    if module.params.get('port'):
+        targets.append(('port', module.params['port']))
+    if not targets:
+        targets.append(('port', 'USB'))
+    return targets
+
+
+def run_json(module, arguments, environ_update=None):
+    """Runs vantorn with arguments; returns (exit status, the report or None, stderr)."""
+    command = [vantorn_path(module)] + common_options(module) + arguments
+    rc, out, err = module.run_command(command, environ_update=environ_update)
+    report = None
+    text = out.strip()
+    if text:
+        try:
+            report = json.loads(text)
+        except ValueError:
+            report = None
+    return rc, report, err
+
+
+def no_report(module, rc, err, **result):
+    last = [line for line in err.splitlines() if line.strip()]
+    module.fail_json(msg='vantorn wrote no JSON report (exit status %d)%s'
+                     % (rc, (': ' + last[-1]) if last else ''), rc=rc, stderr=err, **result)
+
+
+def identify(module, target):
+    """The identify report of one target, as the printer facts name them."""
+    rc, report, err = run_json(module, printer_option(target) + ['identify'])
+    kind, name = target
+    row = dict(port='TCP/IP' if kind == 'address' else name,
+               address=name if kind == 'address' else None)
+    if report is None:
+        no_report(module, rc, err)
+    if report.get('outcome') == 'usage':
+        module.fail_json(msg=report.get('error'), report=report)
+    if rc != 0 or report.get('token') is None:
+        row.update(token=None, model_code=None, version=None, recovery=None, font_family=None,
+                   message=failure_line(report, err))
+        return row
+    row.update(token=report['token'], model_code=report['printer_model'],
+               version=report['version'], recovery=report['boot'] == 1,
+               font_family=report['font_family'])
+    return row
+
+
+def with_details(text, details):
+    """The system's message, with its details on the line after, as the command shows them."""
+    return text + '\n' + details if details else text
+
+
+def failure_line(report, err):
+    """The last message the command showed with its details, or its last line."""
+    messages = (report or {}).get('messages') or []
+    if messages:
+        return with_details(messages[-1].get('text', ''), messages[-1].get('details'))
+    if (report or {}).get('error'):
+        return report['error']
+    last = [line for line in err.splitlines() if line.strip()]
+    prefix = 'vantorn: '
+    return last[-1][len(prefix):] if last and last[-1].startswith(prefix) else (last or [''])[-1]
+
+
+def run_fleet(module, command, targets, arguments, environ_update=None):
+    """Runs a download on the targets as one run of several printers; returns its report.
+
+    Every run goes through a targets list, even for one printer, so that each printer's outcome,
+    message and details come from the command's own reading of its run.
+    """
+    path = os.path.join(module.tmpdir, 'targets')
+    with open(path, 'w') as listing:
+        for target in targets:
+            listing.write(target[1] + '\n')
+    options = ['--yes', '--targets', path]
+    if module.params.get('parallel'):
+        options += ['--parallel', str(module.params['parallel'])]
+    rc, report, err = run_json(module, options + [command] + arguments, environ_update)
+    if report is None:
+        no_report(module, rc, err)
+    if report.get('outcome') == 'usage':
+        module.fail_json(msg=report.get('error'), report=report, rc=rc)
+    if len(report.get('targets', [])) != len(targets):
+        module.fail_json(msg='vantorn ran %d printers for the %d named (one named twice?)'
+                         % (len(report.get('targets', [])), len(targets)), report=report)
+    return report
+
+
+def target_message(entry):
+    """A printer's message in a run of several, as the command read it from the printer's run."""
+    return with_details(entry['message'], entry.get('details'))
+
+
+def confirm_options(module):
+    options = []
+    if module.params.get('confirm'):
+        options.append('--confirm')
+        if module.params.get('confirm_timeout'):
+            options += ['--confirm-timeout', str(module.params['confirm_timeout'])]
+    return options
+
+
+def finish(module, printers, report, ok_results):
+    """Ends the task: failed when a printer's result is not one of ok_results."""
+    changed = any(p['result'] in ('done', 'dry_run') for p in printers)
+    failed = [p for p in printers if p['result'] not in ok_results]
+    if not failed:
+        module.exit_json(changed=changed, printers=printers, report=report)
+    if len(printers) == 1:
+        msg = failed[0]['message']
+    else:
+        msg = '\n'.join('%s: %s' % (p['target'], line)
+                        for p in failed for line in p['message'].splitlines())
+    module.fail_json(msg=msg, changed=changed, printers=printers, report=report)

@@ -1,0 +1,148 @@
+#!/usr/bin/python
+# -*- coding: utf-8 -*-
+
+from __future__ import absolute_import, division, print_function
+__metaclass__ = type
+
+DOCUMENTATION = r'''
+---
+module: vantorn_facts
+short_description: The receipt printers a host reaches, as facts
+description:
+  - Runs C(vantorn ports), C(vantorn identify) on each port and address asked and
+    C(vantorn discover) on the networks asked, on the managed host, and sets their JSON reports
+    as facts. A printer is asked who it is and nothing more.
+version_added: "1.0.0"
+author: Vantorn Program developers
+options:
+  ports:
+    description:
+      - Ports to identify a printer on, as C(vantorn --port) takes them (C(COM1), C(LPT1),
+        C(USB)).
+    type: list
+    elements: str
+    default: []
+  address:
+    description:
+      - Addresses of printers on TCP/IP to identify (C(192.168.0.10), or C(192.168.0.10:9101)).
+    type: list
+    elements: str
+    default: []
+    aliases: [addresses]
+  networks:
+    description:
+      - Networks (C(192.168.0.0/24), at most a /16 each) or single addresses whose TCP port 9100
+        C(vantorn discover) tries. The USB printer is listed with them.
+    type: list
+    elements: str
+    default: []
+  baud:
+    description:
+      - The serial baud rate (the command's default 115200 when not given).
+    type: str
+    choices: ['9600', '19200', '38400', '57600', '115200']
+  vantorn:
+    description:
+      - The vantorn command on the managed host, a path or a name looked up on C(PATH).
+    type: str
+    default: vantorn
+attributes:
+  check_mode:
+    support: full
+    description: Only asks; nothing is ever sent.
+  facts:
+    support: full
+seealso:
+  - module: vantorn.printers.vantorn_firmware
+'''
+
+EXAMPLES = r'''
+- name: The store's printers
+  vantorn.printers.vantorn_facts:
+    ports: [COM1]
+    networks: [192.168.10.0/24]
+
+- name: Each printer's firmware version
+  ansible.builtin.debug:
+    msg: "{{ item.address or item.port }}: {{ item.version }}"
+  loop: "{{ ansible_facts.vantorn_printers }}"
+'''
+
+RETURN = r'''
+ansible_facts:
+  description: The printers and ports of the host.
+  returned: always
+  type: complex
+  contains:
+    vantorn_printers:
+      description:
+        - One entry for each port and address asked, then one for each printer C(discover)
+          found; a port or address whose printer did not answer has null facts and the
+          command's C(message).
+      type: list
+      elements: dict
+      contains:
+        port:
+          description: The port, as C(vantorn --port) takes it.
+          type: str
+        address:
+          description: The address on TCP/IP, else null.
+          type: str
+        token:
+          description: The printer's model token.
+          type: str
+        model_code:
+          description: The model code the firmware jobs read in the token.
+          type: int
+        version:
+          description: The firmware version; null when the token holds none.
+          type: int
+        recovery:
+          description: Whether the printer is in recovery mode.
+          type: bool
+        font_family:
+          description: The font family its firmware takes (0 for none).
+          type: int
+    vantorn_ports:
+      description: The C(ports) list of C(vantorn --json ports) - each port name, its device
+        and whether this user can use it.
+      type: list
+      elements: dict
+'''
+
+from ansible.module_utils.basic import AnsibleModule
+from ansible_collections.vantorn.printers.plugins.module_utils.vantorn import (
+    identify, no_report, run_json)
+
+DISCOVER_FIELDS = ('port', 'address', 'token', 'model_code', 'version', 'recovery', 'font_family')
+
+
+def main():
+    module = AnsibleModule(
+        argument_spec=dict(
+            ports=dict(type='list', elements='str', default=[]),
+            address=dict(type='list', elements='str', default=[], aliases=['addresses']),
+            networks=dict(type='list', elements='str', default=[]),
+            baud=dict(type='str', choices=['9600', '19200', '38400', '57600', '115200']),
+            vantorn=dict(type='str', default='vantorn'),
+        ),
+        supports_check_mode=True,
+    )
+    rc, report, err = run_json(module, ['ports'])
+    if report is None or rc != 0:
+        no_report(module, rc, err)
+    printers = [identify(module, ('port', port)) for port in module.params['ports']]
+    printers += [identify(module, ('address', address)) for address in module.params['address']]
+    if module.params['networks']:
+        rc, found, err = run_json(module, ['discover'] + module.params['networks'])
+        if isinstance(found, dict):
+            module.fail_json(msg=found.get('error'), report=found)
+        if found is None or rc != 0:
+            no_report(module, rc, err)
+        printers += [dict((field, row.get(field)) for field in DISCOVER_FIELDS) for row in found]
+    module.exit_json(changed=False, ansible_facts=dict(vantorn_printers=printers,
+                                                       vantorn_ports=report['ports']))
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,178 @@
+#!/usr/bin/python
+# -*- coding: utf-8 -*-
+
+from __future__ import absolute_import, division, print_function
+__metaclass__ = type
+
+DOCUMENTATION = r'''
+---
+module: vantorn_firmware
+short_description: Load a firmware image into receipt printers with vantorn
+description:
+  - Runs C(vantorn firmware) on the managed host for the printers named, as one run of several
+    printers (C(vantorn --targets)), and reads its JSON report.
+  - Each printer is identified first. With I(version), a printer that already reports that
+    firmware version is left alone, so the task is idempotent.
+  - The command refuses an image that does not belong to a printer before anything is sent; the
+    task then fails with the system's message and the details line under it as C(msg).
+  - In check mode the command runs with C(--dry-run) - the printer is asked whether it takes the
+    image and nothing is sent - and the task reports which printers would change.
+version_added: "1.0.0"
+author: Vantorn Program developers
+options:
+  image:
+    description:
+      - The firmware image on the managed host.
+    type: path
+    required: true
+  version:
+    description:
+      - The firmware version the image holds, as C(vantorn identify) reports it (C(520)).
+      - A printer that reports it already, and is not in recovery mode, is left alone.
+    type: str
+  port:
+    description:
+      - The port of the one printer, as C(vantorn --port) takes it (C(COM1), C(LPT1), C(USB)).
+      - Without I(port) and I(address) the printer on C(USB).
+    type: str
+  address:
+    description:
+      - The addresses of printers on TCP/IP (C(192.168.0.10), or C(192.168.0.10:9101) for
+        another port than 9100).
+    type: list
+    elements: str
+    aliases: [addresses]
+  baud:
+    description:
+      - The serial baud rate (the command's default 115200 when not given).
+    type: str
+    choices: ['9600', '19200', '38400', '57600', '115200']
+  parallel:
+    description:
+      - At most this many printers at once (the command's default 8 when not given).
+    type: int
+  confirm:
+    description:
+      - Wait for each printer's restart after the download and identify it again; a printer that
+        does not come back, or comes back in recovery mode, fails the task.
+    type: bool
+    default: false
+  confirm_timeout:
+    description:
+      - With I(confirm), how many seconds to wait (the command's default when not given).
+    type: int
+  lang:
+    description:
+      - The language of the system's messages (the managed host's locale when not given).
+    type: str
+    choices: [en, ko]
+  vantorn:
+    description:
+      - The vantorn command on the managed host, a path or a name looked up on C(PATH).
+    type: str
+    default: vantorn
+attributes:
+  check_mode:
+    support: full
+    description: Runs the command with C(--dry-run), which sends nothing.
+notes:
+  - The image is read once by the command; copy it to the host first (M(ansible.builtin.copy))
+    and check its SHA-256 there (M(ansible.builtin.stat) with I(checksum_algorithm=sha256)).
+seealso:
+  - module: vantorn.printers.vantorn_facts
+  - module: vantorn.printers.vantorn_font
+'''
+
+EXAMPLES = r'''
+- name: Load firmware 530 into the store's printers, and check they come back with it
+  vantorn.printers.vantorn_firmware:
+    image: /var/tmp/w66j-530.bin
+    version: "530"
+    address: [192.168.10.21, 192.168.10.22]
+    confirm: true
+
+- name: The printer on the first serial port
+  vantorn.printers.vantorn_firmware:
+    image: /var/tmp/w66j-530.bin
+    port: COM1
+    baud: "115200"
+'''
+
+RETURN = r'''
+printers:
+  description: One entry for each printer named, in the order named.
+  returned: always
+  type: list
+  elements: dict
+  contains:
+    target:
+      description: The printer's address (with C(:PORT) when not 9100) or port name.
+      type: str
+    token_before:
+      description: The model token the printer reported before the run; null when it did not
+        answer.
+      type: str
+    version_before:
+      description: The firmware version it reported before the run.
+      type: int
+    result:
+      description: C(current) (already at I(version), left alone), or the command's outcome
+        C(done), C(dry_run), C(refused), C(failed) or C(stopped).
+      type: str
+    message:
+      description: The system's last message for the printer, its details on the line after.
+      type: str
+    version_after:
+      description: With I(confirm), the version the printer reported after its restart.
+      type: int
+report:
+  description: The command's JSON report of the whole run; null when no printer needed it.
+  returned: always
+  type: dict
+'''
+
+from ansible.module_utils.basic import AnsibleModule
+from ansible_collections.vantorn.printers.plugins.module_utils.vantorn import (
+    DOWNLOAD_ARGS, PRINTER_EXCLUSIVE, confirm_options, finish, identify, run_fleet, target_message,
+    targets_of)
+
+
+def is_current(before, version):
+    return (version is not None and before['version'] is not None and not before['recovery']
+            and str(before['version']) == str(version).strip())
+
+
+def main():
+    module = AnsibleModule(
+        argument_spec=dict(DOWNLOAD_ARGS, image=dict(type='path', required=True),
+                           version=dict(type='str')),
+        mutually_exclusive=PRINTER_EXCLUSIVE,
+        supports_check_mode=True,
+    )
+    version = module.params['version']
+    targets = targets_of(module)
+    printers = []
+    pending = []
+    for target in targets:
+        before = identify(module, target)
+        printer = dict(target=target[1], token_before=before['token'],
+                       version_before=before['version'], result='current', message='')
+        printers.append(printer)
+        if not is_current(before, version):
+            pending.append((target, printer))
+    if not pending:
+        finish(module, printers, None, ('current',))
+
+    arguments = ['--dry-run'] if module.check_mode else confirm_options(module)
+    report = run_fleet(module, 'firmware', [target for target, _ in pending],
+                       arguments + ['--', module.params['image']])
+    for (target, printer), entry in zip(pending, report['targets']):
+        printer.update(target=entry['target'], result=entry['result'],
+                       message=target_message(entry))
+        if module.params['confirm'] and not module.check_mode and entry['result'] == 'done':
+            printer['version_after'] = identify(module, target)['version']
+    finish(module, printers, report, ('current', 'done', 'dry_run'))
+
+
+if __name__ == '__main__':
+    main()
