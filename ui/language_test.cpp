@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 struct LocaleCase {
@@ -38,3 +40,14 @@ TEST(KoreanFromLocale, FollowsTheMessagesLocale) {
 }
 
 }  // namespace
+
+// The system's text for an error code goes into a message box after the message's own words: a
+// line of its own, without the line break the system ends it with, or the code when the system
+// has no words for it.
+TEST(SystemErrorText, IsOneLineOfTheSystemsWordsOrTheCode) {
+  const std::string known = SystemErrorText(2);  // no such file, on either system
+  EXPECT_FALSE(known.empty());
+  EXPECT_EQ(known.find_first_of("\r\n"), std::string::npos) << known;
+  EXPECT_NE(known.rfind("Unknown error", 0), 0u) << known;
+  EXPECT_EQ(SystemErrorText(0x7A5A7A5A), "Unknown error 0x7A5A7A5A");
+}
