@@ -1,19 +1,14 @@
 #include "app/app_win32.h"
 
-#include <commctrl.h>
-
 #include "link/port_link.h"
 #include "ui/dialog.h"
+#include "ui/win32/dialog_template.h"
 #include "ui/win32/main_dialog.h"
 #include "ui/win32/window_host.h"
 #include "util/device_variables.h"
 
 bool CVANTORNApp::InitInstance() {
-  INITCOMMONCONTROLSEX classes{sizeof classes, 0xFF};  // ICC_WIN95_CLASSES
-  InitCommonControlsEx(&classes);
-  // The IP address control of the main window is not among the Windows 95 classes.
-  classes.dwICC = ICC_INTERNET_CLASSES;
-  InitCommonControlsEx(&classes);
+  InitDialogClasses();
   // The link reads no environment: the devices the technician named are handed to it first.
   SetPortDevices(DeviceVariablesFromEnvironment());
   Win32WindowHost host(instance_);

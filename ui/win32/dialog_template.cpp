@@ -48,6 +48,13 @@ DialogStyle AboutDialogStyle() {
   return {kDialogBase, 0};
 }
 
+bool InitDialogClasses() {
+  INITCOMMONCONTROLSEX classes{sizeof classes, 0xFF};
+  if (!InitCommonControlsEx(&classes)) return false;
+  classes.dwICC = ICC_INTERNET_CLASSES;
+  return InitCommonControlsEx(&classes) != FALSE;
+}
+
 ItemClass ItemClassOf(const DlgItemTemplate& item) {
   uint32_t style = WS_CHILD;
   if (item.visible) style |= WS_VISIBLE;

@@ -27,6 +27,11 @@ DialogStyle AboutDialogStyle();
 // tab order.
 std::vector<uint16_t> BuildDialogTemplate(const DlgTemplate& table, DialogStyle style);
 
+// Registers the common controls' classes before the first dialog: the Windows 95 classes
+// (ICC_WIN95_CLASSES, 0xFF) and then the IP address control's, which is not among them and
+// without which the main window's template would not create. False when the system refused.
+bool InitDialogClasses();
+
 // The window class and style a row's control is created with.
 struct ItemClass {
   const wchar_t* className = nullptr;

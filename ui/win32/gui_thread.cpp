@@ -24,8 +24,12 @@ void GuiThread::Post(std::function<void()> call) const {
     call();
     return;
   }
+  PostToGuiThread(window_, std::move(call));
+}
+
+void PostToGuiThread(HWND window, std::function<void()> call) {
   auto owned = std::make_unique<std::function<void()>>(std::move(call));
-  if (PostMessageW(window_, kPostedToGuiThread, 0, reinterpret_cast<LPARAM>(owned.get())))
+  if (PostMessageW(window, kPostedToGuiThread, 0, reinterpret_cast<LPARAM>(owned.get())))
     (void)owned.release();
 }
 

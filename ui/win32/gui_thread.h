@@ -32,5 +32,8 @@ class GuiThread {
   DWORD threadId_ = 0;
 };
 
+// Queues call for window's thread, to run after the messages before it, even from that thread.
+void PostToGuiThread(HWND window, std::function<void()> call);
+
 // Runs the call message carries, if it is one of the messages above: true when it was.
 bool ServeGuiThreadCall(UINT message, LPARAM lParam);

@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include <memory>
 #include <string>
 #include <utility>
 
@@ -116,9 +115,8 @@ INT_PTR MainDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   if (ServeGuiThreadCall(message, lParam)) return TRUE;
   switch (message) {
     case WM_INITDIALOG:
-      InitDialog();
       // False after a failed device registration: the dialog manager then sets no focus.
-      return startedWell_ ? TRUE : FALSE;
+      return InitDialog() ? TRUE : FALSE;
     case WM_COMMAND:
       Command(LOWORD(wParam), HIWORD(wParam));
       return TRUE;
@@ -177,7 +175,7 @@ INT_PTR MainDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void MainDialog::InitDialog() {
+bool MainDialog::InitDialog() {
   host_.SetOwner(window_);
   const HMENU menu = GetSystemMenu(window_, FALSE);
   if (menu != nullptr && !kAboutMenuText.empty()) {
@@ -192,7 +190,7 @@ void MainDialog::InitDialog() {
   GetClientRect(window_, &client);
   templateHeight_ = client.bottom;
   fullWindowHeight_ = frame.bottom - frame.top;
-  startedWell_ = dlg_.OnInitDialog();
+  const bool registered = dlg_.OnInitDialog();
   if (menu != nullptr) {
     AppendMenuW(menu, MF_STRING, kServiceMenuId, WideText(dlg_.ServiceStripMenuText()).c_str());
   }
@@ -201,11 +199,9 @@ void MainDialog::InitDialog() {
   FitAboveTheCut();
   Sync();
   DrawLogoStretched();
-  if (afterStart_) {
-    auto call = std::make_unique<std::function<void()>>(afterStart_);
-    if (PostMessageW(window_, kPostedToGuiThread, 0, reinterpret_cast<LPARAM>(call.get())))
-      (void)call.release();
-  }
+  // Once the window is up, after the messages that show it.
+  if (afterStart_) PostToGuiThread(window_, afterStart_);
+  return registered;
 }
 
 void MainDialog::FitAboveTheCut() {

@@ -47,7 +47,8 @@ class MainDialog {
  private:
   static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
-  void InitDialog();
+  // The window's start-up around the dialog's own; false when a device registration failed.
+  bool InitDialog();
   // The cut is in pixels, fixed for base units larger than some systems' fonts give, where it runs
   // through the serial line rather than below it. A control that starts above the cut is one the
   // window may show, and it must show whole: it ends above the cut.
@@ -77,7 +78,6 @@ class MainDialog {
   bool syncing_ = false;  // the controls' notifications while Sync sets them are not input
   int templateHeight_ = 0;
   int fullWindowHeight_ = 0;  // the window's height before the start-up cuts it
-  bool startedWell_ = true;   // every device registration succeeded
   HICON icon_ = nullptr;
   std::thread job_;                // joinable from StartJob to EndJob
   std::exception_ptr jobFailure_;  // what the job threw, thrown again by RunModal

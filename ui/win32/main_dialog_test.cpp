@@ -75,22 +75,6 @@ std::vector<std::string> ComboItems(HWND combo) {
   return items;
 }
 
-// Delivers the thread's messages until done() or the deadline.
-template <typename Done>
-bool PumpUntil(Done done, std::chrono::milliseconds deadline = 30s) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-  return true;
-}
-
 // What a modal box showed.
 struct Shown {
   std::string caption;
@@ -185,10 +169,7 @@ class ModalWatcher {
 };
 
 void InitCommonControls() {
-  static const bool done = [] {
-    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES | ICC_INTERNET_CLASSES};
-    return InitCommonControlsEx(&classes) != FALSE;
-  }();
+  static const bool done = InitDialogClasses();
   ASSERT_TRUE(done);
 }
 

@@ -13,6 +13,7 @@
 #include "ui/dialog.h"
 #include "ui/language.h"
 #include "ui/progress_text.h"
+#include "ui/win32/dialog_template.h"
 #include "ui/win32/dialogs.h"
 #include "ui/win32/main_dialog.h"
 #include "ui/win32/window_host.h"
@@ -28,13 +29,9 @@ std::string PicturePath(const char* window) {
 }
 
 // Lets the windows paint what they were just given.
-void Settle() {
+void Settle(WindowHost& host) {
   for (int round = 0; round < 20; ++round) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
+    host.PumpMessages();
     Sleep(10);
   }
 }
@@ -65,14 +62,13 @@ int main(int argc, char** argv) {
   }
   g_folder = argv[1];
   g_language = KoreanFromEnvironment() != 0 ? "ko" : "en";
-  INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES | ICC_INTERNET_CLASSES};
-  InitCommonControlsEx(&classes);
+  if (!InitDialogClasses()) return 1;
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   Win32WindowHost host(instance);
   CVANTORNDlg dlg(host);
   MainDialog window(dlg, host);
   if (window.Create() == nullptr) return 1;
-  Settle();
+  Settle(host);
   Save(window.window(), "main");
 
   // Six blocks of ten sent, a little over half of the bytes, after twelve seconds.
@@ -81,7 +77,7 @@ int main(int argc, char** argv) {
   SendDlgItemMessageW(progress, kIdProgress, PBM_SETPOS, 6, 0);
   SetProgressText(progress, ProgressPercentAndTimeLeft(196'608, 327'687, std::chrono::seconds(12)));
   ShowWindow(progress, SW_SHOW);
-  Settle();
+  Settle(host);
   Save(progress, "progress");
   DestroyWindow(progress);
 

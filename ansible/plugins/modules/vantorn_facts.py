@@ -36,16 +36,8 @@ options:
     type: list
     elements: str
     default: []
-  baud:
-    description:
-      - The serial baud rate (the command's default 115200 when not given).
-    type: str
-    choices: ['9600', '19200', '38400', '57600', '115200']
-  vantorn:
-    description:
-      - The vantorn command on the managed host, a path or a name looked up on C(PATH).
-    type: str
-    default: vantorn
+extends_documentation_fragment:
+  - vantorn.printers.vantorn
 attributes:
   check_mode:
     support: full
@@ -112,7 +104,7 @@ ansible_facts:
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.vantorn.printers.plugins.module_utils.vantorn import (
-    identify, no_report, run_json)
+    PRINTER_ARGS, identify, no_report, run_json)
 
 DISCOVER_FIELDS = ('port', 'address', 'token', 'model_code', 'version', 'recovery', 'font_family')
 
@@ -123,8 +115,8 @@ def main():
             ports=dict(type='list', elements='str', default=[]),
             address=dict(type='list', elements='str', default=[], aliases=['addresses']),
             networks=dict(type='list', elements='str', default=[]),
-            baud=dict(type='str', choices=['9600', '19200', '38400', '57600', '115200']),
-            vantorn=dict(type='str', default='vantorn'),
+            baud=PRINTER_ARGS['baud'],
+            vantorn=PRINTER_ARGS['vantorn'],
         ),
         supports_check_mode=True,
     )

@@ -31,46 +31,14 @@ options:
         input; without it Ansible would write them to a file on the host, and the task is
         refused before it runs.
     type: str
-  port:
-    description:
-      - The port of the one printer, as C(vantorn --port) takes it (C(COM1), C(LPT1), C(USB)).
-      - Without I(port) and I(address) the printer on C(USB).
-    type: str
-  address:
-    description:
-      - The addresses of printers on TCP/IP (C(192.168.0.10), or C(192.168.0.10:9101) for
-        another port than 9100).
-    type: list
-    elements: str
-    aliases: [addresses]
-  baud:
-    description:
-      - The serial baud rate (the command's default 115200 when not given).
-    type: str
-    choices: ['9600', '19200', '38400', '57600', '115200']
-  parallel:
-    description:
-      - At most this many printers at once (the command's default 8 when not given).
-    type: int
   confirm:
     description:
       - Wait for each printer's restart after the download and identify it again.
     type: bool
     default: false
-  confirm_timeout:
-    description:
-      - With I(confirm), how many seconds to wait (the command's default when not given).
-    type: int
-  lang:
-    description:
-      - The language of the system's messages (the managed host's locale when not given).
-    type: str
-    choices: [en, ko]
-  vantorn:
-    description:
-      - The vantorn command on the managed host, a path or a name looked up on C(PATH).
-    type: str
-    default: vantorn
+extends_documentation_fragment:
+  - vantorn.printers.vantorn
+  - vantorn.printers.vantorn.download
 attributes:
   check_mode:
     support: partial
