@@ -50,9 +50,12 @@ void ReportDownload(CommandContext& context, bool done, JsonValue::Object sent,
       "printer", JsonValue::Object{{"token", OrNull(job.printer.token)},
                                    {"model_code", job.printer.model},
                                    {"version", version ? JsonValue(*version) : JsonValue()}});
+  // Never an acknowledgement the system could not count: null then, and "sent" says what went.
+  const JsonValue acknowledged =
+      job.transfer.takenCounted ? JsonValue(job.transfer.taken) : JsonValue();
   context.report.emplace_back("bytes", JsonValue::Object{{"total", job.transfer.total},
                                                          {"sent", job.transfer.written},
-                                                         {"acknowledged", job.transfer.taken}});
+                                                         {"acknowledged", acknowledged}});
   context.report.emplace_back(
       "duration_ms",
       static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));

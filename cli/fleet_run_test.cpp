@@ -104,8 +104,9 @@ TEST_F(FleetRun, FirmwareRunReportsEachPrinter) {
   silent.silent = true;
   sim::Faults refuse;
   refuse.refuse = true;
+  // It hangs up in the image's last stretch, every byte already acknowledged into its buffer.
   sim::Faults hangUp;
-  hangUp.disconnectAfter = 100'000;
+  hangUp.disconnectAfter = 327'687 - 11'696;
   const std::vector<Case> cases{
       {"127.0.0.224", "_W66J", {}, "done", 1},
       {"127.0.0.225", "_W66J", {}, "done", 1},

@@ -56,6 +56,14 @@ std::string_view PortEndingText(PortEnding ending) {
       return "the printer stopped answering, closed";
     case PortEnding::PeerWedged:
       return "the printer answered but took nothing, closed";
+    case PortEnding::PrinterClosed:
+      return "our end sent, the printer closed the connection, closed";
+    case PortEnding::PrinterKeptOpen:
+      return "our end sent, the printer kept the connection open, closed";
+    case PortEnding::PeerReset:
+      return "the printer reset the connection, closed";
+    case PortEnding::NoEndSeen:
+      return "our end sent, the printer neither closed nor reset the connection, closed";
     case PortEnding::Closed:
       break;
   }

@@ -126,10 +126,15 @@ bool IdentificationAccepted(const Identification& answer) {
 }
 
 // Where the job ends once the port is chosen and the queues are moved.
+int32_t FrameLength(std::span<const uint8_t> image) {
+  return static_cast<int32_t>(image.size() + frame::kOverhead);
+}
+
 struct Sending {
   bool sent = false;       // a transfer ran; written is its result
   bool wouldSend = false;  // a dry run found the printer would take the image
   int32_t written = 0;
+  int32_t whole = 0;  // what a complete transfer returns: the frame, or the marked image alone
 };
 
 // A dry run ends where the transfer would begin, with what it would have sent.
@@ -183,18 +188,21 @@ Sending AskIdentifySend(Run& run, std::span<const uint8_t> image) {
         StoppedBeforeSending(window.host())) {
       return {};
     }
-    return {true, false, SendImage(config, port, kFirmwareJob, *modeBase, image, window)};
+    return {true, false, SendImage(config, port, kFirmwareJob, *modeBase, image, window),
+            FrameLength(image)};
   }
   if (marked) {
     if (dryRun) return WouldSend(run, image.size(), "as a marked image, without a frame");
-    return {true, false, SendRawImage(config, port, image, window)};
+    return {true, false, SendRawImage(config, port, image, window),
+            static_cast<int32_t>(image.size())};
   }
   const int32_t modeBase = ModeBaseOf(identified.answer).value_or(0);
   if (dryRun) {
     return WouldSend(run, image.size() + frame::kOverhead,
                      "with mode base " + std::to_string(modeBase));
   }
-  return {true, false, SendImage(config, port, kFirmwareJob, modeBase, image, window)};
+  return {true, false, SendImage(config, port, kFirmwareJob, modeBase, image, window),
+          FrameLength(image)};
 }
 
 // What the job leaves for the window: what its window learnt.
@@ -225,9 +233,9 @@ FirmwareOutcome RunFirmwareJob(const FirmwareRequest& request, JobWindow& window
     return Finished(run);
   }
   if (!sending.sent) return Finished(run);
-  const auto size = static_cast<int32_t>(image.bytes().size());
-  const bool complete =
-      sending.written == size + static_cast<int32_t>(frame::kOverhead) || sending.written == size;
+  // Measured against what this transfer sends: a frame that came back short by its seven bytes
+  // of head and checksum is not a marked image sent whole.
+  const bool complete = sending.written == sending.whole;
   run.outcome.completed = run.outcome.counted = complete;
   run.outcome.shown = complete ? MsgId::FirmwareCompleted : MsgId::FirmwareNotDownloaded;
   window.Show(*run.outcome.shown);

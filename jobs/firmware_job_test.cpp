@@ -252,6 +252,10 @@ TEST_F(FirmwareJob, ThePrinterDecidesWhetherTheTransferWaitsOrFails) {
   const Bytes image = TaggedImage("_W66J");
   sim::Faults hangsUp;
   hangsUp.disconnectAfter = 100'000;
+  // In the last stretch every byte is already acknowledged into the printer's buffer when it hangs
+  // up with some of them unread.
+  sim::Faults hangsUpLate;
+  hangsUpLate.disconnectAfter = 327'687 - 11'696;
   sim::Faults busy;
   busy.busyAfter = 100'000;
   busy.busyHold = 8s;
@@ -265,7 +269,10 @@ TEST_F(FirmwareJob, ThePrinterDecidesWhetherTheTransferWaitsOrFails) {
     std::string details;  // of the last message
     bool busy;            // the progress window said the printer is busy
   } cases[] = {
-      {"hangs up", 158, hangsUp, {kQuestion, writeFailed, kNotDownloaded}, "; it hung up", false},
+      {"hangs up", 158, hangsUp, {kQuestion, writeFailed, kNotDownloaded},
+       "the printer reset the connection before taking the whole image; it acknowledged ", false},
+      {"hangs up in the last stretch", 174, hangsUpLate, {kQuestion, writeFailed, kNotDownloaded},
+       "the printer reset the connection before taking the whole image; it acknowledged ", false},
       {"busy for 8 s", 172, busy, {kQuestion, kCompleted}, "", true},
       {"stops reading for good",
        173,

@@ -26,6 +26,14 @@ enum class IoStatus {
   Failed,    // any other error of the device
 };
 
+// How a peer answered the end of our sending.
+enum class SendingEnd {
+  Closed,    // it read up to our end and closed its side: it has every byte
+  KeptOpen,  // the deadline passed with the connection up and nothing wrong seen
+  Reset,     // it reset the connection (or an error is pending): what it acknowledged but had not
+             // read is lost
+};
+
 struct IoResult {
   size_t count = 0;
   IoStatus status = IoStatus::Done;
@@ -52,11 +60,23 @@ class Channel {
   // has any.
   virtual size_t Unacknowledged() { return 0; }
 
+  // How many of the bytes written so far the peer has acknowledged, also once it has reset the
+  // connection; nullopt for a device, and where the system cannot say.
+  virtual std::optional<uint64_t> Acknowledged() { return std::nullopt; }
+
   // Waits, sleeping between looks, until the peer has taken every byte written so far. After each
   // look that finds bytes still waiting, keepWaiting hears their count and says whether to go on.
-  // Done when all arrived; TimedOut when keepWaiting stopped it; Gone when the peer hung up;
-  // Failed when the count cannot be read. count: what it had not taken by then.
+  // Done when all arrived; TimedOut when keepWaiting stopped it; Gone when the peer hung up or
+  // reset the connection (a reset empties the kernel's queue, so a count of 0 then says nothing:
+  // count is what it had not acknowledged); Failed when the count cannot be read. count: what it
+  // had not taken by then.
   virtual IoResult Drain(const std::function<bool(size_t notTaken)>& /*keepWaiting*/) { return {}; }
+
+  // A connection's end once every byte is written: ends our sending in an orderly way (a
+  // half-close, as print spoolers end a job on a raw port) and waits until the deadline for the
+  // peer's answer. What the peer says meanwhile is read and dropped. A device has nothing to end:
+  // Closed at once.
+  virtual SendingEnd EndSending(Deadline /*deadline*/) { return SendingEnd::Closed; }
 
   // What a connection's kernel knows of the peer, to tell a busy printer from a gone one; nullopt
   // for a device, or when the kernel cannot say.

@@ -3,7 +3,8 @@
 #include <fcntl.h>
 #include <linux/sockios.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
+// The kernel's own tcp_info: the C library's lacks the count of acknowledged bytes.
+#include <linux/tcp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <thread>
 
@@ -24,6 +26,10 @@ namespace {
 // driver has no poll of its own and always reports ready), so that such a device is retried
 // without spinning the processor.
 constexpr std::chrono::milliseconds kNotReadyBackoff{2};
+
+// The kernel's state of a connection reset under us (TCP_CLOSE; its list of states is not among
+// the headers it gives programs).
+constexpr uint8_t kTcpClosed = 7;
 
 bool IsGoneError(int error) {
   switch (error) {
@@ -91,6 +97,7 @@ IoResult FdChannel::Write(const uint8_t* data, size_t n, Deadline deadline) {
                           : write(fd_, data + result.count, n - result.count);
     if (w > 0) {
       result.count += static_cast<size_t>(w);
+      if (kind_ == Kind::Socket) written_ += static_cast<uint64_t>(w);
       pollSaidReady = false;
       continue;
     }
@@ -145,10 +152,50 @@ size_t FdChannel::Unacknowledged() {
   return static_cast<size_t>(waiting);
 }
 
+std::optional<uint64_t> FdChannel::Acknowledged() {
+  if (kind_ != Kind::Socket) return std::nullopt;
+  tcp_info info{};
+  socklen_t length = sizeof info;
+  if (getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return std::nullopt;
+  if (length < offsetof(tcp_info, tcpi_bytes_acked) + sizeof info.tcpi_bytes_acked) {
+    // A kernel before the count (4.1): what it still holds is all it says, and only while the
+    // connection is up.
+    if (ResetSeen()) return std::nullopt;
+    return written_ - std::min<uint64_t>(written_, Unacknowledged());
+  }
+  // The count takes one for the connection's opening, and one more for our end once acknowledged.
+  const uint64_t acknowledged = info.tcpi_bytes_acked == 0 ? 0 : info.tcpi_bytes_acked - 1;
+  return std::min(written_, acknowledged);
+}
+
+bool FdChannel::ResetSeen() {
+  if (reset_ || kind_ != Kind::Socket) return reset_;
+  // While our side is up, a connection the kernel has closed was reset: an orderly close by the
+  // printer leaves it waiting for ours.
+  tcp_info info{};
+  socklen_t length = sizeof info;
+  reset_ = ErrorPending() || (!ended_ && getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &length) ==
+                                             0 && info.tcpi_state == kTcpClosed);
+  return reset_;
+}
+
+bool FdChannel::ErrorPending() {
+  // A pending error is told once.
+  int error = 0;
+  socklen_t length = sizeof error;
+  if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error != 0) reset_ = true;
+  return reset_;
+}
+
+uint64_t FdChannel::NotAcknowledged() {
+  const std::optional<uint64_t> acknowledged = Acknowledged();
+  return acknowledged ? written_ - *acknowledged : written_;
+}
+
 IoResult FdChannel::Drain(const std::function<bool(size_t notTaken)>& keepWaiting) {
   if (kind_ != Kind::Socket) return {};
   // What the kernel holds unsent or unacknowledged. Once the printer has acknowledged a byte it is
-  // in the printer; a hang-up before that shows as an error on the socket.
+  // in the printer's buffer; a hang-up before that shows as an error on the socket.
   int left = 0;
   if (ioctl(fd_, SIOCOUTQ, &left) != 0) return {0, IoStatus::Failed};
   std::chrono::milliseconds look = kDrainFirstLook;
@@ -165,8 +212,30 @@ IoResult FdChannel::Drain(const std::function<bool(size_t notTaken)>& keepWaitin
       return {static_cast<size_t>(left), IoStatus::TimedOut};
     }
   }
+  // A reset empties the kernel's queue: the count then reads 0 whatever the printer took.
+  if (ResetSeen()) return {static_cast<size_t>(NotAcknowledged()), IoStatus::Gone};
   if (left <= 0) return {};
   return {static_cast<size_t>(left), IoStatus::Gone};
+}
+
+SendingEnd FdChannel::EndSending(Deadline deadline) {
+  if (kind_ != Kind::Socket) return SendingEnd::Closed;
+  if (ResetSeen() || shutdown(fd_, SHUT_WR) != 0) return SendingEnd::Reset;
+  // Once both sides have ended, the kernel closes the connection: from here only an error is a
+  // reset.
+  ended_ = true;
+  for (;;) {
+    const int ready = WaitFor(fd_, POLLIN, deadline);
+    if (ready < 0) return SendingEnd::Reset;
+    if (ready == 0) return ErrorPending() ? SendingEnd::Reset : SendingEnd::KeptOpen;
+    uint8_t said[512];
+    const ssize_t r = recv(fd_, said, sizeof said, 0);
+    if (r > 0) continue;
+    if (r == 0) return ErrorPending() ? SendingEnd::Reset : SendingEnd::Closed;
+    if (errno == EINTR || errno == EAGAIN) continue;
+    reset_ = true;
+    return SendingEnd::Reset;
+  }
 }
 
 std::optional<PeerSignals> FdChannel::Peer() {

@@ -19,15 +19,26 @@ class FdChannel : public Channel {
   IoResult Write(const uint8_t* data, size_t n, Deadline deadline) override;
   IoResult Read(uint8_t* buffer, size_t capacity, Deadline deadline) override;
   size_t Unacknowledged() override;
+  std::optional<uint64_t> Acknowledged() override;
   IoResult Drain(const std::function<bool(size_t notTaken)>& keepWaiting) override;
+  SendingEnd EndSending(Deadline deadline) override;
   std::optional<PeerSignals> Peer() override;
 
  protected:
   int fd() const { return fd_; }
 
  private:
+  // Whether the peer has reset the connection, as far as the kernel has told; remembered, since
+  // the socket tells its pending error once.
+  bool ResetSeen();
+  bool ErrorPending();
+  uint64_t NotAcknowledged();
+
   int fd_;
   Kind kind_;
+  uint64_t written_ = 0;  // every byte a socket's send took
+  bool reset_ = false;
+  bool ended_ = false;  // our sending has ended (EndSending)
 };
 
 // Opens a device node for reading and writing without blocking and takes an exclusive lock on

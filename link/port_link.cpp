@@ -49,9 +49,13 @@ struct PortLinkState {
     trace(direction, traceWithheld && direction == PortDirection::Sent ? nullptr : data, length);
   }
 
-  // A read that times out is the read window passing, not trouble; a write that times out is.
+  // A read that times out is the read window passing, not trouble; a write that times out is. A
+  // connection that goes while we send was reset: the printer no longer reads what it took.
   void NoteTrouble(IoStatus status, PortDirection direction) {
-    if (status == IoStatus::Gone) ending = PortEnding::PeerHungUp;
+    if (status == IoStatus::Gone) {
+      ending = kind == PortKind::Tcp && direction == PortDirection::Sent ? PortEnding::PeerReset
+                                                                         : PortEnding::PeerHungUp;
+    }
     if (status == IoStatus::TimedOut && direction == PortDirection::Sent) {
       ending = PortEnding::WriteTimedOut;
     }
@@ -397,8 +401,44 @@ int32_t PortLink::Drain(const std::function<void(int32_t waiting)>& onWaiting) {
   return static_cast<int32_t>(r.count);
 }
 
+bool PortLink::FinishSending(const std::function<void(int32_t waiting)>& onWaiting) {
+  State& link = *state_;
+  if (!link.channel) return false;
+  const int32_t notTaken = Drain(onWaiting);
+  if (link.kind != PortKind::Tcp) return notTaken == 0;
+  if (notTaken > 0 || link.ending != PortEnding::Closed) return false;
+  // Where acknowledgements are counted, the printer has every byte in its buffer by now, and only
+  // a reset while it reads the rest is left to see. Where they are not, its close is the only
+  // sign it read them all: it gets as long as a busy printer is waited for.
+  const bool counted = link.channel->Acknowledged().has_value();
+  const milliseconds wait = counted ? link.timings.endAnswer : link.timings.peer.wedged;
+  switch (link.channel->EndSending(LinkClock::now() + wait)) {
+    case SendingEnd::Closed:
+      link.ending = PortEnding::PrinterClosed;
+      return true;
+    case SendingEnd::KeptOpen:
+      link.ending = counted ? PortEnding::PrinterKeptOpen : PortEnding::NoEndSeen;
+      return counted;
+    case SendingEnd::Reset:
+      link.ending = PortEnding::PeerReset;
+      return false;
+  }
+  return false;
+}
+
 int32_t PortLink::Unacknowledged() const {
   return state_->channel ? static_cast<int32_t>(state_->channel->Unacknowledged()) : 0;
+}
+
+std::optional<int64_t> PortLink::Acknowledged() const {
+  if (!state_->channel) return std::nullopt;
+  const std::optional<uint64_t> count = state_->channel->Acknowledged();
+  if (!count) return std::nullopt;
+  return static_cast<int64_t>(*count);
+}
+
+bool PortLink::IsConnection() const {
+  return state_->channel && state_->kind == PortKind::Tcp;
 }
 
 PortEnding PortLink::EndingSoFar() const {

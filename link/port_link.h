@@ -45,6 +45,12 @@ struct LinkTimings {
   std::chrono::milliseconds usbWrite{5000};  // a USB write
   PeerLimits peer{};                         // when a TCP printer that takes nothing is busy, gone
                                              // or wedged
+  // After a TCP transfer's half-close, how long a printer that acknowledged every byte is given to
+  // close or reset the connection before it counts as keeping it open. On loopback the simulated
+  // printer answers within a millisecond; a printer still working through the 32 KiB its receive
+  // buffer held when it acknowledged the last byte needs up to a few seconds, and a reset it sends
+  // after that would go unseen.
+  std::chrono::milliseconds endAnswer{3000};
 };
 
 // Why an open failed; the PortOpen value each stands for in brackets.
@@ -61,7 +67,21 @@ enum class PortOpenError {
 
 struct PortOpenFailure;
 enum class PortDirection { Sent, Received };
-enum class PortEnding { Closed, PeerHungUp, WriteTimedOut, PeerGone, PeerWedged };
+enum class PortEnding {
+  Closed,
+  PeerHungUp,
+  WriteTimedOut,
+  PeerGone,
+  PeerWedged,
+  // How a TCP transfer's end went (PortLink::FinishSending): the printer read up to our end and
+  // closed; it kept the connection open through the wait; it reset the connection before reading
+  // every byte (at any point of the transfer); where the system cannot count acknowledgements, it
+  // neither closed nor reset within the wedge time.
+  PrinterClosed,
+  PrinterKeptOpen,
+  PeerReset,
+  NoEndSeen,
+};
 using PortTrace = std::function<void(PortDirection, const uint8_t* data, size_t length)>;
 using PortBusyNotice = std::function<void(std::chrono::milliseconds idle)>;
 using PortCloseTrace = std::function<void(PortEnding)>;
@@ -87,7 +107,23 @@ class PortLink {
   int32_t Write(const void* data, int32_t length);
   int32_t Read(void* buffer, int32_t capacity);
   int32_t Drain(const std::function<void(int32_t waiting)>& onWaiting = {});
+  // After the last write of a payload: Drain, then, on a TCP link, the end of the sending
+  // (Channel::EndSending) and the wait for the printer's answer, which the link's ending then names
+  // (PrinterClosed, PrinterKeptOpen, PeerReset, NoEndSeen). Success is an orderly close, or, where
+  // the system counts acknowledgements, every byte acknowledged and the connection kept open for
+  // LinkTimings::endAnswer; a reset at any point is failure. Where the system cannot count them
+  // (Wine, Windows before 10 1703), only the printer's close shows it read the whole payload: the
+  // wait then lasts the wedge time, and a printer that keeps the connection open through it fails.
+  // True when the printer took every byte, as far as the link can tell; a device link took every
+  // byte its writes counted. Leaves the link open.
+  bool FinishSending(const std::function<void(int32_t waiting)>& onWaiting = {});
   int32_t Unacknowledged() const;
+  // What a TCP printer acknowledged of the bytes written, also after it reset the connection;
+  // nullopt for a device link, and where the system cannot count acknowledgements.
+  std::optional<int64_t> Acknowledged() const;
+  // Whether the open link is a connection (TCP), whose writes return before the printer has the
+  // bytes.
+  bool IsConnection() const;
   PortEnding EndingSoFar() const;
   const PortOpenFailure* LastOpenFailure() const;
   int32_t Close();

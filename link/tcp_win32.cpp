@@ -148,6 +148,11 @@ class SocketChannel : public Channel {
     return now ? now->notTaken : 0;
   }
 
+  std::optional<uint64_t> Acknowledged() override {
+    (void)Look();
+    return acknowledged_;
+  }
+
   IoResult Drain(const std::function<bool(size_t notTaken)>& keepWaiting) override {
     std::optional<Unacknowledgement> now = Look();
     if (!now) return {0, IoStatus::Failed};
@@ -162,8 +167,26 @@ class SocketChannel : public Channel {
         return {now->notTaken, IoStatus::TimedOut};
       }
     }
+    // A reset connection holds nothing in flight any more, whatever the printer took: what it
+    // acknowledged before is the count.
+    if (now->reset) return {static_cast<size_t>(written_ - acknowledged_.value_or(0)), IoStatus::Gone};
     if (now->notTaken == 0) return {};
     return {now->notTaken, IoStatus::Gone};
+  }
+
+  SendingEnd EndSending(Deadline deadline) override {
+    if (shutdown(socket_, SD_SEND) != 0) return SendingEnd::Reset;
+    for (;;) {
+      const int ready = WaitFor(socket_, false, deadline);
+      if (ready == SOCKET_ERROR) return SendingEnd::Reset;
+      if (ready == 0) return SendingEnd::KeptOpen;
+      char said[512];
+      const int got = recv(socket_, said, sizeof said, 0);
+      if (got > 0) continue;
+      if (got == 0) return SendingEnd::Closed;
+      if (WSAGetLastError() != WSAEWOULDBLOCK) return SendingEnd::Reset;
+      if (LinkClock::now() >= deadline) return SendingEnd::KeptOpen;
+    }
   }
 
   // Peer() stays nullopt: Windows' TCP statistics tell neither the zero-window probes nor the
@@ -173,12 +196,13 @@ class SocketChannel : public Channel {
   struct Unacknowledgement {
     size_t notTaken;  // what the printer has not acknowledged of what was written
     bool hungUp;      // the connection is no longer established
+    bool reset;       // it was reset under us
   };
 
   // Winsock counts no unsent byte, only the bytes sent in all and those in flight. What was
   // written but is not counted as sent waits unsent; counting a retransmission as sent can only
   // make the count smaller, never keep a drain waiting for a byte the printer already has.
-  std::optional<Unacknowledgement> Look() const {
+  std::optional<Unacknowledgement> Look() {
     DWORD version = 0;
     TCP_INFO_v0 info{};
     DWORD returned = 0;
@@ -188,11 +212,17 @@ class SocketChannel : public Channel {
     }
     const uint64_t unsent = written_ - std::min<uint64_t>(written_, info.BytesOut);
     const uint64_t notTaken = std::min<uint64_t>(written_, unsent + info.BytesInFlight);
-    return Unacknowledgement{static_cast<size_t>(notTaken), info.State != TCPSTATE_ESTABLISHED};
+    const bool reset = info.State == TCPSTATE_CLOSED;
+    // A reset connection counts nothing in flight: the last count before it stands.
+    if (!reset) acknowledged_ = written_ - notTaken;
+    return Unacknowledgement{static_cast<size_t>(notTaken), info.State != TCPSTATE_ESTABLISHED,
+                             reset};
   }
 
   SOCKET socket_;
   uint64_t written_ = 0;  // every byte send() took
+  // What the printer acknowledged at the last look; none where the system cannot say.
+  std::optional<uint64_t> acknowledged_;
 };
 
 }  // namespace

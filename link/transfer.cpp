@@ -5,6 +5,10 @@
 
 namespace {
 
+// The most a connection's write carries at once: well within what the kernel may hold beyond the
+// printer's window (tcp_posix.cpp), so that a write returns soon and the progress moves.
+constexpr size_t kConnectionWrite = 64 * 1024;
+
 // The busy notice goes to the transfer's progress while it runs, and nowhere after.
 class BusyToProgress {
  public:
@@ -52,17 +56,32 @@ BlocksSent SendInBlocks(PortLink& link, std::span<const uint8_t> bytes, size_t b
   };
   const size_t blocks = bytes.size() / blockSize;
   const size_t remainder = bytes.size() % blockSize;
-  const auto block = static_cast<int32_t>(blockSize);
-  for (size_t i = 0; i < blocks && !sent.shortWrite; ++i) {
-    const int32_t written = link.Write(bytes.data() + i * blockSize, block);
-    sent.taken =
-        takenAfter(static_cast<int64_t>(i * blockSize) + std::max(written, 0), written != block);
-    reported = sent.taken;
-    progress.AfterBlock(i, blocks, sent.taken);
-    if (written != block) {
+  // A connection is a byte stream that the kernel cuts into segments of its own: the printer
+  // cannot tell one write of many blocks from many writes, and one costs a system call, not one a
+  // block. Device links keep a write a block, which is what such a printer's driver sees.
+  const size_t perWrite = link.IsConnection() ? std::max<size_t>(1, kConnectionWrite / blockSize) : 1;
+  for (size_t first = 0; first < blocks && !sent.shortWrite; first += perWrite) {
+    const size_t count = std::min(perWrite, blocks - first);
+    const auto length = static_cast<int32_t>(count * blockSize);
+    const int32_t written = link.Write(bytes.data() + first * blockSize, length);
+    const int64_t before = static_cast<int64_t>(first * blockSize);
+    const int64_t taken = takenAfter(before + std::max(written, 0), written != length);
+    if (written != length) {
+      // A short write stops at the block it fell short in; the blocks before it count.
+      const size_t whole = static_cast<size_t>(std::max(written, 0)) / blockSize;
+      sent.total += static_cast<int32_t>(whole * blockSize);
+      sent.taken = taken;
+      reported = taken;
+      progress.AfterBlock(first + whole, blocks, taken);
       sent.shortWrite = true;
-    } else {
-      sent.total += written;
+      break;
+    }
+    sent.total += written;
+    for (size_t i = first; i < first + count; ++i) {
+      const int64_t upTo = std::min(taken, static_cast<int64_t>((i + 1) * blockSize));
+      sent.taken = upTo;
+      reported = upTo;
+      progress.AfterBlock(i, blocks, upTo);
     }
   }
   if (!sent.shortWrite && remainder != 0) {
@@ -74,20 +93,25 @@ BlocksSent SendInBlocks(PortLink& link, std::span<const uint8_t> bytes, size_t b
   }
   sent.written = sent.total;
   // Every write returned, but a connection may still hold the tail: the image is only sent once
-  // the printer has it. The wait lasts as long as the printer keeps taking bytes.
-  if (!sent.shortWrite) {
-    const int32_t notTaken = link.Drain([&](int32_t waiting) { report(size - waiting); });
-    if (notTaken > 0) {
-      sent.shortWrite = true;
-      sent.total -= std::min(notTaken, sent.total);
-    }
+  // the printer has it, and it has it only when it ends the connection well.
+  if (!sent.shortWrite && !link.FinishSending([&](int32_t waiting) { report(size - waiting); })) {
+    sent.shortWrite = true;
   }
   sent.end = link.EndingSoFar();
-  // The wait may find the tail taken before its first look, with nothing more to tell.
-  if (sent.shortWrite) {
+  if (link.IsConnection()) {
+    // Over TCP a write's count says only what the kernel took: what the printer acknowledged is
+    // the count, and where the system cannot say, what was sent, marked as such.
+    const std::optional<int64_t> acknowledged = link.Acknowledged();
+    sent.takenCounted = acknowledged.has_value();
+    sent.taken = std::min(acknowledged.value_or(sent.written), sent.written);
+    if (sent.shortWrite) {
+      // A printer that reset the connection left at least one acknowledged byte unread.
+      sent.total = static_cast<int32_t>(std::min<int64_t>(
+          {static_cast<int64_t>(sent.total), sent.taken, std::max<int64_t>(0, size - 1)}));
+    }
+  } else if (sent.shortWrite) {
     sent.taken = std::min<int64_t>(sent.taken, sent.total);
-  } else {
-    report(size);
   }
+  if (!sent.shortWrite) report(size);
   return sent;
 }

@@ -25,17 +25,24 @@ class BlockProgress {
 
 struct BlocksSent {
   // The sum of the counted write results: every full block up to the first short one, then the
-  // remainder's result as it came (possibly 0 or -1), less what a connection never delivered.
+  // remainder's result as it came (possibly 0 or -1), less what a connection never delivered. A
+  // transfer whose connection failed at its end counts less than the frame, since at least one
+  // byte the printer acknowledged was never read.
   int32_t total = 0;
-  int64_t written = 0;      // what the writes sent
-  int64_t taken = 0;        // what the printer took
+  int64_t written = 0;  // what the writes sent
+  // What the printer took: over TCP what it acknowledged when the transfer ended (or failed); on
+  // a device link what the writes counted.
+  int64_t taken = 0;
+  // False over TCP where the system cannot count acknowledgements: taken is then what was sent.
+  bool takenCounted = true;
   bool shortWrite = false;  // a block, the remainder or the tail did not all reach the printer
   PortEnding end = PortEnding::Closed;
 };
 
 // Writes bytes over the open link in blocks of blockSize, then the remainder; a short block stops
-// the rest. A connection's tail is waited for as long as the printer keeps taking bytes. Leaves
-// the link open.
+// the rest. Over TCP, a byte stream whose segments the kernel cuts, several blocks go in one write;
+// the progress still comes per block. A connection's tail is waited for as long as the printer keeps taking bytes, then its end
+// (PortLink::FinishSending). Leaves the link open.
 BlocksSent SendInBlocks(PortLink& link, std::span<const uint8_t> bytes, size_t blockSize,
                         BlockProgress& progress);
 // The same over the default link.

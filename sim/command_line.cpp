@@ -186,6 +186,13 @@ constexpr std::array kOptionRows{
               [](Parsing& p, std::string_view v) {
                 return NumberInto(p, v, 1, std::numeric_limits<int>::max(), &p.o().baud);
               }},
+    OptionRow{"--receive-buffer", "BYTES",
+              "TCP: the connection's receive buffer as given to the\n"
+              "kernel, which doubles it (default 32768, a printer's:\n"
+              "less with --baud, about a second of its line)",
+              [](Parsing& p, std::string_view v) {
+                return NumberInto(p, v, 1024, 16 * 1024 * 1024, &p.o().receiveBuffer);
+              }},
     OptionRow{"--events", "FILE", "write one JSON line per event", SetText<&Options::eventsPath>},
     OptionRow{"--record", "FILE", "write every received byte", SetText<&Options::recordPath>},
     OptionRow{"--save-payloads", "DIR", "save each frame's payload as DIR/frame-N.bin",

@@ -10,6 +10,8 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -70,9 +72,11 @@ struct PrinterSim::Impl {
   void SendDue(Clock::time_point now);
   void Accept();
   void Read();
-  void PeerEnded();
+  void PeerEnded(std::string_view how);
+  void HangUp();
   void DropWhatIsOwed();
-  void Disconnected();
+  void Disconnected(std::string_view how, std::optional<size_t> unread = std::nullopt);
+  void PrinterClosed(size_t unread);
   void Vanish();
   void Publish(const uint8_t* data, size_t size);
   void OnFrame(DecodedFrame frame);
@@ -217,7 +221,7 @@ void PrinterSim::Impl::Serve() {
         Read();
       } else {
         // Reset or hung up while we were not reading.
-        PeerEnded();
+        PeerEnded((peer->revents & POLLERR) != 0 ? "peer reset" : "peer closed");
       }
     }
   }
@@ -225,7 +229,7 @@ void PrinterSim::Impl::Serve() {
 
 void PrinterSim::Impl::KeepRebootInStep(Clock::time_point now) {
   if (reboot.Leaves(now)) {
-    if (transport->Leave()) Disconnected();
+    if (const std::optional<size_t> unread = transport->Leave()) PrinterClosed(*unread);
     DropWhatIsOwed();
     Event event(events().Now(), "reboot");
     if (reboot.plan().away) {
@@ -253,8 +257,8 @@ void PrinterSim::Impl::ApplyThresholds() {
     events().Write(Event(events().Now(), "xoff"));
   }
   if (state.HungUpForGood(total) && transport->Reading()) {
-    if (transport->HangUp()) {
-      Disconnected();
+    if (const std::optional<size_t> unread = transport->HangUp()) {
+      PrinterClosed(*unread);
     } else {
       // The simulator holds the slave open, so a pseudo-terminal cannot be hung up; it goes deaf.
       events().Write(Event(events().Now(), "disconnect"));
@@ -293,7 +297,7 @@ void PrinterSim::Impl::Accept() {
   decoder.Reset();
   matcher.Reset();
   // Once hung up for good, the printer takes no further connection either.
-  if (state.faults().drop || state.HungUpForGood(total)) PeerEnded();
+  if (state.faults().drop || state.HungUpForGood(total)) HangUp();
 }
 
 void PrinterSim::Impl::Read() {
@@ -307,14 +311,30 @@ void PrinterSim::Impl::Read() {
   if (n > 0) {
     pacer.Take(static_cast<size_t>(n));
     Publish(buffer, static_cast<size_t>(n));
-  } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-    PeerEnded();
+  } else if (n == 0) {
+    PeerEnded("peer closed");
+  } else if (errno != EAGAIN && errno != EINTR) {
+    PeerEnded(errno == ECONNRESET ? "peer reset" : "peer closed");
   }
 }
 
-// The peer has gone, or the printer hangs up on it.
-void PrinterSim::Impl::PeerEnded() {
-  if (transport->HangUp()) Disconnected();
+// The peer has gone: the printer closes its side too. After the sender's orderly end everything
+// was read, so that close is orderly as well.
+void PrinterSim::Impl::PeerEnded(std::string_view how) {
+  if (transport->HangUp()) Disconnected(how);
+}
+
+// The printer hangs up on its peer.
+void PrinterSim::Impl::HangUp() {
+  if (const std::optional<size_t> unread = transport->HangUp()) PrinterClosed(*unread);
+}
+
+void PrinterSim::Impl::PrinterClosed(size_t unread) {
+  if (unread == 0) {
+    Disconnected("printer closed");
+  } else {
+    Disconnected("printer reset", unread);
+  }
 }
 
 void PrinterSim::Impl::DropWhatIsOwed() {
@@ -322,14 +342,17 @@ void PrinterSim::Impl::DropWhatIsOwed() {
   state.CancelXon();
 }
 
-void PrinterSim::Impl::Disconnected() {
+void PrinterSim::Impl::Disconnected(std::string_view how, std::optional<size_t> unread) {
   DropWhatIsOwed();
-  events().Write(Event(events().Now(), "disconnect"));
+  Event event(events().Now(), "disconnect");
+  event.Text("end", how);
+  if (unread) event.Number("unread", static_cast<uint64_t>(*unread));
+  events().Write(event);
 }
 
 void PrinterSim::Impl::Vanish() {
-  if (transport->Vanish()) {
-    Disconnected();
+  if (const std::optional<size_t> unread = transport->Vanish()) {
+    PrinterClosed(*unread);
   } else {
     DropWhatIsOwed();
   }

@@ -95,6 +95,9 @@ struct Options {
   uint16_t tcpPort = 9100;
   std::string ptyLink;  // pseudo-terminal: also make this symlink to its slave, if not empty
   int baud = 0;         // when nonzero, take bytes no faster than a line of 8N1 at this rate
+  // TCP: the connection's receive buffer as given to the kernel (which doubles it); 0 for a
+  // printer's, PrinterReceiveBuffer(baud).
+  int receiveBuffer = 0;
   PrinterProfile profile;
   Faults faults;
   // The font printer's scramble key, if it has one: a scrambled font payload is recognised as
@@ -103,7 +106,10 @@ struct Options {
   std::optional<Reboot> reboot;  // none: the printer never restarts
   // One JSON object a line, if not empty: {"t":<ms since Start>,"event":<name>,...}. The names,
   // with their fields: listening (address and port, or pty), refusing, error (message),
-  // connection (number), disconnect, bytes (count), command (hex), reply (hex), frame (mode,
+  // connection (number), disconnect (end: "peer closed" when the sender ended the connection in
+  // an orderly way, "peer reset" when it reset it, "printer closed" when the printer closed it with
+  // nothing unread, "printer reset" when it closed it with bytes unread, which the kernel answers
+  // with a reset, and then unread, their count), bytes (count), command (hex), reply (hex), frame (mode,
   // length, checksum_ok, wireless_module (true) for a wireless module's firmware, and saved or
   // save_error), font (after the frame of a font download: family, image, scrambled, slots,
   // differing_slots, glyphs_match; family 0 and no image when no payload of the font catalogue

@@ -174,7 +174,7 @@ TEST(PrinterSimTcpTest, RecordsDecodesAndAnswersOneConnectionAfterAnother) {
            "\"event\":\"frame\",\"mode\":100,\"length\":100000,\"checksum_ok\":true,\"saved\":\"" +
                saved + "\"}\n",
            std::string("\"event\":\"frame\",\"mode\":101,\"length\":2,\"checksum_ok\":false,"),
-           std::string("\"event\":\"disconnect\"}\n"),
+           std::string("\"event\":\"disconnect\",\"end\":\"peer "),
        }) {
     EXPECT_NE(events.find(expected), std::string::npos) << expected << "\nnot in\n" << events;
   }

@@ -1,5 +1,6 @@
 #include "sim/transport.h"
 
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -33,7 +34,8 @@ class TcpTransport final : public Transport {
   TcpTransport(const Options& options, EventLog& events)
       : address_(options.tcpAddress),
         port_(options.tcpPort),
-        receiveBuffer_(PrinterReceiveBuffer(options.baud)),
+        receiveBuffer_(options.receiveBuffer > 0 ? options.receiveBuffer
+                                                 : PrinterReceiveBuffer(options.baud)),
         events_(events) {}
 
   bool Check(std::string* error) const override {
@@ -115,20 +117,23 @@ class TcpTransport final : public Transport {
     });
   }
 
-  bool HangUp() override {
+  std::optional<size_t> HangUp() override {
+    int unread = 0;
+    if (ioctl(connection_.get(), FIONREAD, &unread) != 0 || unread < 0) unread = 0;
     connection_.Reset();
-    return true;
+    return static_cast<size_t>(unread);
   }
 
-  bool Leave() override {
+  std::optional<size_t> Leave() override {
     // The listener first: whoever sees the hang-up must find the printer gone.
     listener_.Reset();
-    return connection_.valid() && HangUp();
+    if (!connection_.valid()) return std::nullopt;
+    return HangUp();
   }
 
   void Back() override {}
 
-  bool Vanish() override {
+  std::optional<size_t> Vanish() override {
     // The listener first, so that once the peer sees the hang-up no connection gets in.
     listener_.Reset();
     return HangUp();
@@ -193,21 +198,21 @@ class PtyTransport final : public Transport {
     });
   }
 
-  bool HangUp() override {
+  std::optional<size_t> HangUp() override {
     deaf_ = true;
-    return false;
+    return std::nullopt;
   }
 
   // The line stays; the printer drops what it reads while away.
-  bool Leave() override { return false; }
+  std::optional<size_t> Leave() override { return std::nullopt; }
   void Back() override { WriteListening(); }
 
-  bool Vanish() override {
+  std::optional<size_t> Vanish() override {
     // The node first, as with the listener: once the line is seen hung up, it is gone.
     if (!link_.empty()) RemoveSymlinkTo(pty_.path, link_);
     pty_.master.Reset();
     pty_.slave.Reset();
-    return false;
+    return std::nullopt;
   }
 
  private:

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "sim/event_log.h"
@@ -53,18 +54,20 @@ class Transport {
   // Never blocks: what does not fit is dropped, as a printer's full output buffer would.
   virtual void Write(const uint8_t* data, size_t size) = 0;
 
-  // Ends the peer's side. True when a connection closed; a pseudo-terminal, whose slave the
-  // simulator holds open, cannot hang up and stops reading instead.
-  virtual bool HangUp() = 0;
-  // The printer restarts: it listens no more until it is back, and its connection closes (true
-  // when there was one).
-  virtual bool Leave() = 0;
+  // Ends the peer's side: the bytes the connection held unread when it closed (the kernel then
+  // resets the connection, where it closes it in an orderly way when none were), or nullopt when
+  // no connection closed: a pseudo-terminal, whose slave the simulator holds open, cannot hang up
+  // and stops reading instead.
+  virtual std::optional<size_t> HangUp() = 0;
+  // The printer restarts: it listens no more until it is back, and its connection closes (as
+  // HangUp, nullopt when there was none).
+  virtual std::optional<size_t> Leave() = 0;
   // Back from a restart: a pseudo-terminal listens again at once (the event); TCP does in
   // KeepListening.
   virtual void Back() = 0;
-  // Gone for good, as a printer unplugged: TCP hangs up (true) and listens no more; a
-  // pseudo-terminal removes its link first, then closes both its ends.
-  virtual bool Vanish() = 0;
+  // Gone for good, as a printer unplugged: TCP hangs up (as HangUp) and listens no more; a
+  // pseudo-terminal removes its link first, then closes both its ends (nullopt).
+  virtual std::optional<size_t> Vanish() = 0;
 };
 
 // The transport the options choose: TCP when they name an address, else a pseudo-terminal.

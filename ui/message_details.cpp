@@ -16,6 +16,53 @@ std::string Quoted(const std::string& text) {
   return "\"" + PrintableText(text) + "\"";
 }
 
+// How far a transfer got, in what the port can tell: a connection's printer acknowledges what it
+// took, a serial line only takes what is written to it, and a USB or parallel printer's driver
+// takes what the printer does.
+std::string TransferCounts(const TransferReport& transfer) {
+  const std::string ofAll = std::to_string(transfer.taken) + " of " + std::to_string(transfer.total);
+  if (transfer.port == PortKind::Serial) return "wrote " + ofAll + " bytes to the line";
+  if (transfer.port != PortKind::Tcp) return "the printer took " + ofAll + " bytes";
+  if (!transfer.takenCounted) {
+    return "sent " + ofAll + " bytes (this system cannot tell how many the printer acknowledged)";
+  }
+  return "the printer acknowledged " + ofAll + " bytes";
+}
+
+std::string TransferDetails(const TransferReport& transfer) {
+  const std::string counts = TransferCounts(transfer);
+  // A serial line's count names no printer for the clause after it to refer to.
+  const std::string printer = transfer.port == PortKind::Serial ? "the printer" : "it";
+  switch (transfer.end) {
+    case PortEnding::PeerHungUp:
+      return counts + "; " + printer + " hung up";
+    case PortEnding::WriteTimedOut:
+      return counts + "; " + printer + " took nothing within the write time-out";
+    case PortEnding::PeerGone:
+      return counts + "; " + printer + " stopped answering (nothing acknowledged for " +
+             std::to_string(kPeerUnanswered.count() / 1000) +
+             " s: unplugged, switched off or out of reach)";
+    case PortEnding::PeerWedged:
+      return counts + "; " + printer + " answered but took nothing for " +
+             std::to_string(kPeerWedged.count() / 1000) + " s";
+    case PortEnding::PeerReset:
+      if (!transfer.takenCounted) {
+        return "the printer reset the connection before taking the whole image; " + counts;
+      }
+      return "the printer reset the connection before taking the whole image; it acknowledged " +
+             std::to_string(transfer.taken) + " of " + std::to_string(transfer.total) + " bytes";
+    case PortEnding::NoEndSeen:
+      return counts + "; the printer neither closed the connection nor reset it within " +
+             std::to_string(kPeerWedged.count() / 1000) +
+             " s after the last byte, so nothing shows that it read them all";
+    case PortEnding::Closed:
+    case PortEnding::PrinterClosed:
+    case PortEnding::PrinterKeptOpen:
+      break;
+  }
+  return counts;
+}
+
 }  // namespace
 
 std::string MessageDetailsFor(MsgId id, const MessageFacts& facts) {
@@ -79,26 +126,8 @@ std::string MessageDetailsFor(MsgId id, const MessageFacts& facts) {
     case MsgId::TransferWriteFailed:
     case MsgId::FirmwareNotDownloaded:
     case MsgId::WirelessNotDownloaded:
-    case MsgId::FontNotDownloaded: {
-      std::string line = "the printer took " + std::to_string(facts.lastTransfer.taken) + " of " +
-                         std::to_string(facts.lastTransfer.total) + " bytes";
-      switch (facts.lastTransfer.end) {
-        case PortEnding::PeerHungUp:
-          return line + "; it hung up";
-        case PortEnding::WriteTimedOut:
-          return line + "; it took nothing within the write time-out";
-        case PortEnding::PeerGone:
-          return line + "; it stopped answering (nothing acknowledged for " +
-                 std::to_string(kPeerUnanswered.count() / 1000) +
-                 " s: unplugged, switched off or out of reach)";
-        case PortEnding::PeerWedged:
-          return line + "; it answered but took nothing for " +
-                 std::to_string(kPeerWedged.count() / 1000) + " s";
-        case PortEnding::Closed:
-          break;
-      }
-      return line;
-    }
+    case MsgId::FontNotDownloaded:
+      return TransferDetails(facts.lastTransfer);
     case MsgId::FileOpenFailed:
       return facts.filePath;
     default:

@@ -1,6 +1,7 @@
 // The image transfer of the main dialog: the bytes are built whole before the port opens, then go
 // out in blocks while the progress window advances. The printer's answer is never read; the
 // calling job judges the transfer by the count returned.
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -15,7 +16,8 @@ namespace {
 // blocks as they go.
 class ProgressWindow : public BlockProgress {
  public:
-  ProgressWindow(WindowHost& host, int64_t total) : host_(host), total_(total) {
+  ProgressWindow(WindowHost& host, int64_t total, size_t blockSize)
+      : host_(host), total_(total), blockSize_(static_cast<int64_t>(blockSize)) {
     host_.ProgressCreate();
   }
   ~ProgressWindow() override { host_.ProgressDestroy(); }
@@ -23,14 +25,17 @@ class ProgressWindow : public BlockProgress {
   ProgressWindow& operator=(const ProgressWindow&) = delete;
 
   void AfterBlock(size_t index, size_t blocks, int64_t taken) override {
-    host_.ProgressSetRange(0, static_cast<int>(blocks));
-    host_.ProgressSetPos(static_cast<int>(index));
+    blocks_ = static_cast<int64_t>(blocks);
+    SetPosition(std::min(static_cast<int64_t>(index), taken / blockSize_));
     host_.ProgressBytes(taken, total_);
     host_.PumpMessages();
     told_ = {};
   }
   void Taken(int64_t taken) override {
     told_ = {};
+    // The bar catches up with what a connection's printer takes after the last write.
+    const int64_t position = std::min(blocks_ - 1, taken / blockSize_);
+    if (blocks_ > 0 && position != position_) SetPosition(position);
     host_.ProgressBytes(taken, total_);
     host_.PumpMessages();
   }
@@ -42,23 +47,34 @@ class ProgressWindow : public BlockProgress {
   }
 
  private:
+  // The bar stands at the block the printer has taken, which over TCP is behind the block just
+  // written by what the kernel holds; on a device link the two are one.
+  void SetPosition(int64_t position) {
+    host_.ProgressSetRange(0, static_cast<int>(blocks_));
+    host_.ProgressSetPos(static_cast<int>(position));
+    position_ = position;
+  }
+
   WindowHost& host_;
   int64_t total_;
+  int64_t blockSize_;
+  int64_t blocks_ = 0;
+  int64_t position_ = -1;
   std::chrono::seconds told_{0};  // the busy wait last told
 };
 
 int32_t Send(const PortConfig& config, const std::vector<uint8_t>& bytes, size_t blockSize,
              JobWindow& window) {
   const auto size = static_cast<int64_t>(bytes.size());
-  ProgressWindow progress(window.host(), size);
+  ProgressWindow progress(window.host(), size, blockSize);
   TransferReport& report = window.facts().lastTransfer;
-  report = {size, 0, 0, PortEnding::Closed};
+  report = {size, 0, 0, PortEnding::Closed, config.kind};
   if (!PortOpenWithOneRetry(config)) {
     window.Show(MsgId::TransferPortUnableToConnect);
     return 0;
   }
   const BlocksSent sent = SendInBlocks(bytes, blockSize, progress);
-  report = {size, sent.written, sent.taken, sent.end};
+  report = {size, sent.written, sent.taken, sent.end, config.kind, sent.takenCounted};
   if (sent.shortWrite) window.Show(MsgId::TransferWriteFailed);
   PortClose();
   return sent.total;

@@ -187,6 +187,8 @@ TEST(DownloadFrame, BlockSizesByTheFirstThreeLetters) {
   }
 }
 
+// TCP is a byte stream: the blocks go in writes of many, the progress still comes a block at a
+// time.
 TEST_F(Transfer, TcpSendsTheFrameInBlocksOf512WithProgressPerBlock) {
   sim::PrinterSim& printer = OnTcp(120);
   const Bytes payload = Pattern(5000);
@@ -197,9 +199,7 @@ TEST_F(Transfer, TcpSendsTheFrameInBlocksOf512WithProgressPerBlock) {
   EXPECT_EQ(got.length, 5000u);
   EXPECT_TRUE(got.checksumOk);
   EXPECT_EQ(got.payload, payload);
-  std::vector<size_t> expected(9, 512);
-  expected.push_back(399);
-  EXPECT_EQ(writes_, expected);
+  EXPECT_THAT(writes_, ElementsAre(9 * 512u, 399u));
   EXPECT_EQ(BlockCalls(host_.calls), ProgressCalls(9));
   EXPECT_THAT(host_.messages, IsEmpty());
   EXPECT_EQ(PortClose(), 1) << "the port is closed again";
@@ -284,18 +284,20 @@ TEST_F(Transfer, PortThatWillNotOpenShowsItsMessageBeforeTheWindowGoes) {
 }
 
 TEST_F(Transfer, AShortThirdBlockStopsTheTransferWithOneMessage) {
-  sim::PrinterSim& printer = OnTcp(124);
-  // A job started from inside the pump closes the port under the transfer.
-  host_.onPump = [](int pump) {
+  sim::PrinterSim& printer = OnSerial();
+  // A job started from inside the pump closes the port under the transfer, once the printer has
+  // the two blocks (a pseudo-terminal drops what its reader has not taken when it closes).
+  host_.onPump = [&printer](int pump) {
+    if (pump > 2) return;
+    EXPECT_TRUE(printer.WaitForBytes(static_cast<size_t>(pump) * 1024, 5s));
     if (pump == 2) PortClose();
   };
-  EXPECT_EQ(Send(Pattern(5000)), 1024);
+  EXPECT_EQ(Send(Pattern(5000)), 2048);
   EXPECT_THAT(MessageTexts(),
               ElementsAre("DOWNLOAD: Communication error. Unavailable to download."));
   EXPECT_EQ(host_.messages.at(0).style.icon, MsgIcon::Stop);
-  EXPECT_THAT(writes_, ElementsAre(512u, 512u)) << "no remainder after the failed block";
+  EXPECT_THAT(writes_, ElementsAre(1024u, 1024u)) << "no remainder after the failed block";
   EXPECT_EQ(host_.calls.back(), "ProgressDestroy");
-  EXPECT_TRUE(printer.WaitForBytes(1024, 2s));
 }
 
 // The kernel takes a whole image into its buffers long before a printer reads it; a printer that
