@@ -127,6 +127,14 @@ void ConsoleHost::ProgressBytes(int64_t sent, int64_t total) {
   progressShown_ = true;
 }
 
+void ConsoleHost::ProgressEnded(int64_t taken, int64_t total, bool tookAll) {
+  // A reader of the lines must not take a last "sending" line that counts every byte for success:
+  // a printer can acknowledge them all and then reset the connection.
+  if (progressJsonTarget_.empty()) return;
+  err_ << ProgressJsonLine(EndStep(progressJsonTarget_, taken, total, tookAll)) << '\n'
+       << std::flush;
+}
+
 void ConsoleHost::ProgressBusy(std::chrono::seconds idle) {
   if (InterruptGuard::Count() > interruptsNoted_) NoteInterrupts(std::nullopt, true);
   if (!progressJsonTarget_.empty()) {

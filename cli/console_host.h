@@ -52,6 +52,7 @@ class ConsoleHost : public WindowHost {
   void ProgressSetPos(int) override {}
   void ProgressBytes(int64_t sent, int64_t total) override;
   void ProgressBusy(std::chrono::seconds idle) override;
+  void ProgressEnded(int64_t taken, int64_t total, bool tookAll) override;
   void ProgressDestroy() override;
   void PumpMessages() override {}
   void ShowAbout() override {}

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,33 @@ TEST_F(FirmwareCommand, ExitsZeroOnlyWhenTheCompletionMessageWasShown) {
   EXPECT_THAT(refused.err(), HasSubstr("vantorn: file image.bin carries the model tag _W66J (model "
                                        "code 2); the printer's model token is \"_M31\""));
   EXPECT_TRUE(mismatched.Frames().empty());
+}
+
+// A printer that acknowledges the whole image into its buffer and then hangs up with part of it
+// unread resets the connection: every report of the command says failure, the progress lines too,
+// whose last line must not leave a count of every byte standing as the end.
+TEST_F(FirmwareCommand, APrinterHangingUpInTheLastStretchFailsEveryReport) {
+  const std::string image = Image();
+  sim::Options options;
+  options.tcpAddress = "127.0.0.149";
+  options.profile = sim::TokenPrinter("_W66J");
+  options.faults.disconnectAfter = 327'687 - 11'696;
+  printer_ = testing_support::StartedPrinter(std::move(options));
+  ChildProcess run({kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.149", "--yes", "--json",
+                    "--progress", "json", "firmware", image});
+  EXPECT_EQ(run.Finish(30s), 1) << run.err();
+  EXPECT_THAT(run.out(), HasSubstr(R"("outcome":"failed")"));
+  EXPECT_THAT(run.out(), HasSubstr(R"("completed":false)"));
+  EXPECT_THAT(run.out(), ::testing::Not(HasSubstr("Firmware download completed")));
+  EXPECT_THAT(run.out(), HasSubstr("the printer reset the connection before taking the whole "
+                                   "image; it acknowledged "));
+  std::string lastStep;
+  std::istringstream lines(run.err());
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("{\"target\"")) lastStep = line;
+  }
+  EXPECT_THAT(lastStep, ::testing::StartsWith(R"({"target":"127.0.0.149","stage":"failed",)"));
+  EXPECT_TRUE(printer_->Frames().empty());
 }
 
 // Another model's image renamed over the file as soon as the command has read it: the printer gets

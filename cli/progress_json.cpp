@@ -46,3 +46,7 @@ ProgressStep SendingStep(std::string target, int64_t done, int64_t total,
 ProgressStep BusyStep(std::string target, int64_t done, int64_t total, std::chrono::seconds idle) {
   return {std::move(target), "busy", done, total, {}, idle.count()};
 }
+
+ProgressStep EndStep(std::string target, int64_t done, int64_t total, bool tookAll) {
+  return {std::move(target), tookAll ? "done" : "failed", done, total, {}, {}};
+}

@@ -10,8 +10,10 @@
 
 struct ProgressStep {
   std::string target;  // the printer's address for TCP/IP, else the port name
-  std::string stage;   // "sending" while the payload goes out, "busy" while the printer waits
-  int64_t done = 0;    // bytes the printer has taken
+  // "sending" while the payload goes out, "busy" while the printer waits, then "done" when it took
+  // every byte or "failed" when it did not
+  std::string stage;
+  int64_t done = 0;  // bytes the printer has taken
   int64_t total = 0;
   std::optional<int64_t> rate;            // bytes a second so far; unknown at the start
   std::optional<int64_t> waitingSeconds;  // busy: how long the printer has taken nothing
@@ -29,3 +31,5 @@ ProgressStep SendingStep(std::string target, int64_t done, int64_t total,
                          std::chrono::milliseconds elapsed);
 // The step of a transfer whose printer has taken nothing for idle, having taken done of total.
 ProgressStep BusyStep(std::string target, int64_t done, int64_t total, std::chrono::seconds idle);
+// The last step of a transfer, whose printer took done of total bytes: every one of them or not.
+ProgressStep EndStep(std::string target, int64_t done, int64_t total, bool tookAll);

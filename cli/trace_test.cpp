@@ -160,7 +160,8 @@ TEST(PortTraceFile, FirmwareCommandTraceNamesToolPortAndFile) {
                                            "# file: " +
                                            image + "\n# sha256: " + sha + "\n"));
   // The download's connection ends with how the printer answered the end of the image.
-  EXPECT_THAT(trace, ::testing::EndsWith(" # our end sent, the printer closed the connection, closed\n"));
+  EXPECT_THAT(trace,
+              ::testing::EndsWith(" # our end sent, the printer closed the connection, closed\n"));
   // Every data line holds at most 32 bytes: the image alone takes over ten thousand.
   // Compiled once: a matcher compiling it again for each of the ten thousand lines takes minutes
   // under the sanitizers.

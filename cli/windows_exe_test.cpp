@@ -4,7 +4,7 @@
 // (VANTORN_WINDOWS_EXE, WINEPREFIX); without them the tests say so and are skipped.
 // The window, vantorn-program.exe, is driven the same way by its own tests
 // (VANTORN_WINDOWS_WINDOW_TESTS, on the display DISPLAY names).
-// Addresses: 127.0.0.60 - 127.0.0.64 (testing/loopback.h). Ports: COM5 - COM7.
+// Addresses: 127.0.0.60 - 127.0.0.66 (testing/loopback.h). Ports: COM5 - COM7.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -139,6 +139,42 @@ TEST_F(WindowsCommand, RefusesAnotherModelsImageWithNothingSent) {
   EXPECT_EQ(run.Finish(60s), 1);
   EXPECT_THAT(run.err(), HasSubstr("Firmware and Model do not match."));
   EXPECT_TRUE(printer->Frames().empty());
+}
+
+// Wine's sockets do not say what the printer acknowledged: the program claims no acknowledgement,
+// and only a printer that ends the connection well after the image completes it. One that stops
+// reading lets the kernel take the rest of the image and then says nothing more; one that hangs up
+// in the last stretch resets the connection.
+TEST_F(WindowsCommand, TcpPrinterThatDidNotReadTheWholeImageIsNotDone) {
+  const std::string image = Image();
+  sim::Faults stops;
+  stops.stallAfter = 150'000;
+  sim::Faults hangsUp;
+  hangsUp.disconnectAfter = 327'687 - 11'696;
+  const struct {
+    const char* address;
+    sim::Faults faults;
+    const char* details;
+  } cases[] = {
+      {"127.0.0.65", stops, "the printer neither closed the connection nor reset it within 20 s"},
+      {"127.0.0.66", hangsUp, "the printer reset the connection before taking the whole image"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    sim::Options options;
+    options.tcpAddress = c.address;
+    options.profile = sim::TokenPrinter("_W66J");
+    options.faults = c.faults;
+    const auto printer = testing_support::StartedPrinter(std::move(options));
+    ChildProcess run(
+        Command({"--port", "TCP/IP", "--ip", c.address, "--yes", "--json", "firmware", image}),
+        Environment());
+    EXPECT_EQ(run.Finish(120s), 1) << run.err();
+    EXPECT_THAT(run.out(), HasSubstr(R"("outcome":"failed")"));
+    EXPECT_THAT(run.out(), HasSubstr(R"("acknowledged":null)"));
+    EXPECT_THAT(run.err(), HasSubstr(c.details));
+    EXPECT_TRUE(printer->Frames().empty());
+  }
 }
 
 // Ctrl-C reaches a console program under Wine as its control event: the image already going out

@@ -269,10 +269,18 @@ TEST_F(FirmwareJob, ThePrinterDecidesWhetherTheTransferWaitsOrFails) {
     std::string details;  // of the last message
     bool busy;            // the progress window said the printer is busy
   } cases[] = {
-      {"hangs up", 158, hangsUp, {kQuestion, writeFailed, kNotDownloaded},
-       "the printer reset the connection before taking the whole image; it acknowledged ", false},
-      {"hangs up in the last stretch", 174, hangsUpLate, {kQuestion, writeFailed, kNotDownloaded},
-       "the printer reset the connection before taking the whole image; it acknowledged ", false},
+      {"hangs up",
+       158,
+       hangsUp,
+       {kQuestion, writeFailed, kNotDownloaded},
+       "the printer reset the connection before taking the whole image; it acknowledged ",
+       false},
+      {"hangs up in the last stretch",
+       174,
+       hangsUpLate,
+       {kQuestion, writeFailed, kNotDownloaded},
+       "the printer reset the connection before taking the whole image; it acknowledged ",
+       false},
       {"busy for 8 s", 172, busy, {kQuestion, kCompleted}, "", true},
       {"stops reading for good",
        173,

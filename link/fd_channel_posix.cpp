@@ -174,8 +174,9 @@ bool FdChannel::ResetSeen() {
   // printer leaves it waiting for ours.
   tcp_info info{};
   socklen_t length = sizeof info;
-  reset_ = ErrorPending() || (!ended_ && getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &length) ==
-                                             0 && info.tcpi_state == kTcpClosed);
+  reset_ =
+      ErrorPending() || (!ended_ && getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 &&
+                         info.tcpi_state == kTcpClosed);
   return reset_;
 }
 

@@ -169,7 +169,8 @@ class SocketChannel : public Channel {
     }
     // A reset connection holds nothing in flight any more, whatever the printer took: what it
     // acknowledged before is the count.
-    if (now->reset) return {static_cast<size_t>(written_ - acknowledged_.value_or(0)), IoStatus::Gone};
+    if (now->reset)
+      return {static_cast<size_t>(written_ - acknowledged_.value_or(0)), IoStatus::Gone};
     if (now->notTaken == 0) return {};
     return {now->notTaken, IoStatus::Gone};
   }

@@ -59,7 +59,8 @@ BlocksSent SendInBlocks(PortLink& link, std::span<const uint8_t> bytes, size_t b
   // A connection is a byte stream that the kernel cuts into segments of its own: the printer
   // cannot tell one write of many blocks from many writes, and one costs a system call, not one a
   // block. Device links keep a write a block, which is what such a printer's driver sees.
-  const size_t perWrite = link.IsConnection() ? std::max<size_t>(1, kConnectionWrite / blockSize) : 1;
+  const size_t perWrite =
+      link.IsConnection() ? std::max<size_t>(1, kConnectionWrite / blockSize) : 1;
   for (size_t first = 0; first < blocks && !sent.shortWrite; first += perWrite) {
     const size_t count = std::min(perWrite, blocks - first);
     const auto length = static_cast<int32_t>(count * blockSize);

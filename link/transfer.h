@@ -41,8 +41,8 @@ struct BlocksSent {
 
 // Writes bytes over the open link in blocks of blockSize, then the remainder; a short block stops
 // the rest. Over TCP, a byte stream whose segments the kernel cuts, several blocks go in one write;
-// the progress still comes per block. A connection's tail is waited for as long as the printer keeps taking bytes, then its end
-// (PortLink::FinishSending). Leaves the link open.
+// the progress still comes per block. A connection's tail is waited for as long as the printer
+// keeps taking bytes, then its end (PortLink::FinishSending). Leaves the link open.
 BlocksSent SendInBlocks(PortLink& link, std::span<const uint8_t> bytes, size_t blockSize,
                         BlockProgress& progress);
 // The same over the default link.

@@ -18,6 +18,8 @@ TEST(CommandLineTest, TakesEveryOption) {
                                                               "9101",
                                                               "--baud",
                                                               "9600",
+                                                              "--receive-buffer",
+                                                              "8192",
                                                               "--events",
                                                               "e.jsonl",
                                                               "--record",
@@ -45,6 +47,7 @@ TEST(CommandLineTest, TakesEveryOption) {
   EXPECT_EQ(o.tcpAddress, "127.0.0.40");
   EXPECT_EQ(o.tcpPort, 9101);
   EXPECT_EQ(o.baud, 9600);
+  EXPECT_EQ(o.receiveBuffer, 8192);
   EXPECT_EQ(o.eventsPath, "e.jsonl");
   EXPECT_EQ(o.recordPath, "r.bin");
   EXPECT_EQ(o.payloadDir, "out");

@@ -109,9 +109,9 @@ struct Options {
   // connection (number), disconnect (end: "peer closed" when the sender ended the connection in
   // an orderly way, "peer reset" when it reset it, "printer closed" when the printer closed it with
   // nothing unread, "printer reset" when it closed it with bytes unread, which the kernel answers
-  // with a reset, and then unread, their count), bytes (count), command (hex), reply (hex), frame (mode,
-  // length, checksum_ok, wireless_module (true) for a wireless module's firmware, and saved or
-  // save_error), font (after the frame of a font download: family, image, scrambled, slots,
+  // with a reset, and then unread, their count), bytes (count), command (hex), reply (hex), frame
+  // (mode, length, checksum_ok, wireless_module (true) for a wireless module's firmware, and saved
+  // or save_error), font (after the frame of a font download: family, image, scrambled, slots,
   // differing_slots, glyphs_match; family 0 and no image when no payload of the font catalogue
   // has its size), xoff, xon, vanish, reboot (away_ms, absent when it never comes back). Bytes are
   // lower-case hex digits.

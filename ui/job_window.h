@@ -19,7 +19,8 @@ inline constexpr int kMarkedFileKind = 100;
 struct TransferReport {
   int64_t total = 0;    // bytes of the frame or raw image
   int64_t written = 0;  // bytes the writes sent
-  // Bytes the printer took: over TCP what it acknowledged, on a device link what the writes counted.
+  // Bytes the printer took: over TCP what it acknowledged, on a device link what the writes
+  // counted.
   int64_t taken = 0;
   PortEnding end = PortEnding::Closed;
   PortKind port = PortKind::Usb;

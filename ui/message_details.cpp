@@ -20,7 +20,8 @@ std::string Quoted(const std::string& text) {
 // took, a serial line only takes what is written to it, and a USB or parallel printer's driver
 // takes what the printer does.
 std::string TransferCounts(const TransferReport& transfer) {
-  const std::string ofAll = std::to_string(transfer.taken) + " of " + std::to_string(transfer.total);
+  const std::string ofAll =
+      std::to_string(transfer.taken) + " of " + std::to_string(transfer.total);
   if (transfer.port == PortKind::Serial) return "wrote " + ofAll + " bytes to the line";
   if (transfer.port != PortKind::Tcp) return "the printer took " + ofAll + " bytes";
   if (!transfer.takenCounted) {

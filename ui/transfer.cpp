@@ -74,6 +74,7 @@ int32_t Send(const PortConfig& config, const std::vector<uint8_t>& bytes, size_t
     return 0;
   }
   const BlocksSent sent = SendInBlocks(bytes, blockSize, progress);
+  window.host().ProgressEnded(sent.taken, size, !sent.shortWrite);
   report = {size, sent.written, sent.taken, sent.end, config.kind, sent.takenCounted};
   if (sent.shortWrite) window.Show(MsgId::TransferWriteFailed);
   PortClose();

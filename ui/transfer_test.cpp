@@ -45,6 +45,11 @@ class PumpingHost : public RecordingHost {
   void ProgressBytes(int64_t taken, int64_t) override {
     if (onProgressBytes) onProgressBytes(taken);
   }
+  std::function<void(int)> onProgressSetPos;
+  void ProgressSetPos(int position) override {
+    RecordingHost::ProgressSetPos(position);
+    if (onProgressSetPos) onProgressSetPos(position);
+  }
 
  private:
   int pumps_ = 0;
@@ -326,12 +331,17 @@ TEST_P(PacedTcpPrinter, TransferWaitsForItAndProgressFollowsWhatItTook) {
   const Pace pace = GetParam();
   sim::PrinterSim& printer = OnTcp(pace.address, {}, pace.baud);
   std::vector<int64_t> reported;
+  // What the printer holds unread sits in its receive buffer, which the kernel doubles.
+  const auto mostTaken = [&printer] {
+    return static_cast<int64_t>(printer.Received().size()) +
+           2 * int64_t{sim::kPrinterReceiveBuffer};
+  };
   host_.onProgressBytes = [&](int64_t taken) {
-    // What the printer holds unread sits in its receive buffer, which the kernel doubles.
-    EXPECT_LE(taken, static_cast<int64_t>(printer.Received().size()) +
-                         2 * int64_t{sim::kPrinterReceiveBuffer});
+    EXPECT_LE(taken, mostTaken());
     if (reported.empty() || reported.back() != taken) reported.push_back(taken);
   };
+  // The window's bar follows the printer too, not the writes the kernel took.
+  host_.onProgressSetPos = [&](int position) { EXPECT_LE(int64_t{position} * 512, mostTaken()); };
   const Bytes payload = Pattern(pace.payload);
   const auto frameSize = static_cast<int64_t>(payload.size() + frame::kOverhead);
   EXPECT_EQ(Send(payload), frameSize);

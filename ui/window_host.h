@@ -73,6 +73,10 @@ class WindowHost {
   // for it, and has waited `idle` so far. Told again each time the whole seconds change; the next
   // ProgressBytes with more taken ends the wait.
   virtual void ProgressBusy(std::chrono::seconds /*idle*/) {}
+  // The transfer has ended, before the window goes: whether the printer took every byte, and how
+  // many it took of the total (as ProgressBytes counts them). For a face that reports it (the
+  // console's JSON lines); a window says it with the message that follows.
+  virtual void ProgressEnded(int64_t /*taken*/, int64_t /*total*/, bool /*tookAll*/) {}
 
   // Delivers the window messages waiting now, so windows repaint during a long transfer.
   virtual void PumpMessages() = 0;
