@@ -178,15 +178,20 @@ class SocketChannel : public Channel {
   SendingEnd EndSending(Deadline deadline) override {
     if (shutdown(socket_, SD_SEND) != 0) return SendingEnd::Reset;
     for (;;) {
-      const int ready = WaitFor(socket_, false, deadline);
-      if (ready == SOCKET_ERROR) return SendingEnd::Reset;
-      if (ready == 0) return SendingEnd::KeptOpen;
+      const std::optional<short> events = Events(deadline);
+      if (!events) return SendingEnd::Reset;
+      if (*events == 0) return SendingEnd::KeptOpen;
+      if ((*events & POLLERR) != 0) return SendingEnd::Reset;
       char said[512];
       const int got = recv(socket_, said, sizeof said, 0);
       if (got > 0) continue;
-      if (got == 0) return SendingEnd::Closed;
+      // Once we have ended our side, a reset reads as an end too (Wine): only the error the
+      // socket shows beside the hang-up tells the two apart.
+      if (got == 0) {
+        const std::optional<short> after = Events(LinkClock::now());
+        return after && (*after & POLLERR) == 0 ? SendingEnd::Closed : SendingEnd::Reset;
+      }
       if (WSAGetLastError() != WSAEWOULDBLOCK) return SendingEnd::Reset;
-      if (LinkClock::now() >= deadline) return SendingEnd::KeptOpen;
     }
   }
 
@@ -218,6 +223,17 @@ class SocketChannel : public Channel {
     if (!reset) acknowledged_ = written_ - notTaken;
     return Unacknowledgement{static_cast<size_t>(notTaken), info.State != TCPSTATE_ESTABLISHED,
                              reset};
+  }
+
+  // What the socket has to tell by the deadline: its reading events (0 when it has none by then),
+  // nullopt when it cannot be asked.
+  std::optional<short> Events(Deadline deadline) const {
+    WSAPOLLFD watch{socket_, POLLRDNORM, 0};
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - LinkClock::now());
+    const int ready =
+        WSAPoll(&watch, 1, static_cast<INT>(std::clamp<int64_t>(wait.count(), 0, INT_MAX)));
+    if (ready == SOCKET_ERROR) return std::nullopt;
+    return ready == 0 ? short{0} : watch.revents;
   }
 
   SOCKET socket_;
