@@ -98,7 +98,8 @@ TEST(DiscoverCommand, ListsExactlyThePrintersThatAnswerInTheRange) {
   trace << std::ifstream(dir / "trace.txt").rdbuf();
   EXPECT_THAT(trace.str(), HasSubstr("# scan: the network scan's connections are not traced"));
   EXPECT_THAT(json.err(), HasSubstr("vantorn: --trace: the network scan's connections are not"));
-  EXPECT_THAT(json.err(), HasSubstr("127.0.0.245: took the connection, but"));
+  EXPECT_THAT(json.err(),
+              HasSubstr("127.0.0.245: took the connection, but closed it without answering"));
   EXPECT_THAT(json.err(), Not(HasSubstr("127.0.0.244")));
   for (const auto& printer : printers) {
     // Each got the identification exchange once at most: no second connection, no download.

@@ -69,12 +69,14 @@ TEST(IdentifyCommand, ScansDifferForRecoveryAndOldFirmware) {
 TEST(IdentifyCommand, ARefusedOrMissingFirstReplyShowsTheMessageWithWhyAndFails) {
   SimProcess refusing("127.0.0.117", {"--first-reply", "21", "--token", "_UPO"});
   SimProcess silent("127.0.0.5", {"--silent"});
+  SimProcess closing("127.0.0.118", {"--drop"});
   const struct {
     const char* address;
     const char* why;
   } cases[] = {
       {"127.0.0.117", "the printer's first reply is not one of the ready forms"},
       {"127.0.0.5", "the printer took the connection but gave no answer within 3 s"},
+      {"127.0.0.118", "the printer closed the connection without answering the identify command"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.address);

@@ -55,7 +55,14 @@ Result<std::string> ModelTokenOnOpenLink(PortLink& link) {
     verdict = link.Read(buffer.data(), 1) < 0 ? FirstReply::Refused : FirstReply::Accepted;
   }
   if (verdict != FirstReply::Accepted) {
+    // A connection the printer closed ends the read as soon as it comes: no answer is then
+    // waited for, and saying it gave none within the read window would send the technician the
+    // wrong way.
+    const bool closed = link.EndingSoFar() == PortEnding::PeerHungUp;
     link.Close();
+    if (first <= 0 && closed) {
+      return Failure<>{kFirstReplyRefused, std::string(kClosedWithoutAnswerReason)};
+    }
     if (first <= 0) return Failure<>{kFirstReplyRefused, std::string(kNoAnswerReason)};
     return Failure<>{kFirstReplyRefused, "the printer's first reply is not one of the ready forms"};
   }

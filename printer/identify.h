@@ -28,6 +28,9 @@ Result<std::string> ModelTokenOnOpenLink(PortLink& link);
 // link opened), as against a reply of the wrong form: a scan words it its own way.
 inline constexpr std::string_view kNoAnswerReason =
     "the printer took the connection but gave no answer within 3 s";
+// ... and when it closed the connection instead, which ends the wait at once.
+inline constexpr std::string_view kClosedWithoutAnswerReason =
+    "the printer closed the connection without answering the identify command";
 
 // A wireless module probe: open with one retry, the probe, one read of up to replySize bytes,
 // afterReply (if any) once the reply is in, close. A silent module is a reply of count 0. Fails

@@ -38,8 +38,10 @@ ScanOutcome Try(PortLink& link, uint32_t address, std::chrono::milliseconds conn
   const Result<std::string> token = ScanToken(ModelTokenOnOpenLink(link));
   if (!token) {
     outcome.kind = ScanOutcome::Kind::NoAnswer;
-    outcome.reason = token.failure().reason == kNoAnswerReason ? "did not answer within 3 s"
-                                                               : token.failure().reason;
+    const std::string& why = token.failure().reason;
+    outcome.reason = why == kNoAnswerReason              ? "did not answer within 3 s"
+                     : why == kClosedWithoutAnswerReason ? "closed it without answering"
+                                                         : why;
     return outcome;
   }
   outcome.kind = ScanOutcome::Kind::Answered;
