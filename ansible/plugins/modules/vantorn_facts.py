@@ -104,7 +104,7 @@ ansible_facts:
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.vantorn.printers.plugins.module_utils.vantorn import (
-    PRINTER_ARGS, identify, no_report, run_json)
+    PRINTER_ARGS, address_target, identify, named_target, no_report, port_target, run_json)
 
 DISCOVER_FIELDS = ('port', 'address', 'token', 'model_code', 'version', 'recovery', 'font_family')
 
@@ -120,11 +120,18 @@ def main():
         ),
         supports_check_mode=True,
     )
+    targets = []
+    for option, names, kind in (('ports', module.params['ports'], port_target),
+                                ('address', module.params['address'], address_target)):
+        for name in names:
+            target, error = named_target(option, name, (kind,))
+            if error:
+                module.fail_json(msg=error)
+            targets.append(target)
     rc, report, err = run_json(module, ['ports'])
     if report is None or rc != 0:
         no_report(module, rc, err)
-    printers = [identify(module, ('port', port)) for port in module.params['ports']]
-    printers += [identify(module, ('address', address)) for address in module.params['address']]
+    printers = [identify(module, target) for target in targets]
     if module.params['networks']:
         rc, found, err = run_json(module, ['discover'] + module.params['networks'])
         if isinstance(found, dict):

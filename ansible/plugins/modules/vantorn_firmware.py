@@ -101,8 +101,7 @@ report:
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.vantorn.printers.plugins.module_utils.vantorn import (
-    DOWNLOAD_ARGS, PRINTER_EXCLUSIVE, confirm_options, finish, identify, run_fleet, target_message,
-    targets_of)
+    DOWNLOAD_ARGS, confirm_options, finish, identify, run_fleet, take_run, targets_of)
 
 
 def is_current(before, version):
@@ -110,11 +109,45 @@ def is_current(before, version):
             and str(before['version']) == str(version).strip())
 
 
+def check_version_after(printer, after, version):
+    """Fails a printer that came back from its restart with another version than the one asked."""
+    printer['version_after'] = after['version']
+    if version is None or str(after['version']) == str(version).strip():
+        return
+    printer['result'] = 'failed'
+    if after['token'] is None:
+        printer['message'] = ('the printer did not answer after its restart, so its firmware '
+                              'version is unknown, not the %s asked\n%s'
+                              % (version.strip(), after['message']))
+    else:
+        printer['message'] = ('the printer came back with firmware version %s, not the %s asked '
+                              '(model token %s)' % ('none' if after['version'] is None
+                                                    else after['version'], version.strip(),
+                                                    after['token']))
+
+
+def versions_diff(printers, version, check_mode):
+    """Each printer's firmware version before and after, one line a printer, as --diff shows."""
+    def line(printer, field):
+        value = printer.get(field)
+        return '%s: %s\n' % (printer['target'], 'unknown' if value is None else value)
+    before = ''.join(line(p, 'version_before') for p in printers)
+    after = ''
+    for printer in printers:
+        if printer['result'] == 'current' or 'version_after' in printer:
+            field = 'version_before' if printer['result'] == 'current' else 'version_after'
+            after += line(printer, field)
+        elif check_mode and printer['result'] == 'dry_run' and version is not None:
+            after += '%s: %s\n' % (printer['target'], version.strip())
+        else:
+            after += '%s: %s\n' % (printer['target'], printer['result'])
+    return dict(before=before, after=after)
+
+
 def main():
     module = AnsibleModule(
         argument_spec=dict(DOWNLOAD_ARGS, image=dict(type='path', required=True),
                            version=dict(type='str')),
-        mutually_exclusive=PRINTER_EXCLUSIVE,
         supports_check_mode=True,
     )
     version = module.params['version']
@@ -124,22 +157,22 @@ def main():
     for target in targets:
         before = identify(module, target)
         printer = dict(target=target[1], token_before=before['token'],
-                       version_before=before['version'], result='current', message='')
+                       version_before=before['version'], result='current', message='',
+                       bytes_sent=0)
         printers.append(printer)
         if not is_current(before, version):
             pending.append((target, printer))
-    if not pending:
-        finish(module, printers, None, ('current',))
-
-    arguments = ['--dry-run'] if module.check_mode else confirm_options(module)
-    report = run_fleet(module, 'firmware', [target for target, _ in pending],
-                       arguments + ['--', module.params['image']])
-    for (target, printer), entry in zip(pending, report['targets']):
-        printer.update(target=entry['target'], result=entry['result'],
-                       message=target_message(entry))
-        if module.params['confirm'] and not module.check_mode and entry['result'] == 'done':
-            printer['version_after'] = identify(module, target)['version']
-    finish(module, printers, report, ('current', 'done', 'dry_run'))
+    report = None
+    if pending:
+        arguments = ['--dry-run'] if module.check_mode else confirm_options(module)
+        report = run_fleet(module, 'firmware', [target for target, _ in pending],
+                           arguments + ['--', module.params['image']])
+        for (target, printer), entry in zip(pending, report['targets']):
+            take_run(printer, entry)
+            if module.params['confirm'] and not module.check_mode and entry['result'] == 'done':
+                check_version_after(printer, identify(module, target), version)
+    finish(module, printers, report, ('current', 'done', 'dry_run'),
+           versions_diff(printers, version, module.check_mode))
 
 
 if __name__ == '__main__':

@@ -82,53 +82,135 @@ report:
   type: dict
 '''
 
+import json
+import os
+import tempfile
+
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.vantorn.printers.plugins.module_utils.vantorn import (
-    DOWNLOAD_ARGS, PRINTER_EXCLUSIVE, confirm_options, finish, identify, no_report, run_fleet,
-    run_json, target_message, targets_of)
+    DOWNLOAD_ARGS, confirm_options, finish, identify, no_report, run_fleet, run_json, take_run,
+    targets_of)
 
 
-def check(module, targets):
+def read_markers(module):
+    """The marker file's entries by printer; none when there is no file yet."""
+    path = module.params['marker_file']
+    try:
+        with open(path) as held:
+            markers = json.load(held)
+    except (IOError, OSError) as error:
+        if not os.path.exists(path):
+            return {}
+        module.fail_json(msg='marker_file: %s: %s' % (path, error))
+    except ValueError as error:
+        module.fail_json(msg='marker_file: %s is not JSON: %s' % (path, error))
+    if not isinstance(markers, dict) or not isinstance(markers.get('printers', {}), dict):
+        module.fail_json(msg='marker_file: %s holds no "printers" object' % path)
+    return markers.get('printers', {})
+
+
+def write_markers(module, markers):
+    """Writes the marker file whole, by a rename: a reader sees the old file or the new one."""
+    path = module.params['marker_file']
+    folder = os.path.dirname(path) or '.'
+    try:
+        if not os.path.isdir(folder):
+            os.makedirs(folder, 0o755)
+        handle, staged = tempfile.mkstemp(dir=folder, prefix='.vantorn_font.')
+        with os.fdopen(handle, 'w') as out:
+            json.dump(dict(printers=markers), out, indent=2, sort_keys=True)
+            out.write('\n')
+        os.chmod(staged, 0o644)
+    except (IOError, OSError) as error:
+        module.fail_json(msg='marker_file: %s: %s' % (path, error))
+    module.atomic_move(staged, path)
+
+
+def marked(markers, target, token, marker):
+    """Whether the printer got the font marked so, and answers with the token it had then.
+
+    Another token is another firmware or another printer at the same port or address: either may
+    have lost the font.
+    """
+    entry = markers.get(target[1]) or {}
+    return token is not None and entry.get('marker') == marker and entry.get('token') == token
+
+
+def planned(module, targets):
+    """Identifies each printer: ([(target, printer row)] to send to, every printer's row)."""
+    marker = module.params['marker']
+    markers = read_markers(module) if marker is not None else {}
+    rows = []
+    pending = []
+    for target in targets:
+        before = identify(module, target)
+        row = dict(target=target[1], token_before=before['token'],
+                   font_family=before['font_family'], result='current', message='',
+                   bytes_sent=0, marker_before=(markers.get(target[1]) or {}).get('marker'))
+        rows.append(row)
+        if before['token'] is None:
+            row.update(result='failed', message=before['message'])
+        elif module.params['force'] or marker is None or \
+                not marked(markers, target, before['token'], marker):
+            pending.append((target, row))
+    return markers, pending, rows
+
+
+def check(module, pending):
     """What a run would send: each printer's font family and the font the tool has for it."""
     rc, report, err = run_json(module, ['fonts'])
     if report is None or rc != 0:
         no_report(module, rc, err)
     fonts = dict((font['family'], font) for font in report['fonts'])
-    printers = []
-    for target in targets:
-        printer = identify(module, target)
-        entry = dict(target=target[1], result='failed', message=printer.get('message', ''))
-        if printer['token'] is not None:
-            family = printer['font_family']
-            font = fonts.get(family)
-            entry['font'] = dict(family=family, images=font['image'].split(' + ') if font else [])
-            entry['result'] = 'dry_run' if font else 'no_font'
-            if not font:
-                entry['message'] = ('the printer (model token %s) names font family %d, for '
-                                    'which vantorn carries no font' % (printer['token'], family))
-        printers.append(entry)
-    finish(module, printers, None, ('dry_run',))
+    for _, row in pending:
+        family = row['font_family']
+        font = fonts.get(family)
+        row['font'] = dict(family=family, images=font['image'].split(' + ') if font else [])
+        row['result'] = 'dry_run' if font else 'no_font'
+        if not font:
+            row['message'] = ('the printer (model token %s) names font family %d, for which '
+                              'vantorn carries no font' % (row['token_before'], family))
+
+
+def markers_diff(rows, marker):
+    def line(row, value):
+        return '%s: %s\n' % (row['target'], 'none' if value is None else value)
+    return dict(before=''.join(line(row, row['marker_before']) for row in rows),
+                after=''.join(line(row, marker if row['result'] in ('done', 'dry_run', 'current')
+                                   else row['marker_before']) for row in rows))
 
 
 def main():
     module = AnsibleModule(
-        argument_spec=dict(DOWNLOAD_ARGS, scramble_key=dict(type='str', no_log=True)),
-        mutually_exclusive=PRINTER_EXCLUSIVE,
+        argument_spec=dict(DOWNLOAD_ARGS, scramble_key=dict(type='str', no_log=True),
+                           marker=dict(type='str'),
+                           marker_file=dict(type='path',
+                                            default='/etc/ansible/facts.d/vantorn_font.fact'),
+                           force=dict(type='bool', default=False)),
         supports_check_mode=True,
     )
-    targets = targets_of(module)
+    marker = module.params['marker']
+    markers, pending, rows = planned(module, targets_of(module))
+    diff = markers_diff(rows, marker) if marker is not None else None
     if module.check_mode:
-        check(module, targets)
-    environment = None
-    if module.params['scramble_key'] is not None:
-        environment = dict(VANTORN_FONT_SCRAMBLE_KEY=module.params['scramble_key'])
-    report = run_fleet(module, 'font', targets, confirm_options(module), environment)
-    printers = []
-    for entry in report['targets']:
-        child = entry.get('report') or {}
-        printers.append(dict(target=entry['target'], result=entry['result'],
-                             message=target_message(entry), font=child.get('font')))
-    finish(module, printers, report, ('done',))
+        check(module, pending)
+        finish(module, rows, None, ('dry_run', 'current'), diff)
+    report = None
+    if pending:
+        environment = None
+        if module.params['scramble_key'] is not None:
+            environment = dict(VANTORN_FONT_SCRAMBLE_KEY=module.params['scramble_key'])
+        report = run_fleet(module, 'font', [target for target, _ in pending],
+                           confirm_options(module), environment)
+        for (target, row), entry in zip(pending, report['targets']):
+            take_run(row, entry)
+            row['font'] = (entry.get('report') or {}).get('font')
+            if marker is not None and row['result'] == 'done':
+                markers[target[1]] = dict(marker=marker, token=row['token_before'],
+                                          font=row['font'])
+        if marker is not None and any(row['result'] == 'done' for _, row in pending):
+            write_markers(module, markers)
+    finish(module, rows, report, ('done', 'current'), diff)
 
 
 if __name__ == '__main__':
