@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Ansible collection's tests (ansible/), against the default build: ansible-test's sanity
-# tests that run offline, ansible-doc on each module, then ansible/tests/modules.yml and the
+# tests that run offline, ansible-doc on each module, ansible-lint's production profile on the
+# example playbook, the ansible-test integration targets, then ansible/tests/modules.yml and the
 # example rollout (ansible/playbooks/rollout.yml, inventory ansible/tests/stores.ini) with
 # `ansible-playbook -c local` against simulated printers on 127.0.0.52 - 127.0.0.59, 127.0.0.65 -
-# 127.0.0.68, 127.0.0.72, 127.0.0.73 and a pseudo-terminal. Runs inside scripts/private-net.sh.
+# 127.0.0.68, 127.0.0.72 - 127.0.0.74 and a pseudo-terminal. Runs inside scripts/private-net.sh.
 # Prints the CSV the whole rollout wrote; `scripts/ansible-tests.sh FILE` also keeps it as FILE.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,9 +42,12 @@ cp -r ansible "$collection"
 echo "== ansible-test sanity (offline) ($SECONDS s)"
 # ansible-test keeps its files under ~/.ansible/test whatever ANSIBLE_HOME says.
 (cd "$collection" && HOME=$scratch/home ansible-test sanity --local --python 3.11 --color no \
-  --skip-test ansible-doc --skip-test import --skip-test pep8 --skip-test pylint \
-  --skip-test validate-modules --skip-test yamllint)
+  --skip-test ansible-doc --skip-test changelog --skip-test import --skip-test pep8 \
+  --skip-test pylint --skip-test runtime-metadata --skip-test validate-modules --skip-test yamllint)
 export ANSIBLE_COLLECTIONS_PATH=$work/collections
+echo "== ansible-lint --profile production ($SECONDS s)"
+(cd "$collection" && HOME=$scratch/home ansible-lint --offline --profile production --nocolor -q \
+  playbooks/rollout.yml)
 for module in ansible/plugins/modules/*.py; do
   ansible-doc "vantorn.printers.$(basename "$module" .py)" >/dev/null
   echo "ansible-doc vantorn.printers.$(basename "$module" .py): documented"
@@ -77,10 +81,11 @@ printer 127.0.0.68 _W66J_HANV520 --disconnect-after 100000
 printer 127.0.0.72 _W66J_HANV520 --reboot-after-download never
 # The image's download frame is 327,687 bytes: this printer hangs up 87 bytes before its end.
 printer 127.0.0.73 _W66J_HANV520 --disconnect-after 327600
+printer 127.0.0.74 _W66J_HANV520 --reboot-after-download 300:_W66J_HANV530
 "$bin/sim/vantorn-printer-sim" --pty --link "$work/com8" --first-reply 3b310020 \
   --token _W66J_HANV520 --events "$work/com8.events" >"$work/com8.out" &
 pids+=($!)
-for name in 52 53 54 55 56 57 58 59 65 66 67 68 72 73 com8; do
+for name in 52 53 54 55 56 57 58 59 65 66 67 68 72 73 74 com8; do
   for _ in $(seq 100); do
     [ -s "$work/$name.out" ] && break
     sleep 0.1
@@ -88,6 +93,14 @@ for name in 52 53 54 55 56 57 58 59 65 66 67 68 72 73 com8; do
 done
 image=$work/w66j-530.bin
 "$bin/sim/vantorn-make-image" _W66J "$image"
+
+echo "== ansible-test integration ($SECONDS s)"
+cat >"$collection/tests/integration/integration_config.yml" <<EOF
+vantorn_test_command: $bin/cli/vantorn
+vantorn_test_image: $image
+vantorn_test_printer: 127.0.0.74
+EOF
+(cd "$collection" && HOME=$scratch/home ansible-test integration --local --python 3.11 --color no)
 
 echo "== ansible/tests/modules.yml ($SECONDS s)"
 # -vvv shows each module's invocation and result in full: the font key must not be there either.

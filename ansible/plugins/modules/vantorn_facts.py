@@ -42,8 +42,13 @@ attributes:
   check_mode:
     support: full
     description: Only asks; nothing is ever sent.
+  diff_mode:
+    support: none
   facts:
     support: full
+  platform:
+    platforms: posix
+    description: The managed host runs the Linux C(vantorn) with Python.
 seealso:
   - module: vantorn.printers.vantorn_firmware
 '''
@@ -67,6 +72,7 @@ ansible_facts:
   type: complex
   contains:
     vantorn_printers:
+      returned: always
       description:
         - One entry for each port and address asked, then one for each printer C(discover)
           found; a port or address whose printer did not answer has null facts and the
@@ -75,27 +81,39 @@ ansible_facts:
       elements: dict
       contains:
         port:
+          returned: always
           description: The port, as C(vantorn --port) takes it.
           type: str
         address:
+          returned: always
           description: The address on TCP/IP, else null.
           type: str
         token:
+          returned: always
           description: The printer's model token.
           type: str
         model_code:
+          returned: always
           description: The model code the firmware jobs read in the token.
           type: int
         version:
+          returned: always
           description: The firmware version; null when the token holds none.
           type: int
         recovery:
+          returned: always
           description: Whether the printer is in recovery mode.
           type: bool
         font_family:
+          returned: always
           description: The font family its firmware takes (0 for none).
           type: int
+        message:
+          returned: when the printer of a port or address asked did not answer
+          description: The command's message why, its details on the line after.
+          type: str
     vantorn_ports:
+      returned: always
       description: The C(ports) list of C(vantorn --json ports) - each port name, its device
         and whether this user can use it.
       type: list

@@ -15,6 +15,8 @@ description:
     firmware version is left alone, so the task is idempotent.
   - The command refuses an image that does not belong to a printer before anything is sent; the
     task then fails with the system's message and the details line under it as C(msg).
+  - The task is C(changed) whenever any byte of the image went to a printer, whether or not its
+    download then failed.
   - In check mode the command runs with C(--dry-run) - the printer is asked whether it takes the
     image and nothing is sent - and the task reports which printers would change.
 version_added: "1.0.0"
@@ -29,11 +31,14 @@ options:
     description:
       - The firmware version the image holds, as C(vantorn identify) reports it (C(520)).
       - A printer that reports it already, and is not in recovery mode, is left alone.
+      - With I(confirm), a printer that comes back from its restart at another version fails the
+        task, both versions named.
     type: str
   confirm:
     description:
       - Wait for each printer's restart after the download and identify it again; a printer that
-        does not come back, or comes back in recovery mode, fails the task.
+        does not come back, comes back in recovery mode or, with I(version), at another version,
+        fails the task.
     type: bool
     default: false
 extends_documentation_fragment:
@@ -43,6 +48,12 @@ attributes:
   check_mode:
     support: full
     description: Runs the command with C(--dry-run), which sends nothing.
+  diff_mode:
+    support: full
+    description: Each printer's firmware version before and after, a line a printer.
+  platform:
+    platforms: posix
+    description: The managed host runs the Linux C(vantorn) with Python.
 notes:
   - The image is read once by the command; copy it to the host first (M(ansible.builtin.copy))
     and check its SHA-256 there (M(ansible.builtin.stat) with I(checksum_algorithm=sha256)).
@@ -56,13 +67,13 @@ EXAMPLES = r'''
   vantorn.printers.vantorn_firmware:
     image: /var/tmp/w66j-530.bin
     version: "530"
-    address: [192.168.10.21, 192.168.10.22]
+    printers: [COM1, 192.168.10.21, 192.168.10.22]
     confirm: true
 
 - name: The printer on the first serial port
   vantorn.printers.vantorn_firmware:
     image: /var/tmp/w66j-530.bin
-    port: COM1
+    printers: [COM1]
     baud: "115200"
 '''
 
@@ -75,27 +86,50 @@ printers:
   contains:
     target:
       description: The printer's address (with C(:PORT) when not 9100) or port name.
+      returned: always
       type: str
+      sample: 192.168.10.21
     token_before:
       description: The model token the printer reported before the run; null when it did not
         answer.
+      returned: always
       type: str
+      sample: _W66J_HANV520
     version_before:
-      description: The firmware version it reported before the run.
+      description: The firmware version it reported before the run; null when none.
+      returned: always
       type: int
+      sample: 520
     result:
       description: C(current) (already at I(version), left alone), or the command's outcome
-        C(done), C(dry_run), C(refused), C(failed) or C(stopped).
+        C(done), C(dry_run), C(refused), C(failed) or C(stopped); C(failed) too for a printer
+        that came back at another version than I(version).
+      returned: always
       type: str
+      sample: done
     message:
       description: The system's last message for the printer, its details on the line after.
+      returned: always
       type: str
+    bytes_sent:
+      description: How many bytes of the image the command wrote to the printer; 0 for a printer
+        left alone; null when the command could not say (such a printer counts as changed
+        unless it refused).
+      returned: always
+      type: int
+      sample: 327687
     version_after:
       description: With I(confirm), the version the printer reported after its restart.
+      returned: when the printer's download was done and I(confirm) is true
       type: int
+      sample: 530
 report:
   description: The command's JSON report of the whole run; null when no printer needed it.
   returned: always
+  type: dict
+diff:
+  description: Each printer's firmware version before and after.
+  returned: in diff mode
   type: dict
 '''
 

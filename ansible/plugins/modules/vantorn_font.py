@@ -12,8 +12,13 @@ description:
   - Runs C(vantorn font) on the managed host for the printers named, as one run of several
     printers (C(vantorn --targets)), and reads its JSON report. Each printer's answer chooses the
     font that goes to it.
-  - The task changes only when a font went out. A refusal or a failed download fails the task
-    with the system's message and the details line under it as C(msg).
+  - Each printer is identified first. With I(marker), a printer whose entry in I(marker_file)
+    holds the same marker and the model token it answers with now is left alone (C(current)),
+    so the task is idempotent; the entry is written when its font went. Without I(marker) the
+    font goes every time.
+  - The task is C(changed) whenever any byte of a font went to a printer, whether or not its
+    download then failed. A refusal or a failed download fails the task with the system's
+    message and the details line under it as C(msg).
   - In check mode each printer is identified and the font its firmware takes is reported; nothing
     is sent. The font job has no dry run of its own, so whether a scrambled font's key is right is
     only known in a real run.
@@ -29,8 +34,28 @@ options:
         file; the task's output and log never show it. The task needs pipelining
         (C(ansible_pipelining=true)), which hands the module's arguments over on its standard
         input; without it Ansible would write them to a file on the host, and the task is
-        refused before it runs.
+        refused before it runs. For the same reason a task with I(scramble_key) cannot be async.
     type: str
+  marker:
+    description:
+      - What the font the task sends is called, such as C(fonts-2026-12). A printer whose entry in
+        I(marker_file) holds it, and the model token the printer answers with now, has the font
+        already and is left alone. Change it to send the fonts again.
+      - A printer with another token (another firmware, or another printer at the same port or
+        address) gets the font again.
+    type: str
+  marker_file:
+    description:
+      - The JSON file on the managed host that keeps each printer's marker, replaced whole when a
+        font went. The default, a fact file, shows it as C(ansible_local.vantorn_font) after
+        fact gathering; a task that does not run as root names a file of its user.
+    type: path
+    default: /etc/ansible/facts.d/vantorn_font.fact
+  force:
+    description:
+      - Send the font even to a printer whose marker says it has it.
+    type: bool
+    default: false
   confirm:
     description:
       - Wait for each printer's restart after the download and identify it again.
@@ -43,17 +68,34 @@ attributes:
   check_mode:
     support: partial
     description: Identifies the printers and reports the font each would get; sends nothing.
+  diff_mode:
+    support: full
+    description: With I(marker), each printer's marker before and after, a line a printer.
+  async:
+    support: partial
+    description: Without I(scramble_key).
+  platform:
+    platforms: posix
+    description: The managed host runs the Linux C(vantorn) with Python.
 seealso:
   - module: vantorn.printers.vantorn_firmware
 '''
 
 EXAMPLES = r'''
-- name: The extension font of each printer of the store
+- name: The extension font of each printer of the store, once
   vantorn.printers.vantorn_font:
-    address: [192.168.10.21, 192.168.10.22]
+    printers: [COM1, 192.168.10.21, 192.168.10.22]
     scramble_key: "{{ vault_font_scramble_key }}"
+    marker: fonts-2026-12
   vars:
     ansible_pipelining: true
+
+- name: Fonts that need no key, in the background
+  vantorn.printers.vantorn_font:
+    printers: [192.168.10.21]
+    marker: fonts-2026-12
+  async: 600
+  poll: 10
 '''
 
 RETURN = r'''
@@ -65,20 +107,69 @@ printers:
   contains:
     target:
       description: The printer's address (with C(:PORT) when not 9100) or port name.
+      returned: always
       type: str
+      sample: 192.168.10.21
+    token_before:
+      description: The model token the printer answered with before the run; null when it did
+        not answer.
+      returned: always
+      type: str
+    font_family:
+      description: The font family its firmware takes (0 for none); null when it did not answer.
+      returned: always
+      type: int
     result:
-      description: The command's outcome C(done), C(refused), C(failed) or C(stopped); in check
-        mode C(dry_run) (a font would go) or C(no_font).
+      description: C(current) (its marker says it has the font), the command's outcome C(done),
+        C(refused), C(failed) or C(stopped), or C(failed) for a printer that did not answer; in
+        check mode C(dry_run) (a font would go) or C(no_font).
+      returned: always
       type: str
+      sample: done
     message:
       description: The system's last message for the printer, its details on the line after.
+      returned: always
+      type: str
+    bytes_sent:
+      description: How many bytes of the font the command wrote to the printer; 0 for a printer
+        left alone; null when the command could not say.
+      returned: always
+      type: int
+    marker_before:
+      description: The marker I(marker_file) held for the printer before the task; null for none.
+      returned: always
       type: str
     font:
-      description: The font family the printer named and the images of its font.
+      description: The font that went or would go.
+      returned: when the printer was sent a font, or in check mode would be
       type: dict
+      contains:
+        family:
+          description: The font family the printer named.
+          returned: always
+          type: int
+        images:
+          description: The catalogue images of its font.
+          returned: when the tool has a font for the family
+          type: list
+          elements: str
+          sample: [FONT_KOREAN2]
+        size:
+          description: The font's size in bytes.
+          returned: after a download
+          type: int
+        scrambled:
+          description: Whether it went scrambled with the key.
+          returned: after a download
+          type: bool
 report:
-  description: The command's JSON report of the whole run; null in check mode.
+  description: The command's JSON report of the whole run; null in check mode or when no printer
+    needed a font.
   returned: always
+  type: dict
+diff:
+  description: With I(marker), each printer's marker before and after.
+  returned: in diff mode, with I(marker)
   type: dict
 '''
 
