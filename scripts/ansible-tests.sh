@@ -2,7 +2,8 @@
 # The Ansible collection's tests (ansible/), against the default build: ansible-test's sanity
 # tests that run offline, ansible-doc on each module, ansible-lint's production profile on the
 # example playbook, the ansible-test integration targets, then ansible/tests/modules.yml and the
-# example rollout (ansible/playbooks/rollout.yml, inventory ansible/tests/stores.ini) with
+# example rollout (ansible/playbooks/rollout.yml, inventory ansible/tests/stores.ini) and the
+# discover step (ansible/playbooks/discover.yml, inventory ansible/tests/discover.ini) with
 # `ansible-playbook -c local` against simulated printers on 127.0.0.52 - 127.0.0.59, 127.0.0.65 -
 # 127.0.0.68, 127.0.0.72 - 127.0.0.74 and a pseudo-terminal. Runs inside scripts/private-net.sh.
 # Prints the CSV the whole rollout wrote; `scripts/ansible-tests.sh FILE` also keeps it as FILE.
@@ -254,6 +255,24 @@ for name in 55:1 56:1 57:0 58:0 65:2; do
     exit 1
   fi
 done
+echo "== vantorn.printers.discover ($SECONDS s)"
+if ! env VANTORN_COM1="$work/no-port" VANTORN_COM2="$work/no-port" VANTORN_COM3="$work/no-port" \
+  VANTORN_COM4="$work/no-port" VANTORN_COM5="$work/no-port" VANTORN_COM6="$work/no-port" \
+  VANTORN_COM7="$work/no-port" ansible-playbook -i ansible/tests/discover.ini \
+  vantorn.printers.discover -e "vantorn_command=$bin/cli/vantorn host_vars_dir=$work/host_vars" \
+  >"$work/discover.log" 2>&1; then
+  cat "$work/discover.log"
+  exit 1
+fi
+python3 - "$work/host_vars/store-a/vantorn_printers.yml" <<'EOF'
+import sys
+import yaml
+
+found = yaml.safe_load(open(sys.argv[1]))
+if found != {'vantorn_printers': ['127.0.0.53', '127.0.0.54', 'COM8']}:
+    sys.exit('%s holds %s' % (sys.argv[1], found))
+EOF
+
 csv=$(find "$reports" -name 'rollout-*.csv' | sort | sed -n 2p)
 cat "$csv"
 if [ $# -gt 0 ]; then cp "$csv" "$1"; fi

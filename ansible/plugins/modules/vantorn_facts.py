@@ -36,6 +36,18 @@ options:
     type: list
     elements: str
     default: []
+  discover:
+    description:
+      - Run C(vantorn discover) without I(networks) too, on the networks of the host's own
+        interfaces (each at most the /22 around the host's address).
+    type: bool
+    default: false
+  serial:
+    description:
+      - C(discover) also asks the serial ports whose device is there (C(vantorn discover
+        --serial)), at I(baud).
+    type: bool
+    default: false
 extends_documentation_fragment:
   - vantorn.printers.vantorn
 attributes:
@@ -133,6 +145,8 @@ def main():
             ports=dict(type='list', elements='str', default=[]),
             address=dict(type='list', elements='str', default=[], aliases=['addresses']),
             networks=dict(type='list', elements='str', default=[]),
+            discover=dict(type='bool', default=False),
+            serial=dict(type='bool', default=False),
             baud=PRINTER_ARGS['baud'],
             vantorn=PRINTER_ARGS['vantorn'],
         ),
@@ -150,8 +164,9 @@ def main():
     if report is None or rc != 0:
         no_report(module, rc, err)
     printers = [identify(module, target) for target in targets]
-    if module.params['networks']:
-        rc, found, err = run_json(module, ['discover'] + module.params['networks'])
+    if module.params['networks'] or module.params['discover']:
+        serial = ['--serial'] if module.params['serial'] else []
+        rc, found, err = run_json(module, serial + ['discover'] + module.params['networks'])
         if isinstance(found, dict):
             module.fail_json(msg=found.get('error'), report=found)
         if found is None or rc != 0:
