@@ -5,7 +5,7 @@
 # example rollout (ansible/playbooks/rollout.yml, inventory ansible/tests/stores.ini) and the
 # discover step (ansible/playbooks/discover.yml, inventory ansible/tests/discover.ini) with
 # `ansible-playbook -c local` against simulated printers on 127.0.0.52 - 127.0.0.59, 127.0.0.65 -
-# 127.0.0.68, 127.0.0.72 - 127.0.0.74 and a pseudo-terminal. Runs inside scripts/private-net.sh.
+# 127.0.0.68, 127.0.0.72 - 127.0.0.75 and a pseudo-terminal. Runs inside scripts/private-net.sh.
 # Prints the CSV the whole rollout wrote; `scripts/ansible-tests.sh FILE` also keeps it as FILE.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -83,10 +83,11 @@ printer 127.0.0.72 _W66J_HANV520 --reboot-after-download never
 # The image's download frame is 327,687 bytes: this printer hangs up 87 bytes before its end.
 printer 127.0.0.73 _W66J_HANV520 --disconnect-after 327600
 printer 127.0.0.74 _W66J_HANV520 --reboot-after-download 300:_W66J_HANV530
+printer 127.0.0.75 _W66J_HANV520 --reboot-after-download 300:_W66J_HANV530
 "$bin/sim/vantorn-printer-sim" --pty --link "$work/com8" --first-reply 3b310020 \
   --token _W66J_HANV520 --events "$work/com8.events" >"$work/com8.out" &
 pids+=($!)
-for name in 52 53 54 55 56 57 58 59 65 66 67 68 72 73 74 com8; do
+for name in 52 53 54 55 56 57 58 59 65 66 67 68 72 73 74 75 com8; do
   for _ in $(seq 100); do
     [ -s "$work/$name.out" ] && break
     sleep 0.1
@@ -168,7 +169,7 @@ fi
 # --check: every store's dry run, a report, nothing sent; the store left out is named.
 rollout check -e "firmware_sha256=$sha" --check
 expect check 2 'did not do what was asked: store-04 (report'
-for name in 55 56 57 58 59 65; do
+for name in 55 56 57 58 59 65 75; do
   if [ "$(frames $name)" != 0 ]; then
     echo "--check sent 127.0.0.$name a frame" >&2
     exit 1
@@ -176,17 +177,18 @@ for name in 55 56 57 58 59 65; do
 done
 
 # The whole rollout in one batch whose failure budget holds its two failed stores: it ends
-# non-zero, naming the store with a hang-up, the one of another model and the one that came back
-# at another version.
+# non-zero, naming the store that came back at another version, the one of another model and the
+# one with a hang-up.
 rollout all -e "firmware_sha256=$sha rollout_serial=100% rollout_max_fail_percentage=50"
-expect all 2 '3 of 5 stores did not do what was asked: store-03, store-04, store-05' \
+expect all 2 '3 of 6 stores did not do what was asked: store-03, store-04, store-05' \
   'the printer came back with firmware version 529, not the 530 asked'
 sed -n '/^PLAY RECAP/,$p' "$work/all.log"
 
-# Again, in the default batches of one store: the stores done are left alone; store-03's printer,
-# still hung up, fails its dry run; store-05's comes back at 529 again.
-rollout again -e "firmware_sha256=$sha"
-expect again 2
+# Again, in batches of three: the stores done are left alone; store-05's printer, still hung up,
+# fails its dry run; store-03's comes back at 529 again, which spends the failure budget of the
+# first batch, so store-06 is not reached.
+rollout again -e "firmware_sha256=$sha rollout_serial=3"
+expect again 2 '4 of 6 stores did not do what was asked: store-03, store-04, store-05, store-06'
 for store in store-01 store-02; do
   if ! grep -qE "^$store +: ok=[0-9]+ +changed=0 " "$work/again.log"; then
     sed -n '/^PLAY RECAP/,$p' "$work/again.log"
@@ -218,18 +220,20 @@ expected = {
         ['store-01', '127.0.0.55', '_W66J_HANV520', '520', 'dry_run', 'done', '530'],
         ['store-02', '127.0.0.56', '_W66J_HANV520', '520', 'dry_run', 'done', '530'],
         ['store-02', '127.0.0.57', '_W66J_HANV530', '530', 'current', 'current', '530'],
-        ['store-03', '127.0.0.59', '_W66J_HANV520', '520', 'dry_run', 'failed', ''],
+        ['store-03', '127.0.0.65', '_W66J_HANV520', '520', 'dry_run', 'failed', '529'],
         ['store-04', '127.0.0.58', '_M31', '', 'refused', 'not run', ''],
-        ['store-05', '127.0.0.65', '_W66J_HANV520', '520', 'dry_run', 'failed', '529'],
+        ['store-05', '127.0.0.59', '_W66J_HANV520', '520', 'dry_run', 'failed', ''],
+        ['store-06', '127.0.0.75', '_W66J_HANV520', '520', 'dry_run', 'done', '530'],
     ],
     again: [
         header,
         ['store-01', '127.0.0.55', '_W66J_HANV530', '530', 'current', 'current', '530'],
         ['store-02', '127.0.0.56', '_W66J_HANV530', '530', 'current', 'current', '530'],
         ['store-02', '127.0.0.57', '_W66J_HANV530', '530', 'current', 'current', '530'],
-        ['store-03', '127.0.0.59', '', '', 'failed', 'not run', ''],
+        ['store-03', '127.0.0.65', '_W66J_HANV529', '529', 'dry_run', 'failed', '529'],
         ['store-04', '127.0.0.58', '_M31', '', 'refused', 'not run', ''],
-        ['store-05', '127.0.0.65', '_W66J_HANV529', '529', 'dry_run', 'failed', '529'],
+        ['store-05', '127.0.0.59', '', '', 'failed', 'not run', ''],
+        ['store-06', '127.0.0.75', '_W66J_HANV530', '530', 'current', 'not reached', ''],
     ],
 }
 for path, want in expected.items():
@@ -239,17 +243,20 @@ report = json.load(open(whole.replace('.csv', '.json')))
 summary = dict((key, report[key]) for key in ('counts', 'failure_rate', 'version_mismatch',
                                                'stores_not_done'))
 want = {
-    'counts': {'done': 2, 'current': 1, 'dry_run': 0, 'failed': 2, 'refused': 1,
+    'counts': {'done': 3, 'current': 1, 'dry_run': 0, 'failed': 2, 'refused': 1,
                'not_reached': 0},
-    'failure_rate': 50.0,
-    'version_mismatch': [{'store': 'store-05', 'printer': '127.0.0.65', 'version_after': 529}],
+    'failure_rate': 42.9,
+    'version_mismatch': [{'store': 'store-03', 'printer': '127.0.0.65', 'version_after': 529}],
     'stores_not_done': ['store-03', 'store-04', 'store-05'],
 }
 if summary != want:
     sys.exit('%s sums up\n%s\nnot\n%s' % (whole, summary, want))
+counts = json.load(open(again.replace('.csv', '.json')))['counts']
+if counts['not_reached'] != 1:
+    sys.exit('the second rollout counts %s' % counts)
 EOF
 # Only the printers the rollouts changed took frames: the dry runs sent none.
-for name in 55:1 56:1 57:0 58:0 65:2; do
+for name in 55:1 56:1 57:0 58:0 65:2 75:1; do
   if [ "$(frames "${name%:*}")" != "${name#*:}" ]; then
     echo "127.0.0.${name%:*} took $(frames "${name%:*}") frames, not ${name#*:}" >&2
     exit 1
