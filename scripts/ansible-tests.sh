@@ -48,7 +48,7 @@ echo "== ansible-test sanity (offline) ($SECONDS s)"
 export ANSIBLE_COLLECTIONS_PATH=$work/collections
 echo "== ansible-lint --profile production ($SECONDS s)"
 (cd "$collection" && HOME=$scratch/home ansible-lint --offline --profile production --nocolor -q \
-  playbooks/rollout.yml)
+  playbooks tests/integration)
 for module in ansible/plugins/modules/*.py; do
   ansible-doc "vantorn.printers.$(basename "$module" .py)" >/dev/null
   echo "ansible-doc vantorn.printers.$(basename "$module" .py): documented"
