@@ -96,33 +96,42 @@ done
 image=$work/w66j-530.bin
 "$bin/sim/vantorn-make-image" _W66J "$image"
 
-echo "== ansible-test integration ($SECONDS s)"
-cat >"$collection/tests/integration/integration_config.yml" <<EOF
+export VANTORN_TEST_BIN=$bin/cli/vantorn VANTORN_TEST_SCRATCH=$scratch VANTORN_COM9=$work/no-port
+export VANTORN_COM8=$work/com8
+# The integration targets and modules.yml use other printers than the rollouts: they run beside
+# them, their output shown once both are done.
+module_tests() {
+  echo "== ansible-test integration ($SECONDS s)"
+  cat >"$collection/tests/integration/integration_config.yml" <<EOF
 vantorn_test_command: $bin/cli/vantorn
 vantorn_test_image: $image
 vantorn_test_printer: 127.0.0.74
 EOF
-(cd "$collection" && HOME=$scratch/home ansible-test integration --local --python 3.11 --color no)
+  (cd "$collection" && HOME=$scratch/home ansible-test integration --local --python 3.11 --color no)
 
-echo "== ansible/tests/modules.yml ($SECONDS s)"
-# -vvv shows each module's invocation and result in full: the font key must not be there either.
-export VANTORN_TEST_BIN=$bin/cli/vantorn VANTORN_TEST_SCRATCH=$scratch VANTORN_COM9=$work/no-port
-export VANTORN_COM8=$work/com8
-# The command reports a printer that hangs up near the end of a download as done until its fix for
-# that lands; with it, this skip goes.
-if ! ansible-playbook -vvv -c local -i localhost, ansible/tests/modules.yml --skip-tags near_end_hangup \
-  -e "vantorn=$bin/cli/vantorn key_watch=$repo/ansible/tests/vantorn-key-watch" \
-  -e "work=$work image=$image" -e 'ansible_python_interpreter={{ ansible_playbook_python }}' \
-  >"$work/modules.log" 2>&1; then
-  cat "$work/modules.log"
-  exit 1
-fi
-grep -E '^(ok|changed|failed|fatal|TASK)|^localhost ' "$work/modules.log" || true
-key=$(sed -n 's/^    scramble_key: //p' ansible/tests/modules.yml)
-if grep -qF "$key" "$work/modules.log"; then
-  echo "the font scramble key is in the output of ansible-playbook -vvv" >&2
-  exit 1
-fi
+  echo "== ansible/tests/modules.yml ($SECONDS s)"
+  # -vvv shows each module's invocation and result in full: the font key must not be there either.
+  # The command reports a printer that hangs up near the end of a download as done until its fix
+  # for that lands; with it, this skip goes.
+  if ! ansible-playbook -vvv -c local -i localhost, ansible/tests/modules.yml \
+    --skip-tags near_end_hangup \
+    -e "vantorn=$bin/cli/vantorn key_watch=$repo/ansible/tests/vantorn-key-watch" \
+    -e "work=$work image=$image" -e 'ansible_python_interpreter={{ ansible_playbook_python }}' \
+    >"$work/modules.log" 2>&1; then
+    cat "$work/modules.log"
+    exit 1
+  fi
+  grep -E '^(ok|changed|failed|fatal|TASK)|^localhost ' "$work/modules.log" || true
+  local key
+  key=$(sed -n 's/^    scramble_key: //p' ansible/tests/modules.yml)
+  if grep -qF "$key" "$work/modules.log"; then
+    echo "the font scramble key is in the output of ansible-playbook -vvv" >&2
+    exit 1
+  fi
+  echo "== module tests passed ($SECONDS s)"
+}
+module_tests >"$work/module-tests.log" 2>&1 &
+module_tests=$!
 
 echo "== vantorn.printers.rollout ($SECONDS s)"
 reports=$work/reports
@@ -167,7 +176,7 @@ if [ -e "$work/store-01" ] || [ -e "$reports" ]; then
 fi
 
 # --check: every store's dry run, a report, nothing sent; the store left out is named.
-rollout check -e "firmware_sha256=$sha" --check
+rollout check -e "firmware_sha256=$sha rollout_serial=100%" --check
 expect check 2 'did not do what was asked: store-04 (report'
 for name in 55 56 57 58 59 65 75; do
   if [ "$(frames $name)" != 0 ]; then
@@ -262,6 +271,14 @@ for name in 55:1 56:1 57:0 58:0 65:2 75:1; do
     exit 1
   fi
 done
+status=0
+wait "$module_tests" || status=$?
+cat "$work/module-tests.log"
+if [ "$status" != 0 ]; then
+  echo "the module tests failed (status $status)" >&2
+  exit 1
+fi
+
 echo "== vantorn.printers.discover ($SECONDS s)"
 if ! env VANTORN_COM1="$work/no-port" VANTORN_COM2="$work/no-port" VANTORN_COM3="$work/no-port" \
   VANTORN_COM4="$work/no-port" VANTORN_COM5="$work/no-port" VANTORN_COM6="$work/no-port" \
