@@ -167,8 +167,8 @@ expect() {
 frames() { grep -c '"event":"frame"' "$work/$1.events" || true; }
 sha=$(sha256sum "$image" | cut -d' ' -f1)
 
-# A setting missing fails before any store is touched.
-rollout no-checksum
+# A setting missing fails before any store is touched, under --limit too.
+rollout no-checksum --limit store-01,store-02
 expect no-checksum 2 'the rollout needs -e firmware_image=FILE'
 if [ -e "$work/store-01" ] || [ -e "$reports" ]; then
   echo "the rollout without firmware_sha256 touched a store or wrote a report" >&2
