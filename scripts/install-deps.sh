@@ -26,8 +26,9 @@ packages=(
   # The manual pages (help2man, read with man-db), the .deb (CPack's dependency search needs
   # dpkg-dev and file) and its check (lintian).
   help2man man-db dpkg-dev file lintian
-  # The Ansible collection (ansible/): its tests and its build.
-  ansible-core
+  # The Ansible collection (ansible/): its tests and its build, and the linter its example
+  # playbook is held to (ansible-lint's production profile).
+  ansible-core ansible-lint
 )
 
 missing=()

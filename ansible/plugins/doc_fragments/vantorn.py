@@ -26,15 +26,26 @@ options:
     # The download modules: which printers, how many at once, and the messages' language.
     DOWNLOAD = r'''
 options:
+  printers:
+    description:
+      - The printers, each a port as C(vantorn --port) takes it (C(COM1) to C(COM9), C(LPT1) to
+        C(LPT3), C(USB)) or an address on TCP/IP (C(192.168.0.10), or C(192.168.0.10:9101) for
+        another TCP port than 9100), so that one task reaches a store's serial or USB printer
+        and its network printers together.
+      - Every name is checked before anything runs; a name that is neither fails the task.
+      - With I(address) and I(port) too, the printers of all three; without any of them the
+        printer on C(USB).
+    type: list
+    elements: str
+    version_added: 1.0.0
   port:
     description:
-      - The port of the one printer, as C(vantorn --port) takes it (C(COM1), C(LPT1), C(USB)).
-      - Without I(port) and I(address) the printer on C(USB).
+      - One printer's port (C(COM1), C(LPT1), C(USB)), beside the printers of I(printers) and
+        I(address).
     type: str
   address:
     description:
-      - The addresses of printers on TCP/IP (C(192.168.0.10), or C(192.168.0.10:9101) for
-        another port than 9100).
+      - Addresses of printers on TCP/IP, as in I(printers).
     type: list
     elements: str
     aliases: [addresses]

@@ -8,10 +8,12 @@ __metaclass__ = type
 
 import json
 import os
+import re
 
 # The options of every module that reaches printers, in the command's own terms.
 PRINTER_ARGS = dict(
     vantorn=dict(type='str', default='vantorn'),
+    printers=dict(type='list', elements='str'),
     port=dict(type='str'),
     address=dict(type='list', elements='str', aliases=['addresses']),
     baud=dict(type='str', choices=['9600', '19200', '38400', '57600', '115200']),
@@ -25,8 +27,13 @@ DOWNLOAD_ARGS = dict(
     confirm_timeout=dict(type='int'),
 )
 
-# One printer is named by a port or by addresses, never both: an address is on TCP/IP.
-PRINTER_EXCLUSIVE = [['port', 'address']]
+# The ports a printer can be named by, as the command's port list holds them. TCP/IP is no printer
+# of its own: a printer there is named by its address.
+PORT_NAMES = tuple(['COM%d' % n for n in range(1, 10)] + ['LPT1', 'LPT2', 'LPT3', 'USB'])
+
+# An address as the command's targets list takes it: four decimal fields without leading zeros,
+# and a TCP port after a colon when not 9100.
+ADDRESS = re.compile(r'(?:0|[1-9][0-9]{0,2})(?:\.(?:0|[1-9][0-9]{0,2})){3}(?::([1-9][0-9]{0,4}))?')
 
 
 def vantorn_path(module):
@@ -53,19 +60,61 @@ def printer_option(target):
     return ['--ip', name] if kind == 'address' else ['--port', name]
 
 
+def address_target(name):
+    """('address', NAME) for an address the command takes, else None."""
+    match = ADDRESS.fullmatch(name)
+    if not match or any(int(field) > 255 for field in name.split(':')[0].split('.')):
+        return None
+    if match.group(1) and int(match.group(1)) > 65535:
+        return None
+    # Port 9100 is every printer's own; the command names such a printer without it.
+    return ('address', name[:-len(':9100')] if name.endswith(':9100') else name)
+
+
+def port_target(name):
+    """('port', NAME) for a port name in any case ("com1" is COM1), else None."""
+    return ('port', name.upper()) if name.upper() in PORT_NAMES else None
+
+
+def named_target(option, name, kinds):
+    """The target a name stands for, or the reason it stands for none.
+
+    Every name is checked before anything runs: a name goes into the command's targets list a line
+    each, and a line break or a comment sign inside one would name printers no one asked for.
+    """
+    for kind in kinds:
+        target = kind(name)
+        if target:
+            return target, None
+    quoted = json.dumps(name)
+    if kinds == (address_target,):
+        return None, '%s: %s is not an address like 192.168.0.10 or 192.168.0.10:9101' % (
+            option, quoted)
+    if kinds == (port_target,):
+        return None, '%s: %s is not a port name (%s)' % (option, quoted, ', '.join(PORT_NAMES))
+    return None, ('%s: %s is neither an address like 192.168.0.10 nor a port name (COM1, LPT1, '
+                  'USB)' % (option, quoted))
+
+
 def targets_of(module):
-    """(kind, name) for each printer the task names, each once, in the order named."""
+    """(kind, name) for each printer the task names, each once, in the order named.
+
+    printers holds ports and addresses alike; address and port are its older spellings. Without
+    any, the printer on USB.
+    """
+    named = [('printers', name, (port_target, address_target))
+             for name in module.params.get('printers') or []]
+    named += [('address', name, (address_target,)) for name in module.params.get('address') or []]
+    if module.params.get('port') is not None:
+        named.append(('port', module.params['port'], (port_target,)))
     targets = []
-    for address in module.params.get('address') or []:
-        # Port 9100 is every printer's own; the command names such a printer without it.
-        name = address[:-len(':9100')] if address.endswith(':9100') else address
-        if ('address', name) not in targets:
-            targets.append(('address', name))
-    if module.params.get('port'):
-        targets.append(('port', module.params['port']))
-    if not targets:
-        targets.append(('port', 'USB'))
-    return targets
+    for option, name, kinds in named:
+        target, error = named_target(option, name, kinds)
+        if error:
+            module.fail_json(msg=error)
+        if target not in targets:
+            targets.append(target)
+    return targets or [('port', 'USB')]
 
 
 def run_json(module, arguments, environ_update=None):
@@ -154,6 +203,12 @@ def target_message(entry):
     return with_details(entry['message'], entry.get('details'))
 
 
+def take_run(printer, entry):
+    """A printer's row, from its entry in the command's report of a run of several."""
+    printer.update(target=entry['target'], result=entry['result'], message=target_message(entry),
+                   bytes_sent=bytes_sent(entry))
+
+
 def confirm_options(module):
     options = []
     if module.params.get('confirm'):
@@ -163,15 +218,43 @@ def confirm_options(module):
     return options
 
 
-def finish(module, printers, report, ok_results):
-    """Ends the task: failed when a printer's result is not one of ok_results."""
-    changed = any(p['result'] in ('done', 'dry_run') for p in printers)
+def bytes_sent(entry):
+    """How many bytes of the image the command wrote to the printer, or None when it cannot say."""
+    counts = (entry.get('report') or {}).get('bytes') or {}
+    sent = counts.get('sent')
+    return sent if isinstance(sent, int) else None
+
+
+def reached(printer):
+    """Whether any byte of an image may have reached the printer, failed or not.
+
+    A run whose command left no count (it ended before its report) may have sent part of an image
+    before it ended; only a refusal is known to come before the first byte.
+    """
+    if printer['bytes_sent'] is not None:
+        return printer['bytes_sent'] > 0 or printer['result'] == 'done'
+    return printer['result'] in ('done', 'failed', 'stopped')
+
+
+def finish(module, printers, report, ok_results, diff=None):
+    """Ends the task: failed when a printer's result is not one of ok_results.
+
+    The task changed when an image would go (check mode) or when any of its bytes went, to a
+    printer that then failed too.
+    """
+    if module.check_mode:
+        changed = any(p['result'] == 'dry_run' for p in printers)
+    else:
+        changed = any(reached(p) for p in printers)
+    result = dict(changed=changed, printers=printers, report=report)
+    if diff is not None and module._diff:
+        result['diff'] = diff
     failed = [p for p in printers if p['result'] not in ok_results]
     if not failed:
-        module.exit_json(changed=changed, printers=printers, report=report)
+        module.exit_json(**result)
     if len(printers) == 1:
         msg = failed[0]['message']
     else:
         msg = '\n'.join('%s: %s' % (p['target'], line)
                         for p in failed for line in p['message'].splitlines())
-    module.fail_json(msg=msg, changed=changed, printers=printers, report=report)
+    module.fail_json(msg=msg, **result)

@@ -36,14 +36,31 @@ options:
     type: list
     elements: str
     default: []
+  discover:
+    description:
+      - Run C(vantorn discover) without I(networks) too, on the networks of the host's own
+        interfaces (each at most the /22 around the host's address).
+    type: bool
+    default: false
+  serial:
+    description:
+      - C(discover) also asks the serial ports whose device is there (C(vantorn discover
+        --serial)), at I(baud).
+    type: bool
+    default: false
 extends_documentation_fragment:
   - vantorn.printers.vantorn
 attributes:
   check_mode:
     support: full
     description: Only asks; nothing is ever sent.
+  diff_mode:
+    support: none
   facts:
     support: full
+  platform:
+    platforms: posix
+    description: The managed host runs the Linux C(vantorn) with Python.
 seealso:
   - module: vantorn.printers.vantorn_firmware
 '''
@@ -67,6 +84,7 @@ ansible_facts:
   type: complex
   contains:
     vantorn_printers:
+      returned: always
       description:
         - One entry for each port and address asked, then one for each printer C(discover)
           found; a port or address whose printer did not answer has null facts and the
@@ -75,27 +93,39 @@ ansible_facts:
       elements: dict
       contains:
         port:
+          returned: always
           description: The port, as C(vantorn --port) takes it.
           type: str
         address:
+          returned: always
           description: The address on TCP/IP, else null.
           type: str
         token:
+          returned: always
           description: The printer's model token.
           type: str
         model_code:
+          returned: always
           description: The model code the firmware jobs read in the token.
           type: int
         version:
+          returned: always
           description: The firmware version; null when the token holds none.
           type: int
         recovery:
+          returned: always
           description: Whether the printer is in recovery mode.
           type: bool
         font_family:
+          returned: always
           description: The font family its firmware takes (0 for none).
           type: int
+        message:
+          returned: when the printer of a port or address asked did not answer
+          description: The command's message why, its details on the line after.
+          type: str
     vantorn_ports:
+      returned: always
       description: The C(ports) list of C(vantorn --json ports) - each port name, its device
         and whether this user can use it.
       type: list
@@ -104,7 +134,7 @@ ansible_facts:
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.vantorn.printers.plugins.module_utils.vantorn import (
-    PRINTER_ARGS, identify, no_report, run_json)
+    PRINTER_ARGS, address_target, identify, named_target, no_report, port_target, run_json)
 
 DISCOVER_FIELDS = ('port', 'address', 'token', 'model_code', 'version', 'recovery', 'font_family')
 
@@ -115,18 +145,28 @@ def main():
             ports=dict(type='list', elements='str', default=[]),
             address=dict(type='list', elements='str', default=[], aliases=['addresses']),
             networks=dict(type='list', elements='str', default=[]),
+            discover=dict(type='bool', default=False),
+            serial=dict(type='bool', default=False),
             baud=PRINTER_ARGS['baud'],
             vantorn=PRINTER_ARGS['vantorn'],
         ),
         supports_check_mode=True,
     )
+    targets = []
+    for option, names, kind in (('ports', module.params['ports'], port_target),
+                                ('address', module.params['address'], address_target)):
+        for name in names:
+            target, error = named_target(option, name, (kind,))
+            if error:
+                module.fail_json(msg=error)
+            targets.append(target)
     rc, report, err = run_json(module, ['ports'])
     if report is None or rc != 0:
         no_report(module, rc, err)
-    printers = [identify(module, ('port', port)) for port in module.params['ports']]
-    printers += [identify(module, ('address', address)) for address in module.params['address']]
-    if module.params['networks']:
-        rc, found, err = run_json(module, ['discover'] + module.params['networks'])
+    printers = [identify(module, target) for target in targets]
+    if module.params['networks'] or module.params['discover']:
+        serial = ['--serial'] if module.params['serial'] else []
+        rc, found, err = run_json(module, serial + ['discover'] + module.params['networks'])
         if isinstance(found, dict):
             module.fail_json(msg=found.get('error'), report=found)
         if found is None or rc != 0:
