@@ -4,7 +4,8 @@
 // (VANTORN_WINDOWS_EXE, WINEPREFIX); without them the tests say so and are skipped.
 // The window, vantorn-program.exe, is driven the same way by its own tests
 // (VANTORN_WINDOWS_WINDOW_TESTS, on the display DISPLAY names).
-// Addresses: 127.0.0.60 - 127.0.0.66 (testing/loopback.h). Ports: COM5 - COM7.
+// Addresses: 127.0.0.60 - 127.0.0.64, 127.0.0.76 - 127.0.0.77 (testing/loopback.h). Ports: COM5 -
+// COM7.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -156,8 +157,8 @@ TEST_F(WindowsCommand, TcpPrinterThatDidNotReadTheWholeImageIsNotDone) {
     sim::Faults faults;
     const char* details;
   } cases[] = {
-      {"127.0.0.65", stops, "the printer neither closed the connection nor reset it within 20 s"},
-      {"127.0.0.66", hangsUp, "the printer reset the connection before taking the whole image"},
+      {"127.0.0.76", stops, "the printer neither closed the connection nor reset it within 20 s"},
+      {"127.0.0.77", hangsUp, "the printer reset the connection before taking the whole image"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.address);

@@ -111,10 +111,7 @@ EOF
 
   echo "== ansible/tests/modules.yml ($SECONDS s)"
   # -vvv shows each module's invocation and result in full: the font key must not be there either.
-  # The command reports a printer that hangs up near the end of a download as done until its fix
-  # for that lands; with it, this skip goes.
   if ! ansible-playbook -vvv -c local -i localhost, ansible/tests/modules.yml \
-    --skip-tags near_end_hangup \
     -e "vantorn=$bin/cli/vantorn key_watch=$repo/ansible/tests/vantorn-key-watch" \
     -e "work=$work image=$image" -e 'ansible_python_interpreter={{ ansible_playbook_python }}' \
     >"$work/modules.log" 2>&1; then
