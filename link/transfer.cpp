@@ -102,9 +102,11 @@ BlocksSent SendInBlocks(PortLink& link, std::span<const uint8_t> bytes, size_t b
   if (link.IsConnection()) {
     // Over TCP a write's count says only what the kernel took: what the printer acknowledged is
     // the count, and where the system cannot say, what was sent, marked as such.
+    // A write that failed part way counts nothing, though the kernel took some of it, which the
+    // printer may have read: the acknowledgement is counted against the frame, not the writes.
     const std::optional<int64_t> acknowledged = link.Acknowledged();
     sent.takenCounted = acknowledged.has_value();
-    sent.taken = std::min(acknowledged.value_or(sent.written), sent.written);
+    sent.taken = acknowledged ? std::min(*acknowledged, size) : sent.written;
     if (sent.shortWrite) {
       // A printer that reset the connection left at least one acknowledged byte unread.
       sent.total = static_cast<int32_t>(std::min<int64_t>(
