@@ -4,7 +4,7 @@
 # ports, identifies the TCP printer and loads a firmware image of our own making into it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --build
 scripts/build.sh default >/dev/null
 bin=build/default
 

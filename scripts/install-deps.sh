@@ -1,35 +1,54 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs to build, test and run. Safe to run again: it
 # only asks apt for what is missing.
+#   scripts/install-deps.sh          everything: the builds, every test stage, the packages
+#   scripts/install-deps.sh --build  only what the Linux build and its programs need (the demo)
 set -euo pipefail
 
-packages=(
+# Building the default preset (its tests and benchmarks are built too) and running its programs.
+build_packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   # The tests check that the JSON reports parse, with a parser of its own.
   nlohmann-json3-dev
+  qt6-base-dev qt6-translations-l10n libudev-dev
+  libcups2-dev
+  # The free fonts the extension font images are drawn from at build time, and FreeType to read them.
+  libfreetype-dev xfonts-base xfonts-intl-chinese xfonts-baekmuk fonts-nanum
+  zlib1g-dev
+  # The manual pages, made at build time (help2man).
+  help2man
+)
+# The rest of the test command: the checks, the sanitizer and fuzz builds, the window under a
+# virtual display, a private print spooler, the Windows build under Wine and its installer, the
+# package and its check, the Ansible collection.
+test_packages=(
   clang-format clang-tidy git
   # The fuzz targets (scripts/fuzz.sh): clang, its libFuzzer and sanitizer runtimes (only
   # recommended by clang, so named here), and lld, which links them.
   clang libclang-rt-14-dev lld
-  qt6-base-dev qt6-translations-l10n libudev-dev
-  xvfb xauth locales fonts-nanum fonts-wine
-  cups cups-client cups-filters libcups2-dev
-  # The free fonts the extension font images are drawn from at build time, and FreeType to read them.
-  libfreetype-dev xfonts-base xfonts-intl-chinese xfonts-baekmuk
-  zlib1g-dev
+  xvfb xauth locales fonts-wine
+  cups cups-client cups-filters
   # The Windows build: the mingw-w64 cross compiler (its posix flavour has C++ threads), zlib for
   # it, and Wine, under which its tests run, with the face Wine draws a missing sans font in (only
   # recommended by Wine; the test prefix links a Korean face into it: scripts/wine-prefix.sh);
   # NSIS for its installer.
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 fonts-liberation nsis
-  # The manual pages (help2man, read with man-db), the .deb (CPack's dependency search needs
-  # dpkg-dev and file) and its check (lintian).
-  help2man man-db dpkg-dev file lintian
+  # The manual pages read with man-db, the .deb (CPack's dependency search needs dpkg-dev and
+  # file) and its check (lintian).
+  man-db dpkg-dev file lintian
   # The Ansible collection (ansible/): its tests and its build, and the linter its example
   # playbook is held to (ansible-lint's production profile).
   ansible-core ansible-lint
 )
+
+packages=("${build_packages[@]}")
+build_only=0
+if [ "${1:-}" = --build ]; then
+  build_only=1
+else
+  packages+=("${test_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -43,6 +62,7 @@ if [ ${#missing[@]} -ne 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+[ "$build_only" -eq 1 ] && exit 0
 # The window's screenshots and tests run in English and in Korean.
 locales_missing=()
 for l in en_US.UTF-8 ko_KR.UTF-8; do
