@@ -10,6 +10,7 @@
 #include "link/download_frame.h"
 #include "printer/identify.h"
 #include "printer/printer_commands.h"
+#include "ui/progress_text.h"
 
 namespace {
 
@@ -50,6 +51,27 @@ MsgId ExchangeFailureMessage(ExchangeFailure code) {
   return MsgId::NoModelReply;
 }
 
+// The window says it is asking the printer for as long as a question waits for its answer, and no
+// longer: a message that follows stands alone.
+class AskingPrinter {
+ public:
+  AskingPrinter(JobWindow& window, const PortConfig& config) : host_(window.host()) {
+    host_.ShowStatus(StatusText(StatusId::AskingPrinter, window.korean(), config.name));
+  }
+  ~AskingPrinter() { host_.ShowStatus({}); }
+  AskingPrinter(const AskingPrinter&) = delete;
+  AskingPrinter& operator=(const AskingPrinter&) = delete;
+
+ private:
+  WindowHost& host_;
+};
+
+template <typename Question>
+auto Asked(JobWindow& window, const PortConfig& config, Question question) {
+  const AskingPrinter asking(window, config);
+  return question();
+}
+
 LinkFailed LinkFailedOf(const Failure<>& failure) {
   return {static_cast<ExchangeFailure>(failure.code), failure.reason};
 }
@@ -69,7 +91,8 @@ std::variant<ProbeReply, LinkFailed> ProbeModule(const PortConfig& config,
                                                  std::span<const uint8_t> probe, int32_t replySize,
                                                  std::span<const uint8_t> afterReply,
                                                  JobWindow& window) {
-  Result<ProbeReply> probed = QueryModule(config, probe, replySize, afterReply);
+  Result<ProbeReply> probed =
+      Asked(window, config, [&] { return QueryModule(config, probe, replySize, afterReply); });
   if (!probed) {
     const LinkFailed failed = LinkFailedOf(probed.failure());
     window.Show(failed.code == kPortNotOpened ? MsgId::ProbePortUnableToConnect
@@ -103,7 +126,7 @@ std::variant<std::string, LinkFailed> ExchangeModelToken(const PortConfig& confi
                                                          JobWindow& window) {
   window.facts().printerToken.clear();
   window.facts().exchangeFailure.clear();
-  const Result<std::string> reply = QueryModelToken(config);
+  const Result<std::string> reply = Asked(window, config, [&] { return QueryModelToken(config); });
   if (!reply) {
     window.facts().exchangeFailure = reply.failure().reason;
     const LinkFailed failed = LinkFailedOf(reply.failure());
@@ -153,7 +176,9 @@ IdentifyOutcome IdentifyPrinter(const IdentifyRequest& request, JobWindow& windo
 IdentifyOutcome IdentifyMarkedPrinter(const IdentifyRequest& request, JobWindow& window) {
   window.facts().printerModel = 0;
   window.facts().printerToken.clear();
-  const Result<MarkedReply> reply = QueryMarkedPrinter(request.config, request.fileLength);
+  const Result<MarkedReply> reply = Asked(window, request.config, [&] {
+    return QueryMarkedPrinter(request.config, request.fileLength);
+  });
   if (!reply) {
     const LinkFailed failed = LinkFailedOf(reply.failure());
     window.Show(ExchangeFailureMessage(failed.code));

@@ -143,14 +143,21 @@ TEST_F(Identify, RefusedFirstRepliesShowMessageThreeAndSendNoModelQuery) {
   dlg_.m_bKorean = 1;
   OnTcp(address, Printer({0x21}, "_W66J"));
   host_.messages.clear();
+  host_.calls.clear();
   EXPECT_EQ(Answer(IdentifyPrinter(kFirmwareJob)), Failed(::kFirstReplyRefused));
   EXPECT_EQ(host_.messages.at(0).text, "[3]통신 에러. 다운로드 할 수 없음.");
+  EXPECT_EQ(host_.calls.front(),
+            "ShowStatus 127.0.0." + std::to_string(address) + " 프린터에 확인하는 중…");
 }
 
+// While it waits the window says it is asking the printer, and says no more once the message
+// comes.
 TEST_F(Identify, ASilentSerialPrinterGetsMessageThreeAfterTheReadWindow) {
   OnSerial({});
   EXPECT_EQ(Answer(IdentifyPrinter(kFirmwareJob)), Failed(::kFirstReplyRefused));
   EXPECT_THAT(Messages(), ::testing::ElementsAre(kFirstReplyRefused));
+  EXPECT_THAT(host_.calls, ::testing::ElementsAre("ShowStatus asking the printer on COM2…",
+                                                  "ShowStatus ", "MessageBox"));
 }
 
 TEST_F(Identify, ThreeByteReplyThenAModelAnsweredOnlyOnTheRepeatedRead) {

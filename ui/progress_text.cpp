@@ -1,6 +1,7 @@
 #include "ui/progress_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -26,4 +27,27 @@ std::string ProgressPercentAndTimeLeft(int64_t sent, int64_t total,
 
 std::string BusyText(std::chrono::seconds idle) {
   return "printer busy, waiting " + std::to_string(idle.count()) + " s";
+}
+
+namespace {
+
+constexpr std::array kStatusTexts{
+    StatusTexts{StatusId::AskingPrinter, "asking the printer on {port}…",
+                "{port} 프린터에 확인하는 중…"},
+};
+
+}  // namespace
+
+std::span<const StatusTexts> AllStatusTexts() {
+  return kStatusTexts;
+}
+
+std::string StatusText(StatusId id, bool korean, std::string_view port) {
+  const auto* row = std::find_if(kStatusTexts.begin(), kStatusTexts.end(),
+                                 [id](const StatusTexts& texts) { return texts.id == id; });
+  std::string text(korean ? row->korean : row->english);
+  constexpr std::string_view kPort = "{port}";
+  if (const size_t at = text.find(kPort); at != std::string::npos)
+    text.replace(at, kPort.size(), port);
+  return text;
 }

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 // How fast a transfer goes and how long it still needs; nullopt until a byte went out and some
 // time passed.
@@ -25,3 +27,16 @@ std::string ProgressPercentAndTimeLeft(int64_t sent, int64_t total,
 
 // "printer busy, waiting 12 s": a printer that takes nothing but is still there, waited for.
 std::string BusyText(std::chrono::seconds idle);
+
+// The texts of ours a window shows while a job waits on the printer, each in both languages of the
+// window; "{port}" stands for the port's name.
+enum class StatusId { AskingPrinter };
+struct StatusTexts {
+  StatusId id;
+  std::string_view english;
+  std::string_view korean;
+};
+std::span<const StatusTexts> AllStatusTexts();
+
+// "asking the printer on COM1…", in Korean when korean is set.
+std::string StatusText(StatusId id, bool korean, std::string_view port);

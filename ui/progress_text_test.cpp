@@ -27,4 +27,20 @@ TEST(ProgressPercentAndTimeLeft, RoundsTheTimeAndWaitsForARate) {
   }
 }
 
+// Every text of ours has both of the window's languages, and names the port in each.
+TEST(StatusText, EachTextHasBothLanguagesAndTheirPort) {
+  for (const StatusTexts& texts : AllStatusTexts()) {
+    SCOPED_TRACE(texts.english);
+    for (bool korean : {false, true}) {
+      const std::string text = StatusText(texts.id, korean, "COM3");
+      EXPECT_NE(text.find("COM3"), std::string::npos) << text;
+      EXPECT_EQ(text.find('{'), std::string::npos) << text;
+    }
+    EXPECT_NE(texts.english, texts.korean);
+  }
+  EXPECT_EQ(StatusText(StatusId::AskingPrinter, false, "127.0.0.5"),
+            "asking the printer on 127.0.0.5…");
+  EXPECT_EQ(StatusText(StatusId::AskingPrinter, true, "USB"), "USB 프린터에 확인하는 중…");
+}
+
 }  // namespace

@@ -56,6 +56,10 @@ void RecordingHost::ProgressSetPos(int position) {
   calls.push_back("ProgressSetPos " + std::to_string(position));
 }
 
+void RecordingHost::ShowStatus(const std::string& text) {
+  calls.push_back("ShowStatus " + text);
+}
+
 void RecordingHost::ProgressDestroy() {
   calls.emplace_back("ProgressDestroy");
 }

@@ -32,7 +32,8 @@ class RecordingHost : public WindowHost {
 
   // Every call, in order: "MessageBox", "AppMessageBox", "BeginWaitCursor", "EndWaitCursor",
   // "OpenFileDialog", "ProgressCreate", "ProgressSetRange 0 4", "ProgressSetPos 3",
-  // "ProgressDestroy", "ProgressBusy 5", "PumpMessages", "ShowAbout".
+  // "ProgressDestroy", "ProgressBusy 5", "ShowStatus asking the printer on COM1…", "ShowStatus "
+  // (the wait over), "PumpMessages", "ShowAbout".
   std::vector<std::string> calls;
   // Called with a captioned box's text as it is shown, so that a test can look at the world, or
   // act, at that moment, as the operator could.
@@ -58,6 +59,7 @@ class RecordingHost : public WindowHost {
   void ProgressSetPos(int position) override;
   void ProgressDestroy() override;
   void ProgressBusy(std::chrono::seconds idle) override;
+  void ShowStatus(const std::string& text) override;
   void PumpMessages() override;
   void ShowAbout() override;
   // Succeeds except for failingDeviceClass, which fails with deviceClassError.

@@ -78,6 +78,12 @@ class WindowHost {
   // console's JSON lines); a window says it with the message that follows.
   virtual void ProgressEnded(int64_t /*taken*/, int64_t /*total*/, bool /*tookAll*/) {}
 
+  // What the job waits on while the window would otherwise show nothing: the printer's answer to a
+  // question, up to the read's 3 s. A window shows text in the progress window's line, opening that
+  // window for it when none is open; an empty text ends the wait and closes a window opened for
+  // it. A console has its own lines for a wait.
+  virtual void ShowStatus(const std::string& /*text*/) {}
+
   // Delivers the window messages waiting now, so windows repaint during a long transfer.
   virtual void PumpMessages() = 0;
 

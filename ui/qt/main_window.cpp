@@ -57,6 +57,8 @@ void FitAbove(QWidget* widget, int bottom) {
 
 MainWindow::MainWindow(CVANTORNDlg& dlg) : dlg_(dlg) {
   items_ = BuildFromTemplate(*this, MainDialogTemplate());
+  // A technician may put the window away during a long serial download.
+  setWindowFlag(Qt::WindowMinimizeButtonHint);
   templateHeight_ = height();
   setWindowIcon(QIcon(ResourcePixmap(dlg_.m_hIcon)));
   about_ = new QAction(DialogText(kAboutMenuText), this);

@@ -55,6 +55,7 @@
 #include "testing/temp_dir.h"
 #include "ui/file_select.h"
 #include "ui/model_tag_scan.h"
+#include "ui/progress_text.h"
 #include "ui/qt/dialogs.h"
 #include "ui/qt/qt_window_host.h"
 #include "ui/qt/template_dialog.h"
@@ -590,8 +591,13 @@ TEST_F(MainWindowTest, WindowAnswersWhileTheJobWaitsForASilentPrinter) {
   bool painted = false;
   std::vector<bool> lockedEnabled;
   bool waitCursor = false;
+  QString status;  // the progress window's line while the job waits
+  bool minimised = false;
   ModalWatcher watcher;
-  watcher.onShown = [&] { seen.emplace_back("message"); };
+  watcher.onShown = [&] {
+    seen.emplace_back("message");
+    if (host_.progress() != nullptr) seen.emplace_back("progress window under the message");
+  };
   const PaintSpy paints(window_, [&] {
     if (waiting && !std::exchange(painted, true)) seen.emplace_back("paint");
   });
@@ -604,6 +610,11 @@ TEST_F(MainWindowTest, WindowAnswersWhileTheJobWaitsForASilentPrinter) {
     waitCursor = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
     for (int id : {kIdFileOpen, kIdPrinterFw, kIdExtFont, kIdOk})
       lockedEnabled.push_back(Item<QWidget>(id)->isEnabled());
+    if (host_.progress() != nullptr) status = host_.progress()->m_timeLeft->text();
+    // The operator may put the window away meanwhile, and bring it back.
+    window_.showMinimized();
+    minimised = window_.isMinimized();
+    window_.showNormal();
     // A second job, EXIT or a close would take the port or the dialog from under this one.
     Item<QPushButton>(kIdExtFont)->click();
     Item<QPushButton>(kIdOk)->click();
@@ -620,6 +631,9 @@ TEST_F(MainWindowTest, WindowAnswersWhileTheJobWaitsForASilentPrinter) {
             (std::vector<std::string>{"timer", "close refused", "paint", "message", "job ended"}));
   EXPECT_TRUE(waitCursor);
   EXPECT_EQ(lockedEnabled, std::vector<bool>(4, false));
+  EXPECT_EQ(status, "asking the printer on 127.0.0.26…");
+  EXPECT_TRUE(window_.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(minimised);
   ASSERT_EQ(watcher.shown.size(), 1u);
   EXPECT_EQ(watcher.shown[0].title, "Port Error");
   EXPECT_EQ(watcher.shown[0].text, "[3]Communication error. Unavailable to download.");
@@ -728,6 +742,30 @@ TEST(QtWindowHostTest, ProgressWindowIsModelessAndGoesAway) {
   host.ProgressDestroy();
   EXPECT_EQ(host.progress(), nullptr);
   host.ProgressSetPos(1);  // after the window is gone: nothing to update
+}
+
+// A status opens the progress window for its line when none is up and closes it again when the
+// wait ends; over a transfer's own window it takes the line alone, Korean whole on it.
+TEST(QtWindowHostTest, StatusShowsOnTheProgressWindowsLine) {
+  FakeMonitor monitor;
+  QtWindowHost host(monitor);
+  const std::string korean = StatusText(StatusId::AskingPrinter, true, "127.0.0.255");
+  host.ShowStatus(korean);
+  ASSERT_NE(host.progress(), nullptr);
+  EXPECT_TRUE(host.progress()->isVisible());
+  const QLabel& line = *host.progress()->m_timeLeft;
+  EXPECT_EQ(line.text().toStdString(), korean);
+  EXPECT_LE(line.fontMetrics().horizontalAdvance(line.text()), line.width());
+  host.ShowStatus({});
+  EXPECT_EQ(host.progress(), nullptr);
+
+  host.ProgressCreate();
+  const PopupDlg* transfer = host.progress();
+  host.ShowStatus("asking the printer on COM1…");
+  host.ShowStatus({});
+  EXPECT_EQ(host.progress(), transfer);
+  EXPECT_EQ(host.progress()->m_timeLeft->text(), "");
+  host.ProgressDestroy();
 }
 
 // A job's thread reaches the window through the host: each call runs on the GUI thread in the

@@ -141,6 +141,7 @@ void QtWindowHost::ProgressCreate() {
   InGuiThread([this] {
     progress_ = std::make_unique<PopupDlg>();
     progress_->show();
+    progressForStatus_ = false;
     progressStart_ = std::chrono::steady_clock::now();
   });
 }
@@ -183,8 +184,30 @@ void QtWindowHost::ProgressBusy(std::chrono::seconds idle) {
       Qt::QueuedConnection);
 }
 
+void QtWindowHost::ShowStatus(const std::string& text) {
+  InGuiThread([this, text] {
+    if (text.empty()) {
+      if (std::exchange(progressForStatus_, false)) {
+        progress_.reset();
+      } else if (progress_) {
+        progress_->m_timeLeft->clear();
+      }
+      return;
+    }
+    if (!progress_) {
+      progress_ = std::make_unique<PopupDlg>();
+      progress_->show();
+      progressForStatus_ = true;
+    }
+    progress_->m_timeLeft->setText(QString::fromStdString(text));
+  });
+}
+
 void QtWindowHost::ProgressDestroy() {
-  InGuiThread([this] { progress_.reset(); });
+  InGuiThread([this] {
+    progress_.reset();
+    progressForStatus_ = false;
+  });
 }
 
 void QtWindowHost::PumpMessages() {

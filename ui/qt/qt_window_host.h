@@ -40,6 +40,7 @@ class QtWindowHost : public WindowHost {
   void ProgressDestroy() override;
   void ProgressBytes(int64_t sent, int64_t total) override;
   void ProgressBusy(std::chrono::seconds idle) override;
+  void ShowStatus(const std::string& text) override;
   void PumpMessages() override;
   void ShowAbout() override;
   int RegisterDeviceNotification(DeviceClass deviceClass) override;
@@ -51,5 +52,6 @@ class QtWindowHost : public WindowHost {
   DeviceMonitor& monitor_;
   QWidget* owner_ = nullptr;
   std::unique_ptr<PopupDlg> progress_;
+  bool progressForStatus_ = false;  // the progress window is up only to show a status
   std::chrono::steady_clock::time_point progressStart_;
 };

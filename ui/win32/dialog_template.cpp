@@ -37,7 +37,9 @@ constexpr uint32_t kDialogBase = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFR
 }  // namespace
 
 DialogStyle MainDialogStyle() {
-  return {kDialogBase | DS_CENTER | WS_VISIBLE, WS_EX_APPWINDOW | WS_EX_STATICEDGE};
+  // The minimise box lets a technician put the window away during a long serial download.
+  return {kDialogBase | DS_CENTER | WS_VISIBLE | WS_MINIMIZEBOX,
+          WS_EX_APPWINDOW | WS_EX_STATICEDGE};
 }
 
 DialogStyle ProgressDialogStyle() {

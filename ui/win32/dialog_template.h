@@ -14,8 +14,8 @@ struct DialogStyle {
   uint32_t extendedStyle = 0;
 };
 
-// Dialog 102: a popup with caption, system menu and modal frame, centred, shown at creation, with a
-// task-bar button and a static edge.
+// Dialog 102: a popup with caption, system menu, minimise box and modal frame, centred, shown at
+// creation, with a task-bar button and a static edge.
 DialogStyle MainDialogStyle();
 // Dialog 132: as the main window, but not visible at creation.
 DialogStyle ProgressDialogStyle();

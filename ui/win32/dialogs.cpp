@@ -11,8 +11,6 @@
 
 namespace {
 
-// The progress line's control; the template has the bar alone.
-constexpr int kIdProgressText = 1021;
 // The About box's template holds only the buttons; the name and the notes take the space above
 // them, at the same margins, in the box's own dialog units.
 constexpr DluRect kNameRect{7, 7, 295, 10};

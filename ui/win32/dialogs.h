@@ -8,6 +8,9 @@
 // Names of the resources the Windows programs carry beside the icon and the logo.
 inline constexpr wchar_t kNoticeResource[] = L"NOTICE";
 
+// The progress line's control; the template has the bar alone.
+inline constexpr int kIdProgressText = 1021;
+
 // Creates the progress window, not yet shown, with no parent, as a transfer wants it: its bar is
 // control 1020; a line under the bar says how far the transfer has come.
 HWND CreateProgressDialog(HINSTANCE instance);

@@ -22,6 +22,7 @@
 
 #include "ui/file_select.h"
 #include "ui/language.h"
+#include "ui/progress_text.h"
 #include "ui/win32/dialog_template.h"
 #include "ui/win32/dialogs.h"
 #include "util/wide_text_win32.h"
@@ -384,6 +385,52 @@ TEST_F(MainWindowWin32, FileOpenOffersTheSystemsFileTypes) {
                           "All Files (*.*)", "Bluetooth module firmware (*.bin)",
                           "WiFi module firmware (*.bin)"));
   EXPECT_EQ(TextOf(Item(kIdFilePath)), "");
+}
+
+// The operator may put the window away during a long download and bring it back: the window has
+// a minimise box, so the system menu's Minimize is not greyed.
+TEST_F(MainWindowWin32, MinimiseBoxPutsTheWindowAwayAndBack) {
+  ShowWindow(Window(), SW_SHOW);
+  EXPECT_NE(GetWindowLongW(Window(), GWL_STYLE) & WS_MINIMIZEBOX, 0);
+  SendMessageW(Window(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_TRUE(IsIconic(Window()));
+  SendMessageW(Window(), WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_FALSE(IsIconic(Window()));
+  EXPECT_TRUE(IsWindowVisible(Item(kIdFileOpen)));
+}
+
+// A status opens the progress window for its line when none is up and closes it again when the
+// wait ends; over a transfer's own window it takes the line alone. The call comes from a job's
+// thread, as a job makes it.
+TEST_F(MainWindowWin32, StatusShowsOnTheProgressWindowsLine) {
+  const std::string asking = StatusText(StatusId::AskingPrinter, true, "127.0.0.255");
+  std::atomic<bool> done{false};
+  std::thread job([&] {
+    host_.ShowStatus(asking);  // returns once the window's thread has shown it
+    done = true;
+  });
+  while (!done) {
+    MSG message;
+    if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (!IsDialogMessageW(Window(), &message)) DispatchMessageW(&message);
+    } else {
+      std::this_thread::sleep_for(5ms);
+    }
+  }
+  job.join();
+  ASSERT_NE(host_.progress(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(host_.progress()));
+  EXPECT_EQ(TextOf(GetDlgItem(host_.progress(), kIdProgressText)), asking);
+  host_.ShowStatus({});
+  EXPECT_EQ(host_.progress(), nullptr);
+
+  host_.ProgressCreate();
+  const HWND transfer = host_.progress();
+  host_.ShowStatus("asking the printer on COM1…");
+  host_.ShowStatus({});
+  EXPECT_EQ(host_.progress(), transfer);
+  EXPECT_EQ(TextOf(GetDlgItem(transfer, kIdProgressText)), "");
+  host_.ProgressDestroy();
 }
 
 TEST(OpenFileFilter, EachBarIsTheSeparatorTheSystemReads) {

@@ -4,6 +4,8 @@
 #include <commdlg.h>
 #include <dbt.h>
 
+#include <utility>
+
 #include "ui/progress_text.h"
 #include "ui/resources.h"
 #include "ui/win32/dialogs.h"
@@ -108,8 +110,10 @@ std::optional<FileChoice> Win32WindowHost::OpenFileDialog(const std::string& fil
 
 void Win32WindowHost::ProgressCreate() {
   gui_.Run([this] {
+    if (progress_ != nullptr) DestroyWindow(progress_);
     progress_ = CreateProgressDialog(instance_);
     ShowWindow(progress_, SW_SHOW);
+    progressForStatus_ = false;
     progressStart_ = std::chrono::steady_clock::now();
   });
 }
@@ -146,10 +150,31 @@ void Win32WindowHost::ProgressBusy(std::chrono::seconds idle) {
   });
 }
 
+void Win32WindowHost::ShowStatus(const std::string& text) {
+  gui_.Run([this, &text] {
+    if (text.empty()) {
+      if (progress_ != nullptr && std::exchange(progressForStatus_, false)) {
+        DestroyWindow(progress_);
+        progress_ = nullptr;
+      } else if (progress_ != nullptr) {
+        SetProgressText(progress_, {});
+      }
+      return;
+    }
+    if (progress_ == nullptr) {
+      progress_ = CreateProgressDialog(instance_);
+      ShowWindow(progress_, SW_SHOW);
+      progressForStatus_ = true;
+    }
+    SetProgressText(progress_, text);
+  });
+}
+
 void Win32WindowHost::ProgressDestroy() {
   gui_.Run([this] {
     if (progress_ != nullptr) DestroyWindow(progress_);
     progress_ = nullptr;
+    progressForStatus_ = false;
   });
 }
 

@@ -43,6 +43,7 @@ class Win32WindowHost : public WindowHost {
   void ProgressDestroy() override;
   void ProgressBytes(int64_t sent, int64_t total) override;
   void ProgressBusy(std::chrono::seconds idle) override;
+  void ShowStatus(const std::string& text) override;
   void PumpMessages() override;
   void ShowAbout() override;
   int RegisterDeviceNotification(DeviceClass deviceClass) override;
@@ -52,5 +53,6 @@ class Win32WindowHost : public WindowHost {
   GuiThread gui_;
   int waiting_ = 0;
   HWND progress_ = nullptr;
+  bool progressForStatus_ = false;  // the progress window is up only to show a status
   std::chrono::steady_clock::time_point progressStart_;
 };
