@@ -366,7 +366,8 @@ TEST_F(MainWindowTest, MenuItemOpensTheAboutBox) {
 }
 
 // The box keeps the template's caption, size and buttons; the name, version and acknowledgements
-// sit above the buttons, the whole NOTICE file as it is in the tree.
+// sit above the buttons: the Linux programs' notice, which credits what they use and nothing only
+// the Windows programs carry.
 TEST(AboutBoxTest, KeepsTheTemplateAndShowsTheVersionAndTheNotice) {
   const CAboutDlg about(nullptr);
   EXPECT_EQ(about.windowTitle(), "Dialog");
@@ -382,7 +383,10 @@ TEST(AboutBoxTest, KeepsTheTemplateAndShowsTheVersionAndTheNotice) {
   EXPECT_EQ(about.m_name->text(), "Vantorn Program " VANTORN_VERSION);
   std::ifstream file(VANTORN_NOTICE_PATH);
   const std::string notice{std::istreambuf_iterator<char>(file), {}};
-  ASSERT_NE(notice.find("Qt 6"), std::string::npos);
+  for (const char* credited : {"Qt 6", "libcups", "libudev", "zlib", "FONT_KANJI", "SIL OPEN FONT"})
+    EXPECT_NE(notice.find(credited), std::string::npos) << credited;
+  for (const char* absent : {"mingw-w64", "libstdc++", "On Windows", "On both"})
+    EXPECT_EQ(notice.find(absent), std::string::npos) << absent;
   EXPECT_EQ(about.m_notice->toPlainText().toStdString(), notice);
   EXPECT_TRUE(about.m_notice->isReadOnly());
   EXPECT_TRUE(about.rect().contains(about.m_name->geometry()));

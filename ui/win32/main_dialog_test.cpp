@@ -363,7 +363,14 @@ TEST_F(MainWindowWin32, AboutItemOpensTheAboutBox) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].caption, "Dialog");
   EXPECT_THAT(shown[0].buttons, ElementsAre("확인", "취소"));
-  EXPECT_THAT(Utf8Text(NoticeText(GetModuleHandleW(nullptr))), HasSubstr("Vantorn Program"));
+  // The Windows programs' notice: what they carry linked into them, and nothing only the Linux
+  // programs use.
+  const std::string notice = Utf8Text(NoticeText(GetModuleHandleW(nullptr)));
+  for (const char* credited : {"Vantorn Program", "GCC Runtime Library Exception", "libstdc++",
+                               "mingw-w64", "zlib", "FONT_KANJI", "SIL OPEN FONT"})
+    EXPECT_THAT(notice, HasSubstr(credited));
+  for (const char* absent : {"Qt 6", "libcups", "libudev", "fonts-wine", "On Linux", "On both"})
+    EXPECT_THAT(notice, ::testing::Not(HasSubstr(absent)));
 }
 
 // FILE OPEN offers the system's file types, the module firmware among them, and reads the chosen
