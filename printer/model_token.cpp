@@ -40,6 +40,10 @@ std::string ModelToken(std::span<const uint8_t> reply) {
   return std::string(it, end);
 }
 
+bool IsModelToken(std::string_view token) {
+  return !token.empty() && std::ranges::all_of(token, [](char c) { return c > ' ' && c < 0x7F; });
+}
+
 std::optional<int> VersionNumber(std::string_view token) {
   const size_t v = token.find('V');
   if (v == std::string_view::npos) return std::nullopt;
