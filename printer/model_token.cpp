@@ -45,6 +45,7 @@ bool IsModelToken(std::string_view token) {
 }
 
 std::optional<int> VersionNumber(std::string_view token) {
+  if (!IsModelToken(token)) return std::nullopt;
   const size_t v = token.find('V');
   if (v == std::string_view::npos) return std::nullopt;
   const std::string_view digits = token.substr(v + 1, 3);

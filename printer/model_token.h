@@ -43,7 +43,8 @@ std::string ModelToken(std::span<const uint8_t> reply);
 bool IsModelToken(std::string_view token);
 
 // The firmware version after the first "V" of the token: up to three characters read as a
-// signed decimal number, 0 when no digit follows. nullopt when the token holds no "V".
+// signed decimal number, 0 when no digit follows. nullopt when the token holds no "V", or is no
+// model token.
 std::optional<int> VersionNumber(std::string_view token);
 
 // The length announcement for a marked file of fileLength bytes, or nullopt when the announced
