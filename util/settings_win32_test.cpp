@@ -61,11 +61,16 @@ TEST(SettingFilesWin32, TheUsersFileIsReadAfterTheEnvironment) {
   EXPECT_EQ(ReadSetting("VANTORN_TEST_SETTING", "colour", SettingFiles()).value()->value, "green");
 }
 
+// Whether this runs under Wine, which keeps a file's access as its Unix mode: the owner is always
+// the user running, and a list it is given becomes a mode (any list but one that lets Everyone
+// write leaves every user able to read and run the file), so only what Everyone may do is kept.
+bool UnderWine() {
+  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
 // The access a test gives a file or folder: its owner and what each account may do, nothing
-// inherited. False when the system does not keep the owner (Wine keeps a file's access as its
-// Unix mode: the owner is always the user running, and only what Everyone may do is kept beside
-// the user's own rights).
-bool SetAccess(const std::string& path, WELL_KNOWN_SID_TYPE owner,
+// inherited.
+void SetAccess(const std::string& path, WELL_KNOWN_SID_TYPE owner,
                const std::vector<std::pair<WELL_KNOWN_SID_TYPE, DWORD>>& grants) {
   std::vector<std::vector<BYTE>> sids;
   const auto sid = [&](WELL_KNOWN_SID_TYPE type) {
@@ -85,25 +90,15 @@ bool SetAccess(const std::string& path, WELL_KNOWN_SID_TYPE owner,
     entries.push_back(entry);
   }
   PACL acl = nullptr;
-  if (SetEntriesInAclW(static_cast<ULONG>(entries.size()), entries.data(), nullptr, &acl) !=
-      ERROR_SUCCESS)
-    return false;
+  ASSERT_EQ(SetEntriesInAclW(static_cast<ULONG>(entries.size()), entries.data(), nullptr, &acl),
+            static_cast<DWORD>(ERROR_SUCCESS));
   std::wstring wide = WideText(path);
-  BYTE* const wanted = sid(owner);
   const DWORD set = SetNamedSecurityInfoW(
       wide.data(), SE_FILE_OBJECT,
       OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-      wanted, nullptr, acl, nullptr);
+      sid(owner), nullptr, acl, nullptr);
   LocalFree(acl);
-  PSID kept = nullptr;
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (set != ERROR_SUCCESS ||
-      GetNamedSecurityInfoW(wide.data(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &kept, nullptr,
-                            nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
-    return false;
-  const bool same = EqualSid(kept, wanted);
-  LocalFree(descriptor);
-  return same;
+  ASSERT_EQ(set, static_cast<DWORD>(ERROR_SUCCESS)) << path;
 }
 
 // The machine's settings file any user may make first under %PROGRAMDATA%, and the state folder
@@ -128,45 +123,55 @@ TEST(SettingFilesWin32, AreJudgedByOwnerAndAccessList) {
     WELL_KNOWN_SID_TYPE folderOwner;
     std::string refusal;  // "": read
     std::string exposure;
+    bool wine;  // whether Wine keeps what the case sets
   };
   const Case cases[] = {
-      {"admins' file", kAdmins, {{kAdmins, kAll}, {WinLocalSystemSid, kAll}}, kAdmins, "", ""},
+      {"admins' file",
+       kAdmins,
+       {{kAdmins, kAll}, {WinLocalSystemSid, kAll}},
+       kAdmins,
+       "",
+       "",
+       false},
       {"readable by everyone",
        kAdmins,
        {{kAdmins, kAll}, {WinWorldSid, kRead}},
        kAdmins,
        "",
-       "every user may read (Everyone may read it)"},
+       "every user may read (Everyone may read it)",
+       true},
       {"writable by everyone",
        kAdmins,
        {{kAdmins, kAll}, {WinWorldSid, kAll}},
        kAdmins,
        file + " may be changed by other users (Everyone may write to it)",
-       ""},
+       "",
+       true},
       {"the users' file",
        WinBuiltinUsersSid,
        {{kAdmins, kAll}},
        kAdmins,
        file + " belongs to BUILTIN\\Users",
-       ""},
+       "",
+       false},
       {"the users' folder",
        kAdmins,
        {{kAdmins, kAll}},
        WinBuiltinUsersSid,
        "the folder of " + file + " belongs to BUILTIN\\Users",
-       ""},
+       "",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const bool owned = SetAccess(file, c.fileOwner, c.fileGrants);
-    if (!SetAccess(folder, c.folderOwner, {{kAdmins, kAll}}) || !owned) {
-      if (c.fileOwner != kAdmins || c.folderOwner != kAdmins) continue;  // no owner kept: Wine
-    }
+    if (UnderWine() && !c.wine) continue;
+    SetAccess(file, c.fileOwner, c.fileGrants);
+    SetAccess(folder, c.folderOwner, {{kAdmins, kAll}});
     const auto read = ReadSetting("VANTORN_TEST_SETTING", "colour", SettingFiles());
     if (c.refusal.empty()) {
       ASSERT_TRUE(read && read.value()) << (read ? "" : read.failure().reason);
       EXPECT_EQ(read.value()->exposure.substr(0, c.exposure.size()), c.exposure);
-      EXPECT_EQ(read.value()->exposure.empty(), c.exposure.empty());
+      EXPECT_EQ(read.value()->exposure.empty(), c.exposure.empty()) << read.value()->exposure;
     } else {
       ASSERT_FALSE(read);
       EXPECT_NE(read.failure().reason.find(c.refusal), std::string::npos) << read.failure().reason;
