@@ -1,7 +1,7 @@
 // Every TCP test printer listens on port 9100 of a loopback address of its own, so that tests
 // run side by side without clashing. Each test file owns a block of addresses:
 //   link/      127.0.0.10 - 127.0.0.29 (port_link_test: 127.0.0.10 - 127.0.0.19)
-//   sim/       127.0.0.30 - 127.0.0.49 (sim/recording_test: 127.0.0.42)
+//   sim/       127.0.0.30 - 127.0.0.49
 //   cli/       127.0.0.50 - 127.0.0.69
 //   ui/        127.0.0.70 - 127.0.0.89
 //   printer/, ui/printer_queries_test  127.0.0.90 - 127.0.0.114
@@ -35,5 +35,7 @@
 //   the Ansible collection: scripts/ansible-tests.sh 127.0.0.52 - 127.0.0.59 (inside cli/'s block)
 //   The Windows build's own tests run in a network of their own (scripts/test.sh):
 //     link/tcp_win32_test 127.0.0.25 - 127.0.0.27
+//   the simulator's output files: sim/recording_test 127.0.0.42 (inside sim/'s block; nothing
+//     listens there)
 // Later subsystems take the next free block and add it here.
 #pragma once
