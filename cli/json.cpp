@@ -77,11 +77,13 @@ class Reader {
 
  private:
   // One element of EachInArray: an object's string members of keys into members, the rest skipped.
+  // As Find reads a member, the first of its name counts.
   bool Kept(const std::vector<std::string_view>& keys, JsonValue::Members& members) {
     SkipSpace();
     if (!Take('{')) return Skip(1);
     SkipSpace();
     if (Take('}')) return true;
+    std::vector<bool> seen(keys.size());
     while (true) {
       SkipSpace();
       const std::optional<std::string> key = String();
@@ -89,12 +91,14 @@ class Reader {
       if (!key || !Take(':')) return false;
       SkipSpace();
       const auto named = std::find(keys.begin(), keys.end(), *key);
-      if (named != keys.end() && pos_ < text_.size() && text_[pos_] == '"') {
+      const size_t index = static_cast<size_t>(named - keys.begin());
+      const bool first = named != keys.end() && !seen[index];
+      if (first) seen[index] = true;
+      if (first && pos_ < text_.size() && text_[pos_] == '"') {
         std::optional<std::string> value = String();
         if (!value) return false;
-        auto& member = members[static_cast<size_t>(named - keys.begin())];
-        if (!member) member = std::move(*value);
-      } else if (!Skip(1)) {
+        members[index] = std::move(*value);
+      } else if (!Skip(2)) {
         return false;
       }
       SkipSpace();
