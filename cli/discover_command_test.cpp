@@ -156,7 +156,8 @@ TEST(DiscoverCommand, ShowsTokensEscapedAndListsNoEmptyToken) {
                          TcpPrinter("127.0.0.8", TokenPrinter("\0_P508V504"sv))};
   ChildProcess run({kVantornBin, "discover", "127.0.0.7", "127.0.0.8"}, Isolated(dir));
   ASSERT_EQ(run.Finish(30s), 0) << run.err();
-  EXPECT_THAT(run.out(), HasSubstr("\nTCP/IP  127.0.0.7  _P508\\x1b]0;x\\x07V504  "));
+  // Nor is it a model token: no model code and no version, as identify and the jobs read it.
+  EXPECT_THAT(run.out(), HasSubstr("\nTCP/IP  127.0.0.7  _P508\\x1b]0;x\\x07V504  0     none  "));
   EXPECT_THAT(run.out(), Not(HasSubstr("\x1b")));
   EXPECT_THAT(run.out(), Not(HasSubstr("127.0.0.8")));
   EXPECT_THAT(run.err(), HasSubstr("127.0.0.8: took the connection, but its reply to the model "
