@@ -88,11 +88,11 @@ TEST_F(FirmwareCommand, ExitsZeroOnlyWhenTheCompletionMessageWasShown) {
 TEST_F(FirmwareCommand, APrinterHangingUpInTheLastStretchFailsEveryReport) {
   const std::string image = Image();
   sim::Options options;
-  options.tcpAddress = "127.0.0.149";
+  options.tcpAddress = "127.0.0.203";
   options.profile = sim::TokenPrinter("_W66J");
   options.faults.disconnectAfter = 327'687 - 11'696;
   printer_ = testing_support::StartedPrinter(std::move(options));
-  ChildProcess run({kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.149", "--yes", "--json",
+  ChildProcess run({kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.203", "--yes", "--json",
                     "--progress", "json", "firmware", image});
   EXPECT_EQ(run.Finish(30s), 1) << run.err();
   EXPECT_THAT(run.out(), HasSubstr(R"("outcome":"failed")"));
@@ -105,7 +105,7 @@ TEST_F(FirmwareCommand, APrinterHangingUpInTheLastStretchFailsEveryReport) {
   for (std::string line; std::getline(lines, line);) {
     if (line.starts_with("{\"target\"")) lastStep = line;
   }
-  EXPECT_THAT(lastStep, ::testing::StartsWith(R"({"target":"127.0.0.149","stage":"failed",)"));
+  EXPECT_THAT(lastStep, ::testing::StartsWith(R"({"target":"127.0.0.203","stage":"failed",)"));
   EXPECT_TRUE(printer_->Frames().empty());
 }
 
