@@ -7,11 +7,13 @@ namespace {
 
 constexpr std::array kCommands{
     Command{
-        "discover", "[CIDR|ADDRESS...]",
+        "discover", "[CIDR|RANGE|ADDRESS...]",
         "find the printers on the network, the USB printer and (--serial) the serial ones",
-        "Tries TCP port 9100 of every address in the networks named (192.168.0.0/24, at most a\n"
-        "/16 each) or single addresses; without any, the networks of this machine's interfaces,\n"
-        "at most the /22 around each interface's address, named on standard error. 64\n"
+        "Tries TCP port 9100 of every address in the networks named (192.168.0.0/24: every\n"
+        "address but the network's own and its broadcast address), ranges (192.168.0.20-29,\n"
+        "192.168.0.250-192.168.1.9) or single addresses, at most a /16's addresses each, and\n"
+        "names on standard error what each covers; without any, the networks of this\n"
+        "machine's interfaces, at most the /22 around each interface's address. 64\n"
         "addresses are tried at once, each given 1 s to accept the connection. A printer gets\n"
         "the identification exchange and nothing more. One row for each printer that answers:\n"
         "port, address, model token, model code, firmware version, recovery flag, font family\n"

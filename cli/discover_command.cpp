@@ -40,15 +40,20 @@ std::string NetworkText(const Network& network) {
 
 // The addresses to try, each once, in the order named; false after a usage error.
 bool AddressesToScan(CommandContext& context, std::vector<uint32_t>& addresses) {
-  std::vector<Network> networks;
+  std::vector<ScanRange> ranges;
   for (const std::string& target : context.options.arguments) {
     std::string error;
-    const std::optional<Network> network = ParseScanTarget(target, &error);
-    if (!network) {
+    const std::optional<ScanRange> range = ParseScanTarget(target, &error);
+    if (!range) {
       context.usageError = "discover: " + error;
       return false;
     }
-    networks.push_back(*network);
+    ranges.push_back(*range);
+  }
+  // Said once every target is known good: a usage error prints nothing else.
+  for (size_t i = 0; i < ranges.size(); ++i) {
+    context.dlg.m_host.Diagnostic("scanning " +
+                                  DescribeScanTarget(context.options.arguments[i], ranges[i]));
   }
   if (context.options.arguments.empty()) {
     const std::vector<InterfaceAddress> interfaces = InterfaceAddresses();
@@ -58,13 +63,13 @@ bool AddressesToScan(CommandContext& context, std::vector<uint32_t>& addresses) 
           (chosen.narrowed ? " (its network is wider; only the /" +
                                  std::to_string(kWidestInterfaceScan) + " around its address)"
                            : ""));
-      networks.push_back(chosen.network);
+      ranges.push_back(RangeOf(chosen.network));
     }
-    if (networks.empty()) context.dlg.m_host.Diagnostic("no network of this machine to scan");
+    if (ranges.empty()) context.dlg.m_host.Diagnostic("no network of this machine to scan");
   }
   std::set<uint32_t> seen;
-  for (const Network& network : networks) {
-    for (const uint32_t host : HostsOf(network)) {
+  for (const ScanRange& range : ranges) {
+    for (const uint32_t host : HostsOf(range)) {
       if (seen.insert(host).second) addresses.push_back(host);
     }
   }

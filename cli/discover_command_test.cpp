@@ -91,6 +91,8 @@ TEST(DiscoverCommand, ListsExactlyThePrintersThatAnswerInTheRange) {
             R"({"port":"TCP/IP","address":"127.0.0.254","token":"_P508V504","model_code":1,)"
             R"("version":504,"recovery":false,"font_family":0,"answer_ms":T}])"
             "\n");
+  EXPECT_THAT(json.err(), HasSubstr("vantorn: scanning 127.0.0.241 - 127.0.0.254 (127.0.0.240/28 "
+                                    "less its network and broadcast addresses)\n"));
   EXPECT_THAT(json.err(), HasSubstr("127.0.0.243: took the connection, but did not answer within "
                                     "3 s\n"));
   // The scan's workers have links of their own, which no tap reaches: the trace says so.
@@ -107,7 +109,8 @@ TEST(DiscoverCommand, ListsExactlyThePrintersThatAnswerInTheRange) {
     EXPECT_TRUE(printer->Frames().empty());
   }
 
-  ChildProcess text({kVantornBin, "discover", "127.0.0.241", "127.0.0.242"}, Isolated(dir));
+  // A range covers what it names, its ends included.
+  ChildProcess text({kVantornBin, "discover", "127.0.0.241-242"}, Isolated(dir));
   ASSERT_EQ(text.Finish(30s), 0) << text.err();
   EXPECT_THAT(text.out(), testing::StartsWith("PORT    ADDRESS      TOKEN        CODE  VERSION  "
                                               "RECOVERY  FONT  ANSWER"));
@@ -153,7 +156,8 @@ TEST(DiscoverCommand, ShowsTokensEscapedAndListsNoEmptyToken) {
                          TcpPrinter("127.0.0.8", TokenPrinter("\0_P508V504"sv))};
   ChildProcess run({kVantornBin, "discover", "127.0.0.7", "127.0.0.8"}, Isolated(dir));
   ASSERT_EQ(run.Finish(30s), 0) << run.err();
-  EXPECT_THAT(run.out(), HasSubstr("\nTCP/IP  127.0.0.7  _P508\\x1b]0;x\\x07V504  "));
+  // Nor is it a model token: no model code and no version, as identify and the jobs read it.
+  EXPECT_THAT(run.out(), HasSubstr("\nTCP/IP  127.0.0.7  _P508\\x1b]0;x\\x07V504  0     none  "));
   EXPECT_THAT(run.out(), Not(HasSubstr("\x1b")));
   EXPECT_THAT(run.out(), Not(HasSubstr("127.0.0.8")));
   EXPECT_THAT(run.err(), HasSubstr("127.0.0.8: took the connection, but its reply to the model "

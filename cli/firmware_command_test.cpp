@@ -88,11 +88,11 @@ TEST_F(FirmwareCommand, ExitsZeroOnlyWhenTheCompletionMessageWasShown) {
 TEST_F(FirmwareCommand, APrinterHangingUpInTheLastStretchFailsEveryReport) {
   const std::string image = Image();
   sim::Options options;
-  options.tcpAddress = "127.0.0.149";
+  options.tcpAddress = "127.0.0.203";
   options.profile = sim::TokenPrinter("_W66J");
   options.faults.disconnectAfter = 327'687 - 11'696;
   printer_ = testing_support::StartedPrinter(std::move(options));
-  ChildProcess run({kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.149", "--yes", "--json",
+  ChildProcess run({kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.203", "--yes", "--json",
                     "--progress", "json", "firmware", image});
   EXPECT_EQ(run.Finish(30s), 1) << run.err();
   EXPECT_THAT(run.out(), HasSubstr(R"("outcome":"failed")"));
@@ -105,7 +105,7 @@ TEST_F(FirmwareCommand, APrinterHangingUpInTheLastStretchFailsEveryReport) {
   for (std::string line; std::getline(lines, line);) {
     if (line.starts_with("{\"target\"")) lastStep = line;
   }
-  EXPECT_THAT(lastStep, ::testing::StartsWith(R"({"target":"127.0.0.149","stage":"failed",)"));
+  EXPECT_THAT(lastStep, ::testing::StartsWith(R"({"target":"127.0.0.203","stage":"failed",)"));
   EXPECT_TRUE(printer_->Frames().empty());
 }
 
@@ -156,6 +156,38 @@ TEST_F(FirmwareCommand, DryRunJudgesWithoutSending) {
   EXPECT_EQ(refused.Finish(30s), 1);
   EXPECT_THAT(refused.err(), HasSubstr("Firmware and Model do not match."));
   EXPECT_TRUE(other.Frames().empty());
+}
+
+// A reply that is no model token is no model to any command: identify refuses it and the dry
+// run refuses the file, where it once took the token for model code 2 and said it would download.
+// A file name holding terminal controls (one a shared folder may hold) is shown escaped, by the
+// job and by the list of a run on several printers.
+TEST_F(FirmwareCommand, GarbledTokenNamesNoModelAndNoTextReachesTheTerminalRaw) {
+  const std::string image = dir_ / "w\x1b]2;x\x07\x1b[2J.bin";
+  ASSERT_TRUE(testing_support::MadeImage(image));
+  const std::string shown = dir_ / "w\\x1b]2;x\\x07\\x1b[2J.bin";
+  sim::PrinterSim& printer = Printer("127.0.0.149", std::string_view("_W66J_HANV520\x1b]0;P"));
+
+  ChildProcess identify({kVantornBin, "--ip", "127.0.0.149", "identify"});
+  EXPECT_EQ(identify.Finish(30s), 1);
+  EXPECT_THAT(identify.err(), HasSubstr("is not a model token"));
+
+  ChildProcess dryRun({kVantornBin, "--ip", "127.0.0.149", "--dry-run", "firmware", image});
+  EXPECT_EQ(dryRun.Finish(30s), 1);
+  EXPECT_THAT(dryRun.err(), HasSubstr("whether it takes " + shown + " (model tag _W66J"));
+  EXPECT_THAT(dryRun.err(), HasSubstr("Firmware and Model do not match."));
+  EXPECT_THAT(dryRun.err(), ::testing::Not(HasSubstr("would download")));
+  EXPECT_THAT(dryRun.out() + dryRun.err(), ::testing::Not(HasSubstr("\x1b")));
+  EXPECT_TRUE(printer.Frames().empty());
+
+  const std::string targets = dir_ / "targets";
+  std::ofstream(targets) << "COM9\n";
+  ChildProcess fleet(
+      {kVantornBin, "--ip", "127.0.0.149", "--targets", targets, "--dry-run", "firmware", image},
+      {"VANTORN_COM9=" + (dir_ / "no-such-tty")});
+  EXPECT_NE(fleet.Finish(60s), 0);
+  EXPECT_THAT(fleet.err(), HasSubstr("vantorn: firmware " + shown + " on 2 printers:"));
+  EXPECT_THAT(fleet.out() + fleet.err(), ::testing::Not(HasSubstr("\x1b")));
 }
 
 // Ctrl-C while the printer is being asked who it is ends the job there: nothing is sent, and the

@@ -12,6 +12,7 @@
 #include "cli/interrupt_guard.h"
 #include "link/port_link.h"
 #include "spooler/queue_journal.h"
+#include "util/printable_text.h"
 #include "util/run_lock.h"
 
 namespace {
@@ -49,7 +50,7 @@ std::vector<TargetRun> RunsOnce(std::vector<FleetTarget> targets, std::ostream& 
 void ListRuns(const Command& command, const GlobalOptions& options,
               const std::vector<TargetRun>& runs, std::ostream& err) {
   err << "vantorn: " << command.name;
-  for (const std::string& argument : options.arguments) err << ' ' << argument;
+  for (const std::string& argument : options.arguments) err << ' ' << PrintableText(argument);
   err << " on " << runs.size() << " printers:\n";
   for (const TargetRun& run : runs) {
     err << "  " << run.target.Name();

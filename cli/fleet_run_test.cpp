@@ -313,6 +313,60 @@ TEST(FleetTargets, ListThatIsNoSmallFileIsRefused) {
   }
 }
 
+// As root, a list is root's own and reached through no other user's link: a link to
+// /etc/shadow in another user's folder once had its first line quoted back.
+TEST(FleetTargets, RootTakesNoListFromAnotherUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to stand for two users";
+  testing_support::TempDir dir;
+  const std::string shadow = dir / "shadow";
+  std::ofstream(shadow) << "root:$6$secret:19000:0:99999:7:::\n";
+  const std::string m = dir / "M";
+  ASSERT_EQ(mkdir(m.c_str(), 0755), 0);
+  ASSERT_EQ(symlink(shadow.c_str(), (m + "/list").c_str()), 0);
+  std::ofstream(m + "/own") << "127.0.0.238\n";
+  for (const char* name : {"", "/list", "/own"})
+    ASSERT_EQ(lchown((m + name).c_str(), 65534, 65534), 0);
+  struct Case {
+    std::string path;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {m + "/list", "list is a symbolic link that belongs to nobody"},
+      {m + "/own", m + "/own belongs to nobody, not to root who runs this"},
+  };
+  for (const std::string option : {"--targets", "--from-discover"}) {
+    for (const Case& c : cases) {
+      ChildProcess run({kVantornBin, option, c.path, "font"});
+      EXPECT_EQ(run.Finish(20s), 2) << option << " " << c.path;
+      EXPECT_THAT(run.err(), HasSubstr(option + ": cannot read " + c.path + ": " + c.refusal));
+      EXPECT_THAT(run.err(), ::testing::Not(HasSubstr("secret")));
+    }
+  }
+}
+
+// A discover list is read a printer at a time: 30 MB of it once took 692 MB. Here the run is
+// held to 160 MB of data, and a list of 30 MB (its printers' members bulky, its last printer a
+// wrong one) is read to its end: the wrong printer is named, not a failure to allocate.
+TEST(FleetTargets, DiscoverListTakesMemoryOfItsOwnSize) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer's shadow memory counts against the limit";
+#endif
+  testing_support::TempDir dir;
+  const std::string list = dir / "list.json";
+  {
+    std::ofstream out(list);
+    std::string zeros = "0";
+    for (int i = 0; i < 500000; ++i) zeros += ",0";
+    out << "[";
+    for (int i = 0; i < 30; ++i) out << R"({"port":"USB","rows":[)" << zeros << "]},";
+    out << R"({"port":"COM99"}])";
+  }
+  ChildProcess run({"/bin/sh", "-c", "ulimit -d 163840 && exec \"$0\" \"$@\"", kVantornBin,
+                    "--from-discover", list, "font"});
+  EXPECT_EQ(run.Finish(60s), 2) << run.err();
+  EXPECT_THAT(run.err(), HasSubstr(list + ": printer 31: \"COM99\" is not a port name"));
+}
+
 // Lines that cannot run: no process is started and the status is 2.
 TEST(FleetTargets, UsageErrors) {
   const std::vector<std::vector<std::string>> lines{

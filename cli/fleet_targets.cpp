@@ -60,26 +60,36 @@ std::string TargetsFromLines(std::string_view text, const std::string& file,
 
 std::string TargetsFromDiscoverList(std::string_view text, const std::string& file,
                                     std::vector<FleetTarget>& targets) {
-  const std::optional<JsonValue> list = JsonValue::Parse(text);
-  if (!list || list->AsArray() == nullptr) return file + ": not a JSON array";
+  // Read a printer at a time: a tree of the whole list would take many times the file.
   size_t number = 0;
-  for (const JsonValue& entry : *list->AsArray()) {
-    ++number;
-    const std::string where = file + ": printer " + std::to_string(number);
-    const JsonValue* port = entry.Find("port");
-    if (port == nullptr || port->AsString() == nullptr) return where + " has no \"port\"";
-    const std::optional<std::string_view> name = PortItemNamed(*port->AsString());
-    if (!name) return where + ": \"" + PrintableText(*port->AsString()) + "\" is not a port name";
-    FleetTarget target{std::string(*name), std::nullopt};
-    if (PortKindOf(*name) == PortKind::Tcp) {
-      const JsonValue* address = entry.Find("address");
-      if (address != nullptr && address->AsString() != nullptr) {
-        target.address = ParseIpAddress(*address->AsString());
-      }
-      if (!target.address) return where + " is on TCP/IP without an \"address\" like 192.168.0.10";
-    }
-    targets.push_back(std::move(target));
-  }
+  std::string error;
+  const bool read =
+      JsonValue::ForEachInArray(text, {"port", "address"}, [&](const JsonValue::Members& entry) {
+        ++number;
+        const std::string where = file + ": printer " + std::to_string(number);
+        const std::optional<std::string>& port = entry[0];
+        if (!port) {
+          error = where + " has no \"port\"";
+          return false;
+        }
+        const std::optional<std::string_view> name = PortItemNamed(*port);
+        if (!name) {
+          error = where + ": \"" + PrintableText(*port) + "\" is not a port name";
+          return false;
+        }
+        FleetTarget target{std::string(*name), std::nullopt};
+        if (PortKindOf(*name) == PortKind::Tcp) {
+          if (entry[1]) target.address = ParseIpAddress(*entry[1]);
+          if (!target.address) {
+            error = where + " is on TCP/IP without an \"address\" like 192.168.0.10";
+            return false;
+          }
+        }
+        targets.push_back(std::move(target));
+        return true;
+      });
+  if (!error.empty()) return error;
+  if (!read) return file + ": not a JSON array";
   return "";
 }
 

@@ -189,10 +189,8 @@ ExitStatus Show(CommandContext& context, int family) {
 
 ExitStatus Export(CommandContext& context) {
   const std::filesystem::path dir = context.options.exportDir;
-  std::error_code error;
-  std::filesystem::create_directories(dir, error);
-  if (error) {
-    context.dlg.m_host.Diagnostic("cannot make " + dir.string() + ": " + error.message());
+  if (const Result<void, FileError> made = MakeFolders(dir.string()); !made) {
+    context.dlg.m_host.Diagnostic(made.failure().reason);
     return ExitStatus::Failed;
   }
   JsonValue::Array files;

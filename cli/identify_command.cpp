@@ -1,6 +1,5 @@
 // `vantorn identify`: asks the attached printer who it is, as a download would, and shows what
 // each job would make of its answer, so a technician can check a printer before loading anything.
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <variant>
@@ -29,8 +28,7 @@ ExitStatus RunIdentify(CommandContext& context) {
   const std::string& token = std::get<std::string>(exchanged);
   // Line noise or a device that is not a printer can answer the exchange; no model is read from
   // that, and a script must not take it for a printer.
-  const bool printable = std::ranges::all_of(token, [](char c) { return c > ' ' && c < 0x7F; });
-  if (token.empty() || !printable) {
+  if (!IsModelToken(token)) {
     window.host().Diagnostic(token.empty() ? "the printer's reply holds no model token"
                                            : "the printer's reply \"" + PrintableText(token) +
                                                  "\" is not a model token (bytes other than "

@@ -1,5 +1,6 @@
 #include "cli/json.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "util/json_quote.h"
@@ -56,7 +57,82 @@ class Reader {
     return value;
   }
 
+  bool EachInArray(const std::vector<std::string_view>& keys,
+                   const std::function<bool(const JsonValue::Members&)>& each) {
+    SkipSpace();
+    if (!Take('[')) return false;
+    SkipSpace();
+    if (!Take(']')) {
+      while (true) {
+        JsonValue::Members members(keys.size());
+        if (!Kept(keys, members) || !each(members)) return false;
+        SkipSpace();
+        if (Take(']')) break;
+        if (!Take(',')) return false;
+      }
+    }
+    SkipSpace();
+    return pos_ == text_.size();
+  }
+
  private:
+  // One element of EachInArray: an object's string members of keys into members, the rest skipped.
+  // As Find reads a member, the first of its name counts.
+  bool Kept(const std::vector<std::string_view>& keys, JsonValue::Members& members) {
+    SkipSpace();
+    if (!Take('{')) return Skip(1);
+    SkipSpace();
+    if (Take('}')) return true;
+    std::vector<bool> seen(keys.size());
+    while (true) {
+      SkipSpace();
+      const std::optional<std::string> key = String();
+      SkipSpace();
+      if (!key || !Take(':')) return false;
+      SkipSpace();
+      const auto named = std::find(keys.begin(), keys.end(), *key);
+      const size_t index = static_cast<size_t>(named - keys.begin());
+      const bool first = named != keys.end() && !seen[index];
+      if (first) seen[index] = true;
+      if (first && pos_ < text_.size() && text_[pos_] == '"') {
+        std::optional<std::string> value = String();
+        if (!value) return false;
+        members[index] = std::move(*value);
+      } else if (!Skip(2)) {
+        return false;
+      }
+      SkipSpace();
+      if (Take('}')) return true;
+      if (!Take(',')) return false;
+    }
+  }
+
+  // Checks one value as Value would read it, keeping nothing of it.
+  bool Skip(int depth) {
+    SkipSpace();
+    if (pos_ >= text_.size() || depth > kMaxDepth) return false;
+    const char open = text_[pos_];
+    if (open == '{' || open == '[') {
+      const char close = open == '{' ? '}' : ']';
+      ++pos_;
+      SkipSpace();
+      if (Take(close)) return true;
+      while (true) {
+        if (open == '{') {
+          SkipSpace();
+          if (!String()) return false;
+          SkipSpace();
+          if (!Take(':')) return false;
+        }
+        if (!Skip(depth + 1)) return false;
+        SkipSpace();
+        if (Take(close)) return true;
+        if (!Take(',')) return false;
+      }
+    }
+    return Value(depth).has_value();
+  }
+
   void SkipSpace() {
     while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' ||
                                    text_[pos_] == '\n' || text_[pos_] == '\r')) {
@@ -229,6 +305,11 @@ class Reader {
 
 std::optional<JsonValue> JsonValue::Parse(std::string_view text) {
   return Reader(text).Document();
+}
+
+bool JsonValue::ForEachInArray(std::string_view text, const std::vector<std::string_view>& keys,
+                               const std::function<bool(const Members&)>& each) {
+  return Reader(text).EachInArray(keys, each);
 }
 
 const JsonValue* JsonValue::Find(std::string_view key) const {

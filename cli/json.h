@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,15 @@ class JsonValue {
   // The value text holds, whitespace around it allowed; nullopt when it is not JSON. A number with
   // a fraction or an exponent keeps its integer part: the values read are counts.
   static std::optional<JsonValue> Parse(std::string_view text);
+
+  // Reads text as a JSON array of objects one element at a time, keeping of each only the string
+  // members named in keys (in that order; nullopt for one absent, or not a string, or an element
+  // that is no object) and checking the rest as JSON without keeping it: the memory held is one
+  // element's kept strings, whatever the array holds. each returns false to stop; false when it
+  // did, or when text is not a JSON array.
+  using Members = std::vector<std::optional<std::string>>;
+  static bool ForEachInArray(std::string_view text, const std::vector<std::string_view>& keys,
+                             const std::function<bool(const Members&)>& each);
 
   // The member key of an object (the first of that name); nullptr when this is no object or has
   // no such member.

@@ -9,6 +9,7 @@
 #include "link/port_config.h"
 #include "link/port_link.h"
 #include "link/usb_printers.h"
+#include "util/printable_text.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ ExitStatus RunPorts(CommandContext& context) {
     usbRows.push_back({printer.node, printer.devicePath,
                        id(printer.vendorId) + ":" + id(printer.productId),
                        used ? "used for USB" : (printer.Qualifies() ? "" : "not used: no ids"),
-                       printer.ieee1284Id});
+                       PrintableText(printer.ieee1284Id)});
   }
 
   // The chosen port is opened as a job opens it, so the technician learns at once whether the

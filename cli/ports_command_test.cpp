@@ -65,6 +65,20 @@ TEST(PortsCommand, ReportsSerialPtyUsbPrinterAndAddress) {
   EXPECT_THAT(text.out(), HasSubstr("\nUSB opens\n"));
 }
 
+// The printer's device id is the printer's text: shown escaped, as discover shows it, never as
+// terminal controls.
+TEST(PortsCommand, ShowsTheDeviceIdEscaped) {
+  testing_support::TempDir dir;
+  const UsbRoots roots = testing_support::AddFakeUsbPrinter(
+      dir.path(), {"lp0", "1a2b", "3c4d", "MDL:VT\x1b]2;x\x07\x1b[2J;", "/dev/null"});
+  ChildProcess text({testing_support::kVantornBin, "ports"},
+                    {"VANTORN_COM1=" + (dir / "no-such-tty"), "VANTORN_SYSFS_ROOT=" + roots.sysfs,
+                     "VANTORN_DEV_ROOT=" + roots.dev});
+  ASSERT_EQ(text.Finish(10s), 0) << text.err();
+  EXPECT_THAT(text.out(), HasSubstr("used for USB  MDL:VT\\x1b]2;x\\x07\\x1b[2J;"));
+  EXPECT_THAT(text.out() + text.err(), ::testing::Not(HasSubstr("\x1b")));
+}
+
 TEST(PortsCommand, SaysWhyTheChosenPortDoesNotOpen) {
   // Nothing listens on 127.0.0.51; an address alone chooses TCP/IP.
   ChildProcess text({testing_support::kVantornBin, "--ip", "127.0.0.51", "ports"});

@@ -1,7 +1,5 @@
 #include "cli/trace.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "util/private_files.h"
@@ -80,13 +78,9 @@ PortTraceFile::~PortTraceFile() {
 Result<void, FileError> PortTraceFile::Open(const std::string& path) {
   // A trace is made new: a root run must not write through another user's link or over a file
   // that was there (the firmware image itself, named by mistake).
-  const Result<int, FileError> fd = CreateNewFile(path);
-  if (!fd) return fd.failure();
-  file_ = fdopen(fd.value(), "w");
-  if (file_ == nullptr) {
-    close(fd.value());
-    return Failure{FileError::kFileRefused, "cannot write " + path};
-  }
+  const Result<std::FILE*, FileError> file = CreateNewStream(path);
+  if (!file) return file.failure();
+  file_ = file.value();
   const auto start = std::chrono::steady_clock::now();
   SetPortTrace([file = file_, start](PortDirection direction, const uint8_t* data, size_t length) {
     WriteNow(file,

@@ -1,8 +1,5 @@
 #include "fonts/scramble_key.h"
 
-#include <sys/stat.h>
-
-#include "util/private_files.h"
 #include "util/settings.h"
 #include "util/text.h"
 
@@ -13,14 +10,8 @@ constexpr std::string_view kName = kFontScrambleKeySetting;
 
 // The key is a secret of the printers' maker: a file any user may read gives it away.
 std::string ExposureWarning(const SettingValue& setting) {
-  if (setting.file.empty()) return {};
-  const bool others = (setting.fileMode & S_IROTH) != 0;
-  const bool group = (setting.fileMode & S_IRGRP) != 0 && setting.fileOwner != 0;
-  if (!others && !group) return {};
-  return "the font scramble key is read from " + setting.file + ", which " +
-         (others ? "every user" : "its group") + " may read (mode " + ModeText(setting.fileMode) +
-         "): make it readable by its owner alone (chmod go-r), or, to share the key, give the "
-         "file to root and a group of the users who need it (mode 0640)";
+  if (setting.exposure.empty()) return {};
+  return "the font scramble key is read from " + setting.file + ", which " + setting.exposure;
 }
 
 Result<std::optional<ConfiguredScrambleKey>, ScrambleKeyError> ParseFontScrambleKey(

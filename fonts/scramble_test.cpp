@@ -89,7 +89,9 @@ TEST(FontScrambleKey, WarnsOfAFileOthersMayRead) {
   testing_support::TempDir home;
   ScopedEnv config{"XDG_CONFIG_HOME", home.path().c_str()};
   ScopedEnv unset{"VANTORN_FONT_SCRAMBLE_KEY", nullptr};
-  ASSERT_EQ(mkdir((home / "vantorn").c_str(), 0700), 0);
+  // Root reads only its own settings: a file of user 1 is read by user 1, who may reach it.
+  ASSERT_EQ(chmod(home.path().c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((home / "vantorn").c_str(), 0755), 0);
   const std::string file = home / "vantorn/vantorn.conf";
   std::ofstream(file) << "font_scramble_key = 5a00ff138001c3\n";
   const struct {
@@ -104,8 +106,10 @@ TEST(FontScrambleKey, WarnsOfAFileOthersMayRead) {
     SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.owner));
     ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
     ASSERT_EQ(chown(file.c_str(), c.owner, 0), 0);
+    ASSERT_EQ(seteuid(c.owner), 0);
     const auto read = ReadFontScrambleKey();
-    ASSERT_TRUE(read.ok() && read.value());
+    ASSERT_EQ(seteuid(0), 0);
+    ASSERT_TRUE(read.ok() && read.value()) << (read.ok() ? "" : read.failure().reason);
     EXPECT_EQ(read.value()->key, kKey);
     if (c.readers.empty()) {
       EXPECT_EQ(read.value()->warning, "");

@@ -1,7 +1,7 @@
 // Feeds arbitrary configuration file contents through the settings reader, under the name the
 // font scramble key is read by: a value found is one trimmed line's text after '=', from a line
 // that exists, and a later line naming the setting always wins.
-#include <sys/mman.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,12 +19,22 @@ namespace {
 
 constexpr std::string_view kName = "font_scramble_key";
 
-// A file in memory, named as a path the reader opens like any other.
+// A file of the user's own in a new private folder, rewritten for each input: the reader walks
+// its path as it walks a real settings file's (a /proc/self/fd name, a link to no real path, is
+// refused to root).
 class MemoryFile {
  public:
-  MemoryFile() : fd_(memfd_create("vantorn.conf", MFD_CLOEXEC)) {
+  MemoryFile() {
+    std::string folder = "/tmp/vantorn-fuzz-XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr) std::abort();
+    path_ = folder + "/vantorn.conf";
+    fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd_ < 0) std::abort();
-    path_ = "/proc/self/fd/" + std::to_string(fd_);
+  }
+  ~MemoryFile() {
+    close(fd_);
+    unlink(path_.c_str());
+    rmdir(path_.substr(0, path_.rfind('/')).c_str());
   }
   void Set(std::string_view text) {
     if (ftruncate(fd_, 0) != 0) std::abort();
@@ -33,7 +43,7 @@ class MemoryFile {
   const std::string& path() const { return path_; }
 
  private:
-  int fd_;
+  int fd_ = -1;
   std::string path_;
 };
 

@@ -21,6 +21,7 @@
 #include "ui/printer_queries.h"
 #include "ui/transfer.h"
 #include "ui/wait_cursor.h"
+#include "util/printable_text.h"
 #include "util/text.h"
 
 namespace {
@@ -152,8 +153,8 @@ Sending AskIdentifySend(Run& run, std::span<const uint8_t> image) {
   // The operator is asked before the printer is, so the line says what will be asked, not what
   // happens: the printer's verdict comes after it.
   window.host().Diagnostic(
-      "will ask the printer on " + request.port.Text() + " whether it takes " + request.file.path +
-      " (" +
+      "will ask the printer on " + request.port.Text() + " whether it takes " +
+      PrintableText(request.file.path) + " (" +
       (request.file.tag.empty() ? std::string("no model tag") : "model tag " + request.file.tag) +
       ", " + std::to_string(image.size()) + " bytes of image)" +
       (dryRun ? "; a dry run sends nothing" : " and download it if it does"));

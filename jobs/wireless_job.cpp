@@ -19,6 +19,7 @@
 #include "ui/printer_queries.h"
 #include "ui/transfer.h"
 #include "ui/wait_cursor.h"
+#include "util/printable_text.h"
 #include "util/text.h"
 
 namespace {
@@ -57,7 +58,7 @@ std::optional<int32_t> IdentifyAskSend(const WirelessRequest& request, JobWindow
     return std::nullopt;
   }
   // Only now is it known that the printer takes the file.
-  window.host().Diagnostic("about to download " + file.path + " (" +
+  window.host().Diagnostic("about to download " + PrintableText(file.path) + " (" +
                            std::string(ModuleName(file.model)) + " module firmware, " +
                            std::to_string(file.bytes.size()) + " bytes) to " + port.port);
   if (StoppedBeforeSending(window.host())) return std::nullopt;

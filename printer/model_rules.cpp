@@ -90,6 +90,7 @@ constexpr std::array<ScanStep, 26> kScanSteps{{
 
 // The last hit wins, so the order of the table is the order of precedence.
 int Scan(std::string_view token, ScanKind kind) {
+  if (!IsModelToken(token)) return 0;
   std::array<bool, kScanSteps.size()> found{};
   int code = 0;
   for (size_t i = 0; i < kScanSteps.size(); ++i) {
@@ -128,7 +129,8 @@ int FontPrinterModelFromToken(std::string_view token) {
 }
 
 bool IsRecoveryToken(std::string_view token) {
-  return Holds(token, "_S27QRTV104") || Holds(token, "_S27QRTV106") || Holds(token, "_JOSKEWV");
+  return IsModelToken(token) &&
+         (Holds(token, "_S27QRTV104") || Holds(token, "_S27QRTV106") || Holds(token, "_JOSKEWV"));
 }
 
 std::optional<int32_t> FirmwareModeBase(int fileModel) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "printer/model_token.h"
+
 using identification::MarkedAccepted;
 using identification::ModeBase;
 using identification::RecoveryMode;
@@ -124,6 +126,23 @@ TEST(PrinterScans, RecoveryTags) {
   for (const char* token : {"_S27QRTV105", "_JOSKEW", "", "_P317"}) {
     EXPECT_FALSE(IsRecoveryToken(token)) << token;
   }
+}
+
+// A reply that is no model token (line noise around a real token, a terminal control inside it)
+// names no model, no font model, no recovery mode and no version, for every command alike: the
+// firmware dry run once took the first of these for model code 2 while identify refused it.
+TEST(PrinterScans, AReplyThatIsNoModelTokenNamesNothing) {
+  using namespace std::string_literals;
+  for (const std::string& token : {"_W66J_HANV520\x1b]0;P"s, "_S27QRTV104\x07"s, "_YICHANV104\x7f"s,
+                                   "\xff_P508V504"s, "_W66J\0V520"s}) {
+    SCOPED_TRACE(token);
+    EXPECT_FALSE(IsModelToken(token));
+    EXPECT_EQ(PrinterModelFromToken(token), 0);
+    EXPECT_EQ(FontPrinterModelFromToken(token), 0);
+    EXPECT_FALSE(IsRecoveryToken(token));
+    EXPECT_EQ(VersionNumber(token), std::nullopt);
+  }
+  EXPECT_EQ(PrinterModelFromToken("_W66J_HANV520"), 2);
 }
 
 TEST(FirmwareRules, ModeBasesRefusalsAndRecovery) {

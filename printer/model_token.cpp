@@ -40,7 +40,12 @@ std::string ModelToken(std::span<const uint8_t> reply) {
   return std::string(it, end);
 }
 
+bool IsModelToken(std::string_view token) {
+  return !token.empty() && std::ranges::all_of(token, [](char c) { return c > ' ' && c < 0x7F; });
+}
+
 std::optional<int> VersionNumber(std::string_view token) {
+  if (!IsModelToken(token)) return std::nullopt;
   const size_t v = token.find('V');
   if (v == std::string_view::npos) return std::nullopt;
   const std::string_view digits = token.substr(v + 1, 3);

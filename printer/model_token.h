@@ -37,8 +37,14 @@ struct ProbeReply {
 // byte.
 std::string ModelToken(std::span<const uint8_t> reply);
 
+// Whether a reply's first word is a model token at all: one or more bytes of printable ASCII.
+// Line noise, or a device that is not a printer, can answer the exchange; every reader of the
+// token (identification, the jobs, the scan) names no model and no recovery mode for anything else.
+bool IsModelToken(std::string_view token);
+
 // The firmware version after the first "V" of the token: up to three characters read as a
-// signed decimal number, 0 when no digit follows. nullopt when the token holds no "V".
+// signed decimal number, 0 when no digit follows. nullopt when the token holds no "V", or is no
+// model token.
 std::optional<int> VersionNumber(std::string_view token);
 
 // The length announcement for a marked file of fileLength bytes, or nullopt when the announced

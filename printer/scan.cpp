@@ -59,18 +59,57 @@ Result<std::string> ScanToken(Result<std::string> token) {
   return token;
 }
 
-std::vector<uint32_t> HostsOf(const Network& network) {
+ScanRange RangeOf(const Network& network) {
   const uint64_t size = uint64_t{1} << (32 - network.prefix);
-  const uint64_t skip = network.prefix <= 30 ? 1 : 0;
+  const uint32_t skip = network.prefix <= 30 ? 1 : 0;
+  return {network.base + skip, static_cast<uint32_t>(network.base + size - 1 - skip)};
+}
+
+std::vector<uint32_t> HostsOf(const ScanRange& range) {
   std::vector<uint32_t> hosts;
-  hosts.reserve(static_cast<size_t>(size - 2 * skip));
-  for (uint64_t i = skip; i < size - skip; ++i) {
-    hosts.push_back(network.base + static_cast<uint32_t>(i));
+  hosts.reserve(static_cast<size_t>(uint64_t{range.last} - range.first + 1));
+  for (uint64_t host = range.first; host <= range.last; ++host) {
+    hosts.push_back(static_cast<uint32_t>(host));
   }
   return hosts;
 }
 
-std::optional<Network> ParseScanTarget(std::string_view text, std::string* error) {
+namespace {
+
+// "192.168.0.20-29" or "192.168.0.20-192.168.0.29": the range's last address, from the text after
+// the dash.
+std::optional<uint32_t> RangeEnd(uint32_t first, std::string_view text) {
+  if (text.find('.') != std::string_view::npos) return ParseIpAddress(text);
+  uint32_t last = 0;
+  const auto [stop, failed] = std::from_chars(text.data(), text.data() + text.size(), last);
+  if (failed != std::errc() || stop != text.data() + text.size() || text.empty() || last > 255) {
+    return std::nullopt;
+  }
+  return (first & ~uint32_t{0xFF}) | last;
+}
+
+}  // namespace
+
+std::optional<ScanRange> ParseScanTarget(std::string_view text, std::string* error) {
+  const auto refuse = [&](const std::string& why) -> std::optional<ScanRange> {
+    *error = "\"" + std::string(text) + "\" " + why;
+    return std::nullopt;
+  };
+  constexpr const char* kNotATarget =
+      "is not a network like 192.168.0.0/24, a range like 192.168.0.20-29 or an address";
+  const size_t dash = text.find('-');
+  if (dash != std::string_view::npos) {
+    const std::optional<uint32_t> first = ParseIpAddress(text.substr(0, dash));
+    const std::optional<uint32_t> last =
+        first ? RangeEnd(*first, text.substr(dash + 1)) : std::nullopt;
+    if (!last) return refuse(kNotATarget);
+    if (*last < *first) return refuse("runs backwards; name its first address first");
+    if (uint64_t{*last} - *first >= uint64_t{1} << (32 - kWidestTarget)) {
+      return refuse("holds more addresses than a /" + std::to_string(kWidestTarget) +
+                    "; name smaller ranges");
+    }
+    return ScanRange{*first, *last};
+  }
   const size_t slash = text.find('/');
   const std::optional<uint32_t> address = ParseIpAddress(text.substr(0, slash));
   int prefix = 32;
@@ -82,16 +121,27 @@ std::optional<Network> ParseScanTarget(std::string_view text, std::string* error
     good = failed == std::errc() && stop == digits.data() + digits.size() && !digits.empty() &&
            prefix >= 0 && prefix <= 32;
   }
-  if (!good) {
-    *error = "\"" + std::string(text) + "\" is not a network like 192.168.0.0/24 or an address";
-    return std::nullopt;
-  }
+  if (!good) return refuse(kNotATarget);
   if (prefix < kWidestTarget) {
-    *error = "\"" + std::string(text) + "\" is wider than a /" + std::to_string(kWidestTarget) +
-             "; name smaller networks";
-    return std::nullopt;
+    return refuse("is wider than a /" + std::to_string(kWidestTarget) + "; name smaller networks");
   }
-  return Network{*address & Mask(prefix), prefix};
+  return RangeOf(Network{*address & Mask(prefix), prefix});
+}
+
+std::string DescribeScanTarget(std::string_view text, const ScanRange& range) {
+  std::string covers = FormatIpAddress(range.first);
+  if (range.last != range.first) covers += " - " + FormatIpAddress(range.last);
+  const size_t slash = text.find('/');
+  if (slash == std::string_view::npos) return covers;
+  const std::optional<uint32_t> address = ParseIpAddress(text.substr(0, slash));
+  int prefix = 32;
+  const std::string_view digits = text.substr(slash + 1);
+  (void)std::from_chars(digits.data(), digits.data() + digits.size(), prefix);
+  if (!address || prefix < 0 || prefix > 32) return covers;
+  const Network network{*address & Mask(prefix), prefix};
+  const std::string named = FormatIpAddress(network.base) + "/" + std::to_string(prefix);
+  if (prefix <= 30) return covers + " (" + named + " less its network and broadcast addresses)";
+  return network.base == *address ? covers : covers + " (" + named + ")";
 }
 
 std::vector<InterfaceNetwork> NetworksOfInterfaces(std::span<const InterfaceAddress> interfaces) {

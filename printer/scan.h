@@ -20,13 +20,28 @@ struct Network {
   bool operator==(const Network&) const = default;
 };
 
-// The addresses of network a scan tries: every one but, from /30 down, the network's own address
-// and its broadcast address, which no printer has.
-std::vector<uint32_t> HostsOf(const Network& network);
+// The addresses a scan tries for one target: first to last, both included.
+struct ScanRange {
+  uint32_t first = 0;
+  uint32_t last = 0;
+  bool operator==(const ScanRange&) const = default;
+};
 
-// "192.168.0.0/24" (any address inside, "192.168.0.7/24", names the same network) or one address,
-// "192.168.0.7" (a /32). nullopt with *error for other text, or a network wider than /16.
-std::optional<Network> ParseScanTarget(std::string_view text, std::string* error);
+// What a network lends a scan: every address but, from /30 down, the network's own address and
+// its broadcast address, which no printer has.
+ScanRange RangeOf(const Network& network);
+std::vector<uint32_t> HostsOf(const ScanRange& range);
+
+// "192.168.0.0/24" (any address inside, "192.168.0.7/24", names the same network), one address,
+// "192.168.0.7", or a range, "192.168.0.20-29" (the last number) or "192.168.0.250-192.168.1.9".
+// nullopt with *error for other text, a range that runs backwards, or more than a /16's
+// addresses.
+std::optional<ScanRange> ParseScanTarget(std::string_view text, std::string* error);
+
+// What a target covers, for a technician who named a network by an address inside it:
+// "127.0.0.217 - 127.0.0.222", with why when that is not what the text seems to say
+// ("127.0.0.216/29 less its network and broadcast addresses").
+std::string DescribeScanTarget(std::string_view text, const ScanRange& range);
 
 // An IPv4 address of one of this machine's interfaces.
 struct InterfaceAddress {

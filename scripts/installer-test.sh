@@ -4,7 +4,8 @@
 # against what packaging/windows/stage.sh laid out, the Start-menu shortcut, the uninstall entry,
 # the machine PATH and the installed vantorn.exe answering through it, installs it again over
 # itself, uninstalls it silently and checks that all of it is gone but the settings and journal
-# folders. Then a machine PATH too long for the installer to change must come through an install
+# folders. Then into a folder every user may write to, which must be closed before it goes on the
+# PATH. Then a machine PATH too long for the installer to change must come through an install
 # and an uninstall as it was. Runs in WINEPREFIX (scripts/test.sh's fresh prefix, under its own
 # server), else in a fresh prefix of its own.
 set -euo pipefail
@@ -95,6 +96,31 @@ if quiet_wine reg query "$uninstall_key" >/dev/null 2>&1; then fail "the uninsta
 [ "$(machine_path)" = "$path_before" ] || fail "machine PATH after the uninstall: $(machine_path)"
 [ "$(cat "$settings")" = "ip = 127.0.0.25" ] || fail "the settings file is gone or changed"
 [ "$(cat "$journal")" = "planted" ] || fail "the journal is gone or changed"
+
+# A folder outside Program Files, as for the zip, where every user may add files: the installer
+# gives it the access of Program Files before putting it on the PATH, so that no other user can
+# plant a vantorn.exe or a DLL there for administrators to run. Wine keeps a file's access as its
+# Unix mode (what Everyone may do is the mode's "other" bits), so here such a folder is one of mode
+# 0777, and vantorn.exe's own check of a state folder says who may write to it.
+tools_win='C:\Tools\vantorn'
+tools="$WINEPREFIX/drive_c/Tools/vantorn"
+mkdir -p "$tools"
+chmod 0777 "$tools"
+# What vantorn.exe says of the folder as its state folder: a line naming who may write to it, or
+# nothing.
+open_to_others() {
+  VANTORN_STATE_DIR="$tools_win" wine "$build/cli/vantorn.exe" --version 2>&1 >/dev/null </dev/null |
+    tr -d '\r' | grep -F "may be changed by other users"
+}
+open_to_others >/dev/null || fail "Wine does not show a folder of mode 0777 as open to others"
+wine "$setup" /S "/D=$tools_win" </dev/null || fail "the installer ended with status $?"
+[ -f "$tools/vantorn.exe" ] || fail "nothing installed in $tools_win"
+if reason="$(open_to_others)"; then fail "the installed folder is left open: $reason"; fi
+[ "$(machine_path)" = "$path_before;$tools_win" ] || fail "machine PATH: $(machine_path)"
+cp "$tools/Uninstall.exe" "$work/Uninstall.exe"
+wine "$work/Uninstall.exe" /S "_?=$tools_win" </dev/null || fail "the uninstaller ended with status $?"
+[ ! -e "$tools/vantorn.exe" ] || fail "left behind: $(find "$tools")"
+[ "$(machine_path)" = "$path_before" ] || fail "machine PATH after the uninstall: $(machine_path)"
 
 # NSIS strings hold 1023 characters: a PATH with no room for the folder, and one too long to read
 # whole, each stays exactly as it was, and the rest installs and uninstalls.

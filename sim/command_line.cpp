@@ -193,8 +193,10 @@ constexpr std::array kOptionRows{
               [](Parsing& p, std::string_view v) {
                 return NumberInto(p, v, 1024, 16 * 1024 * 1024, &p.o().receiveBuffer);
               }},
-    OptionRow{"--events", "FILE", "write one JSON line per event", SetText<&Options::eventsPath>},
-    OptionRow{"--record", "FILE", "write every received byte", SetText<&Options::recordPath>},
+    OptionRow{"--events", "FILE", "write one JSON line per event into FILE, which must be new",
+              SetText<&Options::eventsPath>},
+    OptionRow{"--record", "FILE", "write every received byte into FILE, which must be new",
+              SetText<&Options::recordPath>},
     OptionRow{"--save-payloads", "DIR", "save each frame's payload as DIR/frame-N.bin",
               SetText<&Options::payloadDir>},
     OptionRow{"--reply", "CMD=REPLY", "answer the command CMD with REPLY (hex digits; repeatable)",

@@ -22,11 +22,13 @@ Event& Event::Flag(std::string_view key, bool flag) {
   return *this;
 }
 
-bool EventLog::Open(const std::string& path) {
+Result<void, FileError> EventLog::Open(const std::string& path) {
   start_ = std::chrono::steady_clock::now();
-  if (path.empty()) return true;
-  file_ = std::fopen(path.c_str(), "we");
-  return file_ != nullptr;
+  if (path.empty()) return {};
+  Result<std::FILE*, FileError> file = CreateNewStream(path);
+  if (!file) return file.failure();
+  file_ = file.value();
+  return {};
 }
 
 void EventLog::Close() {

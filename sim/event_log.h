@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "util/private_files.h"
+#include "util/result.h"
+
 namespace sim {
 
 // Builds one event: {"t":<ms>,"event":"<name>" and the fields added after it}.
@@ -30,8 +33,9 @@ class EventLog {
   EventLog(const EventLog&) = delete;
   EventLog& operator=(const EventLog&) = delete;
 
-  // Truncates or creates the file; without a path the log takes nothing. False with errno set.
-  bool Open(const std::string& path);
+  // Creates the file, new and private to the user, as the command makes its trace: nothing is
+  // written through a link or over a file that was there. Without a path the log takes nothing.
+  Result<void, FileError> Open(const std::string& path);
   void Close();
 
   // Milliseconds since Open.

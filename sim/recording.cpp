@@ -1,31 +1,31 @@
 #include "sim/recording.h"
 
 #include <filesystem>
-#include <system_error>
 
-#include "sim/endpoints.h"
 #include "sim/printer_sim.h"
+#include "util/private_files.h"
 
 namespace sim {
 
 bool Recording::Open(const Options& options, std::string* error) {
-  if (!events_.Open(options.eventsPath)) {
-    *error = SystemError("open " + options.eventsPath);
+  // The same rule as the command's files: a peer on the network chooses these bytes, so they go
+  // only into files made new, or replaced, never through another user's link.
+  if (const Result<void, FileError> opened = events_.Open(options.eventsPath); !opened) {
+    *error = opened.failure().reason;
     return false;
   }
   if (!options.recordPath.empty()) {
-    record_ = std::fopen(options.recordPath.c_str(), "we");
-    if (record_ == nullptr) {
-      *error = SystemError("open " + options.recordPath);
+    const Result<std::FILE*, FileError> record = CreateNewStream(options.recordPath);
+    if (!record) {
+      *error = record.failure().reason;
       return false;
     }
+    record_ = record.value();
   }
   payloadDir_ = options.payloadDir;
   if (!payloadDir_.empty()) {
-    std::error_code failed;
-    std::filesystem::create_directories(payloadDir_, failed);
-    if (failed) {
-      *error = payloadDir_ + ": " + failed.message();
+    if (const Result<void, FileError> made = MakeFolders(payloadDir_); !made) {
+      *error = made.failure().reason;
       return false;
     }
   }
@@ -51,13 +51,11 @@ void Recording::SavePayload(const std::vector<uint8_t>& payload, Event& event) {
   const std::string path =
       (std::filesystem::path(payloadDir_) / ("frame-" + std::to_string(++savedFrames_) + ".bin"))
           .string();
-  std::FILE* file = std::fopen(path.c_str(), "we");
-  const bool saved =
-      file != nullptr && std::fwrite(payload.data(), 1, payload.size(), file) == payload.size();
-  if (file != nullptr && std::fclose(file) == 0 && saved) {
+  const Result<void, FileError> saved = ReplaceFile(path, payload.data(), payload.size());
+  if (saved) {
     event.Text("saved", path);
   } else {
-    event.Text("save_error", SystemError(path));
+    event.Text("save_error", saved.failure().reason);
   }
 }
 

@@ -38,5 +38,7 @@
 //     127.0.0.68, 127.0.0.72 - 127.0.0.75 (in a network of its own)
 //   The Windows build's own tests run in a network of their own (scripts/test.sh):
 //     link/tcp_win32_test 127.0.0.25 - 127.0.0.27
+//   the simulator's output files: sim/recording_test 127.0.0.42 (inside sim/'s block; nothing
+//     listens there)
 // Later subsystems take the next free block and add it here.
 #pragma once

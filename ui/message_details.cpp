@@ -85,9 +85,10 @@ std::string MessageDetailsFor(MsgId id, const MessageFacts& facts) {
     case MsgId::WirelessModuleMismatch: {
       // A technician knows modules by name; their codes are the tool's own.
       // The job takes module files only, and the mismatch is shown once the module is found.
-      const std::string line =
-          "file " + facts.fileName + " is " + std::string(ModuleName(facts.fileModel)) +
-          " module firmware; the printer (model token " + Quoted(facts.printerToken) + ") has ";
+      const std::string line = "file " + PrintableText(facts.fileName) + " is " +
+                               std::string(ModuleName(facts.fileModel)) +
+                               " module firmware; the printer (model token " +
+                               Quoted(facts.printerToken) + ") has ";
       if (id == MsgId::WirelessPrinterUnsupported) {
         return line + "no wireless module the tool can load (Bluetooth or WiFi)";
       }
@@ -96,8 +97,8 @@ std::string MessageDetailsFor(MsgId id, const MessageFacts& facts) {
     case MsgId::FirmwareModelMismatch:
     case MsgId::FirmwareNotSupported:
     case MsgId::FontPrinterUnsupported: {
-      std::string line =
-          "file " + (facts.fileName.empty() ? std::string("(none)") : facts.fileName);
+      std::string line = "file " + (facts.fileName.empty() ? std::string("(none)")
+                                                           : PrintableText(facts.fileName));
       if (IsModuleModel(facts.fileModel)) {
         line += " is " + std::string(ModuleName(facts.fileModel)) + " module firmware";
       } else if (facts.fileKind == kMarkedFileKind) {

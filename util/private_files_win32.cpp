@@ -5,7 +5,13 @@
 
 #include "util/win32.h"
 
+#include <aclapi.h>
+#include <sddl.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 #include "util/wide_text_win32.h"
 
@@ -41,6 +47,113 @@ Result<void, FileError> WriteAll(HANDLE file, const void* bytes, size_t size) {
 
 }  // namespace
 
+namespace {
+
+// What a security descriptor of a file names, freed when it goes.
+class Security {
+ public:
+  explicit Security(const std::string& path) {
+    error_ = GetNamedSecurityInfoW(WideText(path).c_str(), SE_FILE_OBJECT,
+                                   OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner_,
+                                   nullptr, &dacl_, nullptr, &descriptor_);
+  }
+  ~Security() { LocalFree(descriptor_); }
+  Security(const Security&) = delete;
+  Security& operator=(const Security&) = delete;
+
+  DWORD error() const { return error_; }
+  PSID owner() const { return owner_; }
+  // Calls found(sid, rights) for each entry that allows rights to an account on this very object
+  // (one only passed on to what a folder will hold is not). No list at all lets everyone do
+  // everything: found(nullptr, GENERIC_ALL).
+  template <typename Found>
+  void ForEachAllowed(Found found) const {
+    if (dacl_ == nullptr) {
+      found(nullptr, GENERIC_ALL);
+      return;
+    }
+    for (DWORD i = 0; i < dacl_->AceCount; ++i) {
+      void* entry = nullptr;
+      if (!GetAce(dacl_, i, &entry)) continue;
+      const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
+      if (allowed->Header.AceType != ACCESS_ALLOWED_ACE_TYPE ||
+          (allowed->Header.AceFlags & INHERIT_ONLY_ACE) != 0)
+        continue;
+      found(const_cast<DWORD*>(&allowed->SidStart), allowed->Mask);
+    }
+  }
+
+ private:
+  DWORD error_ = ERROR_SUCCESS;
+  PSID owner_ = nullptr;
+  PACL dacl_ = nullptr;
+  PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+};
+
+// The user this process runs as.
+std::vector<BYTE> CurrentUser() {
+  HANDLE token = nullptr;
+  std::vector<BYTE> user;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return user;
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  std::vector<BYTE> buffer(size);
+  if (size != 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) {
+    const PSID sid = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
+    user.assign(static_cast<BYTE*>(sid), static_cast<BYTE*>(sid) + GetLengthSid(sid));
+  }
+  CloseHandle(token);
+  return user;
+}
+
+bool IsWellKnown(PSID sid, WELL_KNOWN_SID_TYPE type) {
+  BYTE known[SECURITY_MAX_SID_SIZE];
+  DWORD size = sizeof known;
+  return CreateWellKnownSid(type, nullptr, known, &size) && EqualSid(sid, known);
+}
+
+// The user running, the administrators and SYSTEM: the accounts that may change what a run trusts.
+bool IsTrusted(PSID sid) {
+  static const std::vector<BYTE> user = CurrentUser();
+  if (sid == nullptr) return false;
+  return (!user.empty() && EqualSid(sid, const_cast<BYTE*>(user.data()))) ||
+         IsWellKnown(sid, WinLocalSystemSid) || IsWellKnown(sid, WinBuiltinAdministratorsSid);
+}
+
+std::string AccountName(PSID sid) {
+  if (sid == nullptr) return "everyone (the file has no access list)";
+  wchar_t name[256];
+  wchar_t domain[256];
+  DWORD nameSize = 256;
+  DWORD domainSize = 256;
+  SID_NAME_USE use{};
+  if (LookupAccountSidW(nullptr, sid, name, &nameSize, domain, &domainSize, &use)) {
+    return domainSize > 0 ? Utf8Text(domain) + "\\" + Utf8Text(name) : Utf8Text(name);
+  }
+  wchar_t* text = nullptr;
+  if (!ConvertSidToStringSidW(sid, &text)) return "an account";
+  const std::string named = Utf8Text(text);
+  LocalFree(text);
+  return named;
+}
+
+// Rights that change a file, or what a folder holds.
+constexpr DWORD kChangeRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA |
+                                FILE_DELETE_CHILD | DELETE | WRITE_DAC | WRITE_OWNER |
+                                GENERIC_WRITE | GENERIC_ALL;
+constexpr DWORD kReadRights = FILE_READ_DATA | GENERIC_READ | GENERIC_ALL;
+
+Result<void, FileError> CheckOwner(const Security& security, const std::string& path) {
+  if (!IsTrusted(security.owner())) {
+    return Failure{FileError::kFileRefused,
+                   path + " belongs to " + AccountName(security.owner()) +
+                       ", not to the user who runs this, the administrators or SYSTEM"};
+  }
+  return {};
+}
+
+}  // namespace
+
 Result<void, FileError> CheckPrivatePath(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(WideText(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -51,7 +164,47 @@ Result<void, FileError> CheckPrivatePath(const std::string& path) {
     return Failure{FileError::kFileRefused,
                    path + " is a link (a reparse point), which is never followed; remove it"};
   }
+  const Security security(path);
+  if (security.error() != ERROR_SUCCESS) {
+    return Failure{FileError::kFileRefused, path + ": " + WindowsErrorText(security.error())};
+  }
+  if (auto owned = CheckOwner(security, path); !owned) return owned;
+  PSID writer = nullptr;
+  bool others = false;
+  security.ForEachAllowed([&](PSID sid, DWORD rights) {
+    if (!others && (rights & kChangeRights) != 0 && !IsTrusted(sid)) {
+      others = true;
+      writer = sid;
+    }
+  });
+  if (others) {
+    return Failure{FileError::kFileRefused,
+                   path + " may be changed by other users (" + AccountName(writer) +
+                       " may write to it); let only its user, the administrators and SYSTEM "
+                       "change it"};
+  }
   return {};
+}
+
+Result<void, FileError> CheckTrustedFile(const std::string& path) {
+  if (auto file = CheckPrivatePath(path); !file) return file;
+  const std::string folder =
+      Utf8Text(std::filesystem::path(WideText(path)).parent_path().wstring());
+  const Security security(folder);
+  if (security.error() != ERROR_SUCCESS) {
+    return Failure{FileError::kFileRefused, folder + ": " + WindowsErrorText(security.error())};
+  }
+  return CheckOwner(security, "the folder of " + path);
+}
+
+std::string OthersWhoMayRead(const std::string& path) {
+  const Security security(path);
+  if (security.error() != ERROR_SUCCESS) return {};
+  std::string reader;
+  security.ForEachAllowed([&](PSID sid, DWORD rights) {
+    if (reader.empty() && (rights & kReadRights) != 0 && !IsTrusted(sid)) reader = AccountName(sid);
+  });
+  return reader;
 }
 
 Result<std::string, FileError> ReadSmallFile(const std::string& path, size_t limit) {
@@ -160,5 +313,13 @@ Result<void, FileError> ReplaceFile(const std::string& path, const void* bytes, 
     return Failure{FileError::kFileRefused,
                    "cannot write " + path + ": " + written.failure().reason};
   }
+  return {};
+}
+
+Result<void, FileError> MakeFolders(const std::string& path) {
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(WideText(path)), error);
+  if (error)
+    return Failure{FileError::kFileRefused, "cannot make " + path + ": " + error.message()};
   return {};
 }

@@ -30,9 +30,9 @@ enum class LockError {
 
 // Whether dir may hold what runs trust (port locks, print queue journals): a folder, not a link
 // to one, of the effective user's, that nobody else may write to. Fails with kLockGone when
-// nothing has the name, else with kLockFailed, the reason naming dir and what to do. On Windows,
-// whose folders keep their users in access lists, not owners and modes: a folder, not a link (a
-// reparse point).
+// nothing has the name, else with kLockFailed, the reason naming dir and what to do. On Windows
+// the same from its owner and access list (CheckPrivatePath): a folder, not a link (a reparse
+// point), of the user's, the administrators' or SYSTEM's, that nobody else may change.
 Result<void, LockError> CheckStateDirectory(const std::string& dir);
 
 // Creates dir and its missing parents, each new folder private to the user (on Windows, as its

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "util/private_files.h"
 #include "util/settings.h"
 #include "util/wide_text_win32.h"
 
@@ -93,6 +94,10 @@ Result<void, LockError> CheckStateDirectory(const std::string& dir) {
       (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     return Failure{LockError::kLockFailed,
                    "state folder " + dir + " is not a folder" + std::string(kOtherFolder)};
+  }
+  if (const auto checked = CheckPrivatePath(dir); !checked) {
+    return Failure{LockError::kLockFailed,
+                   "state folder " + checked.failure().reason + std::string(kOtherFolder)};
   }
   return {};
 }

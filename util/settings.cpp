@@ -33,6 +33,8 @@ Result<std::optional<SettingValue>, FileError> ReadFromFile(const std::string& p
     if (read.failure().code == FileError::kFileMissing) return std::optional<SettingValue>{};
     return read.failure();
   }
+  if (const Result<void, FileError> trusted = CheckSettingFile(path); !trusted)
+    return trusted.failure();
   std::optional<SettingValue> found;
   ForEachSettingLine(read.value(), [&](std::string_view key, std::string_view value, int number) {
     if (key == name)

@@ -20,11 +20,11 @@
 struct SettingValue {
   std::string value;
   std::string where;  // "the environment variable X", "/path/vantorn.conf line 3"
-  // The file it was read from, with that file's mode and owner, for a setting that must stay
-  // private; "" for the environment, and on Windows, whose files have no mode.
+  // The file it was read from, "" for the environment; and, for a setting that must stay private,
+  // who besides its owner may read that file and what to do about it ("every user may read (mode
+  // 0644): make it ..."), "" when nobody.
   std::string file{};
-  mode_t fileMode = 0;
-  uint32_t fileOwner = 0;  // a uid
+  std::string exposure{};
 };
 
 // Every name a configuration file may set; a line naming another is warned of, since a misspelt
@@ -50,8 +50,13 @@ std::string XdgUserFolder(const char* variable, std::string_view homeFallback);
 // %APPDATA%\vantorn\vantorn.conf, then %PROGRAMDATA%\vantorn\vantorn.conf.
 std::vector<std::string> SettingFiles();
 
-// Notes in setting, read from path, the file's mode and owner; nothing on Windows.
+// Notes in setting, read from path, the file and who besides its owner may read it.
 void NoteSettingFile(const std::string& path, SettingValue& setting);
+
+// Whether a settings file that was read may be trusted. On Windows its owner and access list are
+// judged (CheckTrustedFile), as any user may make the machine's folder under %PROGRAMDATA% first;
+// on Linux the rule for root is ReadSmallFile's, and a user's own files are theirs.
+Result<void, FileError> CheckSettingFile(const std::string& path);
 
 // The value of the setting named name in files, once the environment variable envName (when set)
 // has not given one. Nothing when neither holds it. A file that exists but cannot be read, or is

@@ -23,9 +23,18 @@ std::vector<std::string> SettingFiles() {
 
 void NoteSettingFile(const std::string& path, SettingValue& setting) {
   struct stat info {};
-  if (stat(path.c_str(), &info) == 0) {
-    setting.file = path;
-    setting.fileMode = info.st_mode;
-    setting.fileOwner = info.st_uid;
-  }
+  if (stat(path.c_str(), &info) != 0) return;
+  setting.file = path;
+  const bool others = (info.st_mode & S_IROTH) != 0;
+  const bool group = (info.st_mode & S_IRGRP) != 0 && info.st_uid != 0;
+  if (!others && !group) return;
+  setting.exposure =
+      std::string(others ? "every user" : "its group") + " may read (mode " +
+      ModeText(info.st_mode) +
+      "): make it readable by its owner alone (chmod go-r), or, to share the key, give the file "
+      "to root and a group of the users who need it (mode 0640)";
+}
+
+Result<void, FileError> CheckSettingFile(const std::string&) {
+  return {};
 }

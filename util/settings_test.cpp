@@ -76,4 +76,42 @@ TEST_F(SettingsTest, UnreadableFileFails) {
   }
 }
 
+// Root run with another user's XDG_CONFIG_HOME (su without -) must not take that user's key ahead
+// of the machine's: as root a settings file is read only when root owns it, in a folder that
+// only root may change; else the search stops and says why.
+TEST_F(SettingsTest, RootReadsNoOtherUsersSettings) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to stand for two users";
+  const std::string home = dir_ / "alice";
+  ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((home + "/vantorn").c_str(), 0755), 0);
+  const std::string theirs = home + "/vantorn/vantorn.conf";
+  Write(theirs, "colour = red\n");
+  Write(machine_, "colour = blue\n");
+  ScopedEnv config{"XDG_CONFIG_HOME", home.c_str()};
+  ASSERT_EQ(SettingFiles().front(), theirs);
+  struct Case {
+    const char* owned;  // who owns the file and the folder that holds it
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"file", theirs + " belongs to nobody, not to root who runs this"},
+      {"folder", "the folder of " + theirs + " belongs to nobody"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.owned);
+    const std::string owned = c.owned;
+    ASSERT_EQ(chown(theirs.c_str(), owned == "file" ? 65534 : 0, 0), 0);
+    ASSERT_EQ(chown((home + "/vantorn").c_str(), owned == "folder" ? 65534 : 0, 0), 0);
+    auto read = ReadSetting("VANTORN_TEST_SETTING", "colour", {theirs, machine_});
+    if (c.refusal.empty()) {
+      ASSERT_TRUE(read.ok()) << read.failure().reason;
+      EXPECT_EQ(read.value()->value, "red");
+    } else {
+      ASSERT_FALSE(read.ok());
+      EXPECT_NE(read.failure().reason.find(c.refusal), std::string::npos) << read.failure().reason;
+    }
+  }
+}
+
 }  // namespace

@@ -27,6 +27,14 @@ std::vector<std::string> SettingFiles() {
   return files;
 }
 
-// Windows keeps who may read a file in its access list, not in a mode: there is no mode to warn
-// of, and the file is still read.
-void NoteSettingFile(const std::string&, SettingValue&) {}
+void NoteSettingFile(const std::string& path, SettingValue& setting) {
+  setting.file = path;
+  if (const std::string reader = OthersWhoMayRead(path); !reader.empty()) {
+    setting.exposure = "every user may read (" + reader +
+                       " may read it): let only its user and the administrators read it";
+  }
+}
+
+Result<void, FileError> CheckSettingFile(const std::string& path) {
+  return CheckTrustedFile(path);
+}

@@ -52,6 +52,7 @@ Var rest
 Var at
 Var char
 Var first
+Var guarded
 
 ; Sets $kept to $path without its entries naming $INSTDIR, which Windows compares without case and
 ; with or without a closing backslash. Every other entry stays as it was, empty ones too, so that
@@ -136,9 +137,44 @@ Function .onInit
   !insertmacro REFUSE_WITHOUT_ADMIN
 FunctionEnd
 
+; The folder goes on the machine PATH, where administrators run what it holds: whoever may add to
+; it could plant a vantorn.exe or a DLL for them. Under Program Files it has the system's access;
+; anywhere else (a folder under C:\ lets every user add to it) it is given the same before
+; anything is put in it, which what it holds inherits: SYSTEM and the administrators change it,
+; the users read and run it. $guarded is 1 when the folder has that access.
+Function GuardInstallFolder
+  StrCpy $guarded 1
+  StrLen $at "$PROGRAMFILES64\"
+  StrCpy $entry "$INSTDIR\" $at
+  ${If} $entry == "$PROGRAMFILES64\"
+    Return
+  ${EndIf}
+  StrCpy $guarded 0
+  CreateDirectory "$INSTDIR"
+  ; Owner the administrators; the list protected from what the folder above passes on.
+  System::Call 'advapi32::ConvertStringSecurityDescriptorToSecurityDescriptorW(\
+      w "O:BAD:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;GRGX;;;BU)", i 1, *p .r1, p 0) i .r0'
+  ${If} $0 == 0
+    Return
+  ${EndIf}
+  System::Call 'advapi32::GetSecurityDescriptorOwner(p r1, *p .r2, *i .r3) i .r0'
+  System::Call 'advapi32::GetSecurityDescriptorDacl(p r1, *i .r3, *p .r4, *i .r5) i .r6'
+  ${If} $0 != 0
+  ${AndIf} $6 != 0
+    ; OWNER, DACL and PROTECTED_DACL of SE_FILE_OBJECT; what the folder holds is given the same.
+    System::Call 'advapi32::SetNamedSecurityInfoW(w "$INSTDIR", i 1, i 0x80000005, p r2, p 0, \
+        p r4, p 0) i .r0'
+    ${If} $0 == 0
+      StrCpy $guarded 1
+    ${EndIf}
+  ${EndIf}
+  System::Call 'kernel32::LocalFree(p r1)'
+FunctionEnd
+
 Section "${PRODUCT}" SecProgram
   SectionIn RO
   SetShellVarContext all
+  Call GuardInstallFolder
   !include "${FILES}"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   ; The shortcut starts the window in its own folder.
@@ -157,6 +193,14 @@ Section "${PRODUCT}" SecProgram
 SectionEnd
 
 Section "vantorn.exe on the PATH" SecPath
+  ${If} $guarded != 1
+    DetailPrint "$INSTDIR is left off the machine PATH: others may write to it."
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$INSTDIR is not put on the machine PATH: its access \
+        could not be limited to the administrators, and a program others may write there would \
+        run as whoever types vantorn.exe. Install into Program Files to have it on the PATH." \
+        /SD IDOK
+    Return
+  ${EndIf}
   Call ReadMachinePath
   ${IfNot} ${Errors}
     Call PathWithoutInstdir
