@@ -3,6 +3,7 @@
 
 #include "app/app.h"
 #include "util/run_main.h"
+#include "util/version_text.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::cout << "vantorn-program " VANTORN_VERSION "\n";
+      std::cout << VersionText("vantorn-program");
       return 0;
     }
   }

@@ -205,7 +205,10 @@ TEST(RunVantorn, HelpAfterOrBeforeACommandIsThatCommandsHelp) {
 TEST(RunVantorn, Version) {
   const Ran ran = RunCommandLine({"--version"});
   EXPECT_EQ(ran.status, 0);
-  EXPECT_EQ(ran.out, "vantorn 3.02\n");
+  EXPECT_EQ(ran.out,
+            "vantorn 3.02\n"
+            "Copyright (C) 2026 the Vantorn Program developers.\n"
+            "Licensed under the Apache License, Version 2.0 (LICENSE).\n");
 }
 
 TEST(RunVantorn, OptionsReachTheDialog) {

@@ -20,6 +20,7 @@
 #include "ui/dialog.h"
 #include "util/device_variables.h"
 #include "util/run_lock.h"
+#include "util/version_text.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ ExitStatus Run(const ParsedCommandLine& parsed, std::span<const std::string> arg
     return ExitStatus::Success;
   }
   if (options.version) {
-    out << "vantorn " VANTORN_VERSION "\n";
+    out << VersionText("vantorn");
     return ExitStatus::Success;
   }
   if (command == nullptr) return UsageError(options, out, err, "no command given");

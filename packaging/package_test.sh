@@ -46,11 +46,12 @@ grep -q 'KERNEL=="lp\[0-9\]\*", TAG+="uaccess"' "$rule" || fail "the udev rule g
 # The installed programs run from where they were installed.
 export VANTORN_STATE_DIR=$work/state
 bin=$root/usr/bin
-[ "$("$bin/vantorn" --version)" = "vantorn $version" ] || fail "vantorn --version"
+[ "$("$bin/vantorn" --version | head -n1)" = "vantorn $version" ] || fail "vantorn --version"
+"$bin/vantorn" --version | grep -q "Apache License, Version 2.0" || fail "vantorn --version: licence"
 "$bin/vantorn" fonts >"$work/fonts.out" || fail "vantorn fonts exited $?"
 grep -q '^9 .*FONT_KOREAN3' "$work/fonts.out" || fail "vantorn fonts lists no family 9"
 if [ "$qt" = ON ]; then
-  [ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$bin/vantorn-program" --version)" = \
+  [ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$bin/vantorn-program" --version | head -n1)" = \
     "vantorn-program $version" ] || fail "vantorn-program --version"
 fi
 

@@ -16,7 +16,10 @@ rm -rf "$stage"
 mkdir -p "$stage/licences"
 x86_64-w64-mingw32-strip -o "$stage/vantorn.exe" "$build/cli/vantorn.exe"
 x86_64-w64-mingw32-strip -o "$stage/vantorn-program.exe" "$build/app/vantorn-program.exe"
-cp "$source_dir/README.md" "$source_dir/NOTICE" "$stage/"
+cp "$source_dir/README.md" "$stage/"
+# The notice of what the Windows programs hold, as their About box shows it (the build cuts it
+# from the tree's NOTICE).
+cp "$build/ui/notice/NOTICE" "$stage/NOTICE"
 # The program's own licence, named so that Windows opens it.
 cp "$source_dir/LICENSE" "$stage/LICENSE.txt"
 # The runtime pieces linked into the programs: GCC's C++ and support libraries, the mingw-w64

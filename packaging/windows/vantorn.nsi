@@ -27,7 +27,7 @@ VIAddVersionKey ProductName "${PRODUCT}"
 VIAddVersionKey ProductVersion "${VERSION}"
 VIAddVersionKey FileVersion "${VERSION}"
 VIAddVersionKey FileDescription "${PRODUCT} ${VERSION} Setup"
-VIAddVersionKey LegalCopyright "Copyright (C) the Vantorn Program developers"
+VIAddVersionKey LegalCopyright "Copyright (C) the Vantorn Program developers; Apache License 2.0"
 
 !include MUI2.nsh
 !include LogicLib.nsh
