@@ -82,7 +82,9 @@ strings -a "$shortcut" 2>/dev/null | grep -qxF "$instdir_win\\vantorn-program.ex
 [ "$(machine_path)" = "$path_before;$instdir_win" ] || fail "machine PATH: $(machine_path)"
 # From another folder, so that only the PATH can find it.
 answer="$(quiet_wine cmd /c 'cd /d C:\ && vantorn.exe --version')"
-[ "$answer" = "vantorn $version" ] || fail "vantorn.exe --version through the PATH: $answer"
+# Its first line names it; the copyright and the licence follow.
+[ "${answer%%[$'\r\n']*}" = "vantorn $version" ] ||
+  fail "vantorn.exe --version through the PATH: $answer"
 
 # Over itself, as an upgrade installs: the PATH entry is not added twice.
 install
