@@ -14,6 +14,7 @@
 #include "link/port_config.h"
 #include "sim/printer_sim.h"
 #include "testing/child_process.h"
+#include "testing/file_text.h"
 #include "testing/made_image.h"
 #include "testing/programs.h"
 #include "testing/scoped_env.h"
@@ -26,13 +27,6 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::MatchesRegex;
 using testing_support::ScopedEnv;
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string Blanks(size_t bytes) {
   return std::string(3 * bytes, ' ');
@@ -88,7 +82,7 @@ TEST(PortTraceFile, RecordsWhatTheLinkSendsAndHowEachLinkEnded) {
   EXPECT_EQ(PortWrite("C", 1), 1);
   PortClose();
 
-  EXPECT_THAT(Contents(dir / "trace.txt"),
+  EXPECT_THAT(testing_support::FileText(dir / "trace.txt"),
               MatchesRegex("# port: LPT3\n"
                            "[0-9]+\\.[0-9]{3} > 41 42 +AB\n"
                            "[0-9]+\\.[0-9]{3} # closed\n"
@@ -101,7 +95,7 @@ TEST(PortTraceFile, IsMadeNewAndPrivateOrNotAtAll) {
   testing_support::TempDir dir;
   const std::string image = dir / "image.bin";
   ASSERT_TRUE(testing_support::MadeImage(image));
-  const std::string bytes = Contents(image);
+  const std::string bytes = testing_support::FileText(image);
   ASSERT_EQ(symlink(image.c_str(), (dir / "link.txt").c_str()), 0);
   const struct {
     std::string path;
@@ -117,14 +111,14 @@ TEST(PortTraceFile, IsMadeNewAndPrivateOrNotAtAll) {
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.failure().reason, c.error);
   }
-  EXPECT_EQ(Contents(image), bytes);
+  EXPECT_EQ(testing_support::FileText(image), bytes);
 
   // The command refuses before it does anything else.
   testing_support::ChildProcess run(
       {testing_support::kVantornBin, "--trace", image, "--dry-run", "firmware", image});
   EXPECT_EQ(run.Finish(30s), 2);
   EXPECT_THAT(run.err(), ::testing::HasSubstr("--trace: " + image + " already exists"));
-  EXPECT_EQ(Contents(image), bytes);
+  EXPECT_EQ(testing_support::FileText(image), bytes);
 
   PortTraceFile trace;
   const Result<void, FileError> opened = trace.Open(dir / "new.txt");
@@ -139,7 +133,7 @@ TEST(PortTraceFile, FirmwareCommandTraceNamesToolPortAndFile) {
   testing_support::TempDir dir;
   const std::string image = dir / "image.bin";
   ASSERT_TRUE(testing_support::MadeImage(image));
-  const std::string bytes = Contents(image);
+  const std::string bytes = testing_support::FileText(image);
 
   sim::Options options;
   options.tcpAddress = "127.0.0.202";
@@ -150,7 +144,7 @@ TEST(PortTraceFile, FirmwareCommandTraceNamesToolPortAndFile) {
                                      "firmware", image});
   ASSERT_EQ(run.Finish(30s), 0) << run.err();
 
-  const std::string trace = Contents(dir / "trace.txt");
+  const std::string trace = testing_support::FileText(dir / "trace.txt");
   const std::string sha = Sha256Hex({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
   // A network printer is reached by its address and port; it has no baud rate.
   EXPECT_THAT(trace, ::testing::StartsWith("# vantorn: " VANTORN_VERSION "\n"

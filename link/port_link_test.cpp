@@ -17,6 +17,7 @@
 #include "link/port_config.h"
 #include "sim/printer_sim.h"
 #include "testing/fake_usb.h"
+#include "testing/file_text.h"
 #include "testing/started_printer.h"
 #include "testing/temp_dir.h"
 #include "util/private_files.h"
@@ -26,11 +27,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing_support::TempDir;
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::vector<uint8_t> Bytes(size_t n) {
   std::vector<uint8_t> data(n);
@@ -324,7 +320,7 @@ TEST_F(PortLink, OnlyACharacterDeviceIsOpened) {
   EXPECT_EQ(PortLastOpenFailure()->reason, "not a device but a regular file");
   SetDeviceVariable("VANTORN_SYSFS_ROOT", nullptr);
   SetDeviceVariable("VANTORN_DEV_ROOT", nullptr);
-  EXPECT_EQ(Contents(file), "kept");
+  EXPECT_EQ(testing_support::FileText(file), "kept");
 }
 
 // A run as root takes a device from the environment only where no other user put the name or may

@@ -11,17 +11,11 @@
 #include <string>
 
 #include "sim/printer_sim.h"
+#include "testing/file_text.h"
 #include "testing/temp_dir.h"
 
 namespace sim {
 namespace {
-
-std::string Content(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // With M another user's folder and rec their link to a file of root's, a root-run simulator must
 // not let whoever connects write into that file; nor may it write over a file that is there, nor
@@ -63,7 +57,7 @@ TEST(SimulatorFiles, FollowTheCommandsPrivateFileRule) {
     ASSERT_FALSE(printer.Start(&error));
     EXPECT_THAT(error, ::testing::HasSubstr(c.refusal));
   }
-  EXPECT_EQ(Content(crontab), "# root's\n");
+  EXPECT_EQ(testing_support::FileText(crontab), "# root's\n");
   struct stat info {};
   EXPECT_NE(lstat((dir / "new.bin").c_str(), &info), 0);
   EXPECT_NE(lstat((dir / "payloads").c_str(), &info), 0);

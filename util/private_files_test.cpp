@@ -13,16 +13,10 @@
 #include <sstream>
 #include <string>
 
+#include "testing/file_text.h"
 #include "testing/temp_dir.h"
 
 namespace {
-
-std::string Content(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void Write(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -39,7 +33,7 @@ TEST(CreateNewFile, MakesAPrivateFileAndNeverTakesAnExistingName) {
     ASSERT_FALSE(fd) << name;
     EXPECT_NE(fd.failure().reason.find("already exists"), std::string::npos);
   }
-  EXPECT_EQ(Content(victim), "precious");
+  EXPECT_EQ(testing_support::FileText(victim), "precious");
 
   const Result<int, FileError> fd = CreateNewFile(dir / "new");
   ASSERT_TRUE(fd) << fd.failure().reason;
@@ -56,8 +50,8 @@ TEST(ReplaceFile, ReplacesALinkInsteadOfWritingThroughIt) {
   const std::string target = dir / "out.bin";
   ASSERT_EQ(symlink(victim.c_str(), target.c_str()), 0);
   ASSERT_TRUE(ReplaceFile(target, "new", 3));
-  EXPECT_EQ(Content(victim), "precious");
-  EXPECT_EQ(Content(target), "new");
+  EXPECT_EQ(testing_support::FileText(victim), "precious");
+  EXPECT_EQ(testing_support::FileText(target), "new");
   struct stat info {};
   ASSERT_EQ(lstat(target.c_str(), &info), 0);
   EXPECT_TRUE(S_ISREG(info.st_mode));
@@ -181,7 +175,7 @@ TEST_F(ForeignFolder, NoWriteIsLedThroughAnotherUsersLink) {
                                        "path is followed through another user's link"));
     }
   }
-  EXPECT_EQ(Content(victim_ + "/secret"), "root:hash\n");
+  EXPECT_EQ(testing_support::FileText(victim_ + "/secret"), "root:hash\n");
   struct stat info {};
   for (const char* name : {"/trace.txt", "/FONT_BIG5.bin", "/expdir", "/rec"})
     EXPECT_NE(lstat((victim_ + name).c_str(), &info), 0) << name;

@@ -7,17 +7,11 @@
 #include <optional>
 #include <sstream>
 
+#include "testing/file_text.h"
 #include "testing/temp_dir.h"
 #include "util/private_files.h"
 
 namespace {
-
-std::string Content(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void Write(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -34,17 +28,17 @@ TEST(PrivateFilesWin32, CreatesNewFilesAndReplacesWholeFiles) {
   EXPECT_EQ(refused.failure().reason,
             victim + " already exists; name a new file (nothing is written over one)");
   EXPECT_EQ(CreateNewFile(dir / "absent/new").failure().code, FileError::kFileMissing);
-  EXPECT_EQ(Content(victim), "precious");
+  EXPECT_EQ(testing_support::FileText(victim), "precious");
 
   const Result<int, FileError> fd = CreateNewFile(dir / "new");
   ASSERT_TRUE(fd) << fd.failure().reason;
   EXPECT_EQ(_write(fd.value(), "a\nb", 3), 3);
   EXPECT_EQ(_close(fd.value()), 0);
-  EXPECT_EQ(Content(dir / "new"), "a\nb");
+  EXPECT_EQ(testing_support::FileText(dir / "new"), "a\nb");
 
   const Result<void, FileError> replaced = ReplaceFile(victim, "new\r\n", 5);
   ASSERT_TRUE(replaced) << replaced.failure().reason;
-  EXPECT_EQ(Content(victim), "new\r\n");
+  EXPECT_EQ(testing_support::FileText(victim), "new\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2)
       << "no temporary file left";
 }
