@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "link/port_devices.h"
+#include "link/port_link.h"
 
 std::string PortDevice(const PortConfig& config, const UsbRoots& roots) {
   const std::string name(config.name, strnlen(config.name, sizeof config.name));

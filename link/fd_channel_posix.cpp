@@ -157,11 +157,9 @@ std::optional<uint64_t> FdChannel::Acknowledged() {
   tcp_info info{};
   socklen_t length = sizeof info;
   if (getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return std::nullopt;
+  // A kernel before the count (4.1) cannot say, as Winsock before 1703 cannot.
   if (length < offsetof(tcp_info, tcpi_bytes_acked) + sizeof info.tcpi_bytes_acked) {
-    // A kernel before the count (4.1): what it still holds is all it says, and only while the
-    // connection is up.
-    if (ResetSeen()) return std::nullopt;
-    return written_ - std::min<uint64_t>(written_, Unacknowledged());
+    return std::nullopt;
   }
   // The count takes one for the connection's opening, and one more for our end once acknowledged.
   const uint64_t acknowledged = info.tcpi_bytes_acked == 0 ? 0 : info.tcpi_bytes_acked - 1;

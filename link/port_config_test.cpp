@@ -14,6 +14,7 @@
 
 #include "link/fd_channel_posix.h"
 #include "link/port_devices.h"
+#include "link/port_link.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 

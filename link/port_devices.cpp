@@ -1,8 +1,5 @@
 // Where the window's port names lead: the rules every platform shares.
 #include "link/port_devices.h"
-
-#include "link/port_link.h"
-
 namespace {
 
 // n of "<prefix>n" with n a whole number from 1, or 0.
@@ -32,8 +29,4 @@ Result<std::string> MappedPortDevice(std::string_view portName, const DeviceVari
 std::string PortDevicePath(std::string_view portName, const DeviceVariables& devices) {
   Result<std::string> device = MappedPortDevice(portName, devices);
   return device ? std::move(device.value()) : std::string();
-}
-
-std::string PortDevicePath(std::string_view portName) {
-  return PortDevicePath(portName, DefaultPortLink().Devices());
 }

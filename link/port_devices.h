@@ -33,8 +33,6 @@ std::string SystemPortDevice(std::string_view prefix, int number);
 
 // MappedPortDevice's path, or "" when it fails: a variable that is not used maps to no device.
 std::string PortDevicePath(std::string_view portName, const DeviceVariables& devices);
-// The same with the default link's devices (SetPortDevices, link/port_link.h).
-std::string PortDevicePath(std::string_view portName);
 
 // The name of the group that owns the device at path (its number when the group has no name), or
 // "" when there is no such device. Always "" on Windows, as is GroupGrantingAccess.

@@ -494,6 +494,10 @@ void SetPortDevices(DeviceVariables devices) {
   DefaultPortLink().SetDevices(std::move(devices));
 }
 
+std::string PortDevicePath(std::string_view portName) {
+  return PortDevicePath(portName, DefaultPortLink().Devices());
+}
+
 int32_t PortOpen(PortConfig config) {
   return OpenValue(DefaultPortLink().Open(config));
 }

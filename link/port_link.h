@@ -148,6 +148,8 @@ PortLink& DefaultPortLink();
 // Where the default link's port names and USB printers lead: what the face read from its
 // environment at its start (DeviceVariablesFromEnvironment).
 void SetPortDevices(DeviceVariables devices);
+// PortDevicePath (link/port_devices.h) with the default link's devices.
+std::string PortDevicePath(std::string_view portName);
 
 // Opens the link. Blocks at most 3 s (TCP connect).
 //   0  open.
