@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/app_win32.h"
-#include "ui/window_host.h"
+#include "engine/window_host.h"
 #include "util/wide_text_win32.h"
 
 // A window program has no standard error to write a failure to: what nothing below caught ends

@@ -25,11 +25,11 @@
 
 #include "bench/bench_support.h"
 #include "bench/child_runs.h"
+#include "engine/model_tag_scan.h"
 #include "link/download_frame.h"
 #include "link/port_config.h"
 #include "sim/firmware_image.h"
 #include "sim/printer_sim.h"
-#include "ui/model_tag_scan.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 
 #include "bench/bench_support.h"
 #include "bench/child_runs.h"
+#include "engine/model_tag_scan.h"
 #include "link/port_config.h"
 #include "sim/firmware_image.h"
 #include "sim/printer_sim.h"
-#include "ui/model_tag_scan.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/model_tag_scan.h"
 #include "fonts/catalogue.h"
 #include "fonts/scramble.h"
 #include "link/download_frame.h"
-#include "ui/model_tag_scan.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <thread>
 
+#include "engine/moved_queues.h"
 #include "printer/identify.h"
 #include "printer/model_rules.h"
-#include "ui/scoped_queue_move.h"
 #include "util/printable_text.h"
 
 namespace {
@@ -68,7 +68,7 @@ ExitStatus ConfirmAfterDownload(CommandContext& context, ExitStatus status,
 
   // As during the download, the print system must not take a device printer while it restarts,
   // nor when it comes back before it has been identified.
-  const std::optional<ScopedQueueMove> queues = HoldQueuesFor(dlg, port);
+  const std::optional<ScopedQueueMove> queues = HoldQueuesFor(dlg.m_movedQueues, port);
 
   // The printer has restarted once it answers with another token than before the download, or
   // once an identification failed (it went away) and a later one answers. An answer with the old

@@ -6,8 +6,8 @@
 
 #include "cli/interrupt_guard.h"
 #include "cli/progress_json.h"
+#include "engine/progress_text.h"
 #include "link/peer_watch.h"
-#include "ui/progress_text.h"
 #include "util/text.h"
 
 // Message texts carry the line breaks of a window's box; a console line reads better with blanks.

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/progress_text.h"
+#include "engine/window_host.h"
 #include "link/port_link.h"
-#include "ui/progress_text.h"
-#include "ui/window_host.h"
 
 class ConsoleHost : public WindowHost {
  public:

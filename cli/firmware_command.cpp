@@ -31,7 +31,7 @@ ExitStatus RunFirmware(CommandContext& context) {
   bool done = false;
   if (read) {
     JobWindow window = dlg.Window();
-    const FirmwareOutcome outcome = RunFirmwareJob(request, window, QueueMoves(dlg));
+    const FirmwareOutcome outcome = RunFirmwareJob(request, window, QueueMoves(dlg.m_movedQueues));
     dlg.ApplyFirmwareOutcome(outcome);
     done = outcome.completed;
     if (outcome.nameModel) job.file.model = job.file.fmwModel = *outcome.nameModel;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/model_tag_scan.h"
 #include "sim/firmware_image.h"
 #include "sim/printer_sim.h"
 #include "testing/child_process.h"
@@ -19,7 +20,6 @@
 #include "testing/programs.h"
 #include "testing/started_printer.h"
 #include "testing/temp_dir.h"
-#include "ui/model_tag_scan.h"
 #include "util/sha256.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "cli/console_host.h"
-#include "ui/progress_text.h"
+#include "engine/progress_text.h"
 
 FleetDisplay::FleetDisplay(std::ostream& err, Mode mode, const std::vector<TargetRun>& runs)
     : err_(err), mode_(mode) {

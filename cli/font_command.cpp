@@ -40,7 +40,7 @@ ExitStatus RunFont(CommandContext& context) {
   CVANTORNDlg& dlg = context.dlg;
   const FontRequest request = dlg.MakeFontRequest();
   JobWindow window = dlg.Window();
-  const FontOutcome outcome = RunFontJob(request, window, QueueMoves(dlg));
+  const FontOutcome outcome = RunFontJob(request, window, QueueMoves(dlg.m_movedQueues));
   dlg.ApplyFontOutcome(outcome);
   const FontDownloadReport& font = outcome.report;
   context.job.port = request.port;

@@ -5,9 +5,9 @@
 #include <variant>
 
 #include "cli/commands.h"
+#include "engine/printer_queries.h"
 #include "printer/model_rules.h"
 #include "printer/model_token.h"
-#include "ui/printer_queries.h"
 #include "util/printable_text.h"
 
 ExitStatus RunIdentify(CommandContext& context) {

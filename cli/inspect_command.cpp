@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "engine/firmware_file.h"
+#include "engine/model_tag_scan.h"
 #include "printer/model_rules.h"
-#include "ui/file_select.h"
-#include "ui/model_tag_scan.h"
 
 namespace {
 

@@ -3,11 +3,10 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include "engine/moved_queues.h"
 #include "testing/private_cupsd.h"
+#include "testing/recording_host.h"
 #include "testing/scoped_env.h"
-#include "ui/dialog.h"
-#include "ui/recording_host.h"
-#include "ui/scoped_queue_move.h"
 
 TEST(InterruptGuard, AnInterruptedJobStillGivesItsQueuesBack) {
   testing_support::ScopedEnv com3("VANTORN_COM3", nullptr);
@@ -15,14 +14,14 @@ TEST(InterruptGuard, AnInterruptedJobStillGivesItsQueuesBack) {
   ASSERT_TRUE(cupsd.started()) << cupsd.Log();
   ASSERT_TRUE(cupsd.AddQueue("com3", "serial:/dev/ttyS2?baud=9600"));
   RecordingHost host;
-  CVANTORNDlg dlg(host);
+  MovedQueues queues(host);
   struct sigaction before {};
   sigaction(SIGTERM, nullptr, &before);
   {
     InterruptGuard guard;
     EXPECT_EQ(InterruptGuard::Caught(), 0);
     {
-      ScopedQueueMove move(dlg, "COM3:", std::chrono::milliseconds(0));
+      ScopedQueueMove move(queues, "COM3:", std::chrono::milliseconds(0));
       ASSERT_EQ(cupsd.Queue("com3")->deviceUri, "file:/dev/null");
       ASSERT_EQ(raise(SIGINT), 0);
       ASSERT_EQ(raise(SIGTERM), 0);

@@ -12,7 +12,7 @@
 
 #include "cli/commands.h"
 #include "cli/options.h"
-#include "ui/dialog.h"
+#include "link/port_names.h"
 
 namespace {
 
@@ -28,10 +28,8 @@ std::string Joined(const auto& words) {
 // The values an option takes, where they are a list: the dialog's own lists, and the lists the
 // option names in its argument ("ko|en").
 std::vector<std::string> OptionValues(const OptionRow& option) {
-  if (option.name == "--port")
-    return {CVANTORNDlg::kPortItems.begin(), CVANTORNDlg::kPortItems.end()};
-  if (option.name == "--baud")
-    return {CVANTORNDlg::kBaudItems.begin(), CVANTORNDlg::kBaudItems.end()};
+  if (option.name == "--port") return {kPortItems.begin(), kPortItems.end()};
+  if (option.name == "--baud") return {kBaudItems.begin(), kBaudItems.end()};
   if (option.name == "--module") return {"bluetooth", "wifi"};
   std::vector<std::string> values;
   const std::string_view argument = option.argument;

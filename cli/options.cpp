@@ -6,7 +6,6 @@
 
 #include "link/port_config.h"
 #include "link/port_names.h"
-#include "ui/dialog.h"
 
 namespace {
 
@@ -54,8 +53,8 @@ std::string ApplyIp(GlobalOptions& options, std::string_view value) {
 }
 
 std::string ApplyBaud(GlobalOptions& options, std::string_view value) {
-  if (!IsListEntry(CVANTORNDlg::kBaudItems, value)) {
-    return NotInList("--baud", value, CVANTORNDlg::kBaudItems);
+  if (!IsListEntry(kBaudItems, value)) {
+    return NotInList("--baud", value, kBaudItems);
   }
   options.baud = value;
   return "";

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "cli/json.h"
-#include "ui/progress_text.h"
+#include "engine/progress_text.h"
 
 std::string ProgressJsonLine(const ProgressStep& step) {
   JsonValue::Object fields{{"target", step.target},

@@ -40,7 +40,7 @@ ExitStatus RunWireless(CommandContext& context) {
   bool done = false;
   if (read) {
     JobWindow window = dlg.Window();
-    const WirelessOutcome outcome = RunWirelessJob(request, window, QueueMoves(dlg));
+    const WirelessOutcome outcome = RunWirelessJob(request, window, QueueMoves(dlg.m_movedQueues));
     dlg.ApplyWirelessOutcome(outcome);
     done = outcome.completed;
     job.KeepAskedPrinterAndTransfer(outcome, outcome.asked);

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/model_tag_scan.h"
+#include "engine/model_tag_scan.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> input(data, size);

@@ -11,16 +11,15 @@
 #include <variant>
 #include <vector>
 
+#include "engine/model_tag_scan.h"
+#include "engine/printer_queries.h"
+#include "engine/transfer.h"
+#include "engine/wait_cursor.h"
 #include "jobs/stop_request.h"
 #include "link/download_frame.h"
 #include "link/port_link.h"
 #include "printer/identify_result.h"
 #include "printer/model_rules.h"
-#include "ui/dialog.h"
-#include "ui/model_tag_scan.h"
-#include "ui/printer_queries.h"
-#include "ui/transfer.h"
-#include "ui/wait_cursor.h"
 #include "util/printable_text.h"
 #include "util/text.h"
 
@@ -241,16 +240,4 @@ FirmwareOutcome RunFirmwareJob(const FirmwareRequest& request, JobWindow& window
   run.outcome.shown = complete ? MsgId::FirmwareCompleted : MsgId::FirmwareNotDownloaded;
   window.Show(*run.outcome.shown);
   return Finished(run);
-}
-
-void CVANTORNDlg::OnPrinterFw() {
-  (void)DownloadPrinterFirmware();
-}
-
-bool CVANTORNDlg::DownloadPrinterFirmware() {
-  JobWindow window = Window();
-  const FirmwareOutcome outcome =
-      RunFirmwareJob(MakeFirmwareRequest(false), window, QueueMoves(*this));
-  ApplyFirmwareOutcome(outcome);
-  return outcome.completed;
 }

@@ -3,9 +3,9 @@
 // identification decides how the image goes out.
 #pragma once
 
+#include "engine/job_window.h"
+#include "jobs/job_records.h"
 #include "jobs/queue_moves.h"
-#include "ui/job_records.h"
-#include "ui/job_window.h"
 
 // Shows its messages on window and keeps what it learns in window's facts as well as in the
 // outcome. Every way out gives moved print queues back and ends the wait cursor.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/model_tag_scan.h"
 #include "link/port_link.h"
 #include "printer/model_token.h"
 #include "printer/printer_commands.h"
@@ -22,12 +23,11 @@
 #include "testing/fake_usb.h"
 #include "testing/file_swapper.h"
 #include "testing/private_cupsd.h"
+#include "testing/recording_host.h"
 #include "testing/scoped_env.h"
 #include "testing/started_printer.h"
 #include "testing/temp_dir.h"
 #include "ui/dialog.h"
-#include "ui/model_tag_scan.h"
-#include "ui/recording_host.h"
 
 namespace {
 

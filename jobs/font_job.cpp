@@ -8,6 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "engine/printer_queries.h"
+#include "engine/transfer.h"
+#include "engine/wait_cursor.h"
 #include "fonts/catalogue.h"
 #include "fonts/font_payload.h"
 #include "fonts/scramble_key.h"
@@ -15,10 +18,6 @@
 #include "link/port_config.h"
 #include "link/port_link.h"
 #include "printer/identify_result.h"
-#include "ui/dialog.h"
-#include "ui/printer_queries.h"
-#include "ui/transfer.h"
-#include "ui/wait_cursor.h"
 #include "util/settings.h"
 #include "util/sha256.h"
 
@@ -136,15 +135,4 @@ FontOutcome RunFontJob(const FontRequest& request, JobWindow& window, const Queu
   report.completed = *written == static_cast<int32_t>(entry.payloadSize + frame::kOverhead);
   window.Show(report.completed ? MsgId::FontCompleted : MsgId::FontNotDownloaded);
   return Finished(outcome, window);
-}
-
-void CVANTORNDlg::OnExtFont() {
-  (void)DownloadExtFont();
-}
-
-FontDownloadReport CVANTORNDlg::DownloadExtFont() {
-  JobWindow window = Window();
-  const FontOutcome outcome = RunFontJob(MakeFontRequest(), window, QueueMoves(*this));
-  ApplyFontOutcome(outcome);
-  return outcome.report;
 }

@@ -21,11 +21,11 @@
 #include "sim/printer_sim.h"
 #include "testing/dialog_lists.h"
 #include "testing/private_cupsd.h"
+#include "testing/recording_host.h"
 #include "testing/scoped_env.h"
 #include "testing/started_printer.h"
 #include "testing/temp_dir.h"
 #include "ui/dialog.h"
-#include "ui/recording_host.h"
 
 namespace {
 
@@ -259,7 +259,6 @@ TEST_F(FontJob, ParallelPortIsTakenFromItsPrintQueuesForTheJobOnly) {
   EXPECT_EQ(host_.ShownMessages(), (std::vector<Shown>{Question("Korean font?")}));
   EXPECT_EQ(seen, (std::vector<std::string>{moved}));
   EXPECT_EQ(cupsd.Queue("receipts").value().deviceUri, uri);
-  EXPECT_EQ(dlg_.m_strWinPort, "LPT2:");
 
   EXPECT_FALSE(run("_S27QRTV104HAN", MsgAnswer::Yes).completed);
   EXPECT_EQ(host_.ShownMessages(), (std::vector<Shown>{kRecoveryMode}));

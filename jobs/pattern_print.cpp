@@ -2,10 +2,9 @@
 // identification and moves no print queues, so it can show whether the port itself works.
 #include "jobs/pattern_print.h"
 
+#include "engine/wait_cursor.h"
 #include "printer/identify.h"
 #include "printer/printer_commands.h"
-#include "ui/dialog.h"
-#include "ui/wait_cursor.h"
 
 PatternOutcome RunPatternJob(const PatternRequest& request, JobWindow& window) {
   const WaitCursor cursor(window.host());
@@ -24,16 +23,4 @@ PatternOutcome RunPatternJob(const PatternRequest& request, JobWindow& window) {
   outcome.transfer.written = taken.value();
   outcome.transfer.taken = taken.value();
   return outcome;
-}
-
-void CVANTORNDlg::OnPatternPrint() {
-  (void)PrintPattern();
-}
-
-bool CVANTORNDlg::PrintPattern() {
-  UpdateData(true);
-  JobWindow window = Window();
-  const PatternOutcome outcome = RunPatternJob(MakePatternRequest(), window);
-  ApplyPatternOutcome(outcome);
-  return outcome.printed;
 }

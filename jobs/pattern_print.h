@@ -2,8 +2,8 @@
 // before a download.
 #pragma once
 
-#include "ui/job_records.h"
-#include "ui/job_window.h"
+#include "engine/job_window.h"
+#include "jobs/job_records.h"
 
 // Sends the pattern and its closing command on the chosen port, without flow control whatever the
 // flow list holds; shows the port's failure on window.

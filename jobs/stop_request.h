@@ -3,8 +3,8 @@
 // cut-off image leaves the printer or its module unusable.
 #pragma once
 
+#include "engine/window_host.h"
 #include "link/port_link.h"
-#include "ui/window_host.h"
 
 // True when the operator has asked the job to stop: the port is closed and a technician's log
 // says why. The job then ends on its ordinary way out.

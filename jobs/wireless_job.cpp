@@ -11,14 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/printer_queries.h"
+#include "engine/transfer.h"
+#include "engine/wait_cursor.h"
 #include "jobs/stop_request.h"
 #include "link/download_frame.h"
+#include "link/port_names.h"
 #include "printer/identify_result.h"
 #include "printer/model_rules.h"
-#include "ui/dialog.h"
-#include "ui/printer_queries.h"
-#include "ui/transfer.h"
-#include "ui/wait_cursor.h"
 #include "util/printable_text.h"
 #include "util/text.h"
 
@@ -37,7 +37,7 @@ std::optional<int32_t> IdentifyAskSend(const WirelessRequest& request, JobWindow
   const WaitCursor cursor(window.host());
   outcome.portRead = true;
   const PortChoice& port = request.port;
-  if (port.port != CVANTORNDlg::kPortItems[CVANTORNDlg::kUsbPortIndex]) {
+  if (port.port != kPortItems[kUsbPortIndex]) {
     window.Show(MsgId::WirelessUsbOnly);
     return std::nullopt;
   }
@@ -101,15 +101,4 @@ WirelessOutcome RunWirelessJob(const WirelessRequest& request, JobWindow& window
   outcome.completed = true;
   window.Show(file.model == kBluetoothModule ? MsgId::BluetoothCompleted : MsgId::WifiCompleted);
   return Finished(outcome, window);
-}
-
-void CVANTORNDlg::OnWirelessFw() {
-  (void)DownloadWirelessFirmware();
-}
-
-bool CVANTORNDlg::DownloadWirelessFirmware() {
-  JobWindow window = Window();
-  const WirelessOutcome outcome = RunWirelessJob(MakeWirelessRequest(), window, QueueMoves(*this));
-  ApplyWirelessOutcome(outcome);
-  return outcome.completed;
 }

@@ -2,9 +2,9 @@
 // one download frame over USB once the printer has named its module.
 #pragma once
 
+#include "engine/job_window.h"
+#include "jobs/job_records.h"
 #include "jobs/queue_moves.h"
-#include "ui/job_records.h"
-#include "ui/job_window.h"
 
 // Shows its messages on window and keeps what it learns in window's facts as well as in the
 // outcome. Every way out leaves the port closed and ends the wait cursor.

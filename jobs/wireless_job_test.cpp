@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/firmware_file.h"
+#include "engine/model_tag_scan.h"
 #include "link/port_link.h"
 #include "printer/model_rules.h"
 #include "printer/printer_commands.h"
@@ -19,13 +21,11 @@
 #include "testing/dialog_lists.h"
 #include "testing/fake_usb.h"
 #include "testing/file_swapper.h"
+#include "testing/recording_host.h"
 #include "testing/scoped_env.h"
 #include "testing/started_printer.h"
 #include "testing/temp_dir.h"
 #include "ui/dialog.h"
-#include "ui/file_select.h"
-#include "ui/model_tag_scan.h"
-#include "ui/recording_host.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ class WirelessJob : public ::testing::Test {
  protected:
   WirelessJob() {
     testing_support::FillDialogLists(dlg_);
-    dlg_.m_cbPort.SetCurSel(CVANTORNDlg::kUsbPortIndex);
+    dlg_.m_cbPort.SetCurSel(kUsbPortIndex);
   }
   ~WirelessJob() override { PortClose(); }
 
@@ -335,7 +335,7 @@ TEST_F(WirelessJob, RefusalsBeforeAnyTrafficLeaveThePrinterAlone) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    dlg_.m_cbPort.SetCurSel(CVANTORNDlg::kUsbPortIndex);
+    dlg_.m_cbPort.SetCurSel(kUsbPortIndex);
     sim::PrinterSim& printer = OnUsb(PrinterOf(kWifiToken));
     // COM1 leads to a printer as well, which must not hear from the job either.
     auto serial = testing_support::StartedPrinter({});

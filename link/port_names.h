@@ -13,6 +13,15 @@
 inline constexpr std::array<std::string_view, 14> kPortItems{
     "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
     "COM8", "COM9", "LPT1", "LPT2", "LPT3", "USB",  "TCP/IP"};
+// Places in kPortItems that decide what a port needs: the serial ports come first.
+inline constexpr int kLastSerialPortIndex = 8;
+inline constexpr int kUsbPortIndex = 12;
+inline constexpr int kTcpPortIndex = 13;
+
+// The baud list's and the flow control list's entries, in list order.
+inline constexpr std::array<std::string_view, 5> kBaudItems{"9600", "19200", "38400", "57600",
+                                                            "115200"};
+inline constexpr std::array<std::string_view, 3> kFlowItems{"NONE", "DTR/DSR", "XON/OFF"};
 
 // The entry of the port list that name spells, in any case ("com1" is "COM1"); nullopt for a name
 // that is not in the list.

@@ -6,15 +6,17 @@ cd "$(dirname "$0")/.."
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
 clang-format --dry-run --Werror "${files[@]}"
 
-# Includes point down only: util → link, printer, spooler, fonts → ui → jobs → the faces. A test
-# may reach up to drive what it tests; the code may not.
+# Includes point down only: util → link, printer, spooler, fonts → engine → jobs → the windows'
+# view model (ui/) → the faces, side by side (cli/, ui/qt/, ui/win32/, app/). The command never
+# uses the view model. A test may reach up to drive what it tests; the code may not.
 upward=0
-check_layer() {  # check_layer "folders of the layer" "folders above it"
-  local pattern hits
+check_layer() {  # check_layer "folders of the layer" "folders above it" [paths left out]
+  local pattern hits folder
   pattern="#include \"($(echo "$2" | tr ' ' '|'))/"
   for folder in $1; do
     [ -d "$folder" ] || continue
-    hits=$(git grep -nE "$pattern" -- "$folder" ":!*_test.cpp" ":!ui/qt" ":!ui/win32" || true)
+    # shellcheck disable=SC2086
+    hits=$(git grep -nE "$pattern" -- "$folder" ":!*_test.cpp" ${3:-} || true)
     if [ -n "$hits" ]; then
       echo "$folder/ includes a folder above it:" >&2
       echo "$hits" >&2
@@ -22,10 +24,13 @@ check_layer() {  # check_layer "folders of the layer" "folders above it"
     fi
   done
 }
-check_layer "util" "link printer spooler fonts ui jobs cli app"
-check_layer "link printer spooler fonts" "ui jobs cli app"
-check_layer "ui" "jobs cli app ui/qt ui/win32"
-check_layer "jobs" "cli app ui/qt ui/win32"
+check_layer "util" "link printer spooler fonts engine jobs ui cli app"
+check_layer "link printer spooler fonts" "engine jobs ui cli app"
+check_layer "engine" "jobs ui cli app"
+check_layer "jobs" "ui cli app"
+check_layer "ui" "cli app ui/qt ui/win32" ":!ui/qt :!ui/win32"
+check_layer "ui/qt" "cli app ui/win32"
+check_layer "ui/win32" "cli app ui/qt"
 [ "$upward" -eq 0 ]
 
 # The dialog is the window's state: outside ui/ nothing writes its fields (the m_ members of

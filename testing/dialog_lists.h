@@ -7,9 +7,9 @@
 namespace testing_support {
 
 inline void FillDialogLists(CVANTORNDlg& dlg) {
-  for (std::string_view item : CVANTORNDlg::kPortItems) dlg.m_cbPort.AddString(item);
-  for (std::string_view item : CVANTORNDlg::kBaudItems) dlg.m_cbBaud.AddString(item);
-  for (std::string_view item : CVANTORNDlg::kFlowItems) dlg.m_cbFlow.AddString(item);
+  for (std::string_view item : kPortItems) dlg.m_cbPort.AddString(item);
+  for (std::string_view item : kBaudItems) dlg.m_cbBaud.AddString(item);
+  for (std::string_view item : kFlowItems) dlg.m_cbFlow.AddString(item);
   dlg.m_cbBaud.SetCurSel(4);
   dlg.m_cbFlow.SetCurSel(0);
 }

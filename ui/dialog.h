@@ -14,16 +14,16 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/job_window.h"
+#include "engine/messages.h"
+#include "engine/moved_queues.h"
+#include "engine/window_host.h"
+#include "jobs/job_records.h"
 #include "link/port_config.h"
 #include "link/port_link.h"
 #include "link/port_names.h"
 #include "ui/controls.h"
-#include "ui/job_records.h"
-#include "ui/job_window.h"
-#include "ui/messages.h"
 #include "ui/resources.h"
-#include "ui/scoped_queue_move.h"
-#include "ui/window_host.h"
 
 inline constexpr int32_t kIconResource = 128;
 inline constexpr int32_t kLogoBitmap = 161;
@@ -40,16 +40,6 @@ struct WindowChoices {
 
 class CVANTORNDlg {
  public:
-  // The entries of the three lists, in list order; the window and the command line offer exactly
-  // these.
-  static constexpr const auto& kPortItems = ::kPortItems;
-  static constexpr std::array<std::string_view, 5> kBaudItems{"9600", "19200", "38400", "57600",
-                                                              "115200"};
-  static constexpr std::array<std::string_view, 3> kFlowItems{"NONE", "DTR/DSR", "XON/OFF"};
-  // Places in kPortItems that decide what a port needs: the serial ports come first.
-  static constexpr int kLastSerialPortIndex = 8;
-  static constexpr int kUsbPortIndex = 12;
-  static constexpr int kTcpPortIndex = 13;
   // m_nFileKind of a file carrying the marker, sent whole in the raw form.
   static constexpr int kMarkedFile = kMarkedFileKind;
 
@@ -168,14 +158,6 @@ class CVANTORNDlg {
   PatternRequest MakePatternRequest() const;
   void ApplyPatternOutcome(const PatternOutcome& outcome);
 
-  // The print queues around a download on a serial, parallel or USB port, held in m_movedQueues
-  // (ui/scoped_queue_move.h says what a move does). winPort is a port list entry with ':' appended
-  // (m_strWinPort); "TCP/IP:" has no queues. MoveQueuesToFile gives back the queues it moved
-  // before, then moves those printing to winPort; RestoreQueuePorts gives every moved queue back
-  // and forgets them. They are defined in queue_moves.cpp, over spooler/print_queues.h.
-  void MoveQueuesToFile(const std::string& winPort,
-                        std::chrono::milliseconds pause = MovedQueues::kPause);
-  void RestoreQueuePorts();
   // The start-up's look for print queues that runs which have ended left away from their port:
   // gives them back and, when there were any, shows one message box naming them.
   void RecoverStrandedQueues();
@@ -208,7 +190,6 @@ class CVANTORNDlg {
   std::string m_strFileName;    // chosen file without folder; emptied when FILE OPEN rejects it
   std::string m_strFilePath;    // full path of the chosen file; empty stops the jobs
   std::string m_strSerialInfo;  // the fixed serial settings shown for a serial port
-  std::string m_strWinPort;     // the selected port text plus ':', for the print queue moves
   std::string m_strPortItem;    // scratch copy of the selected port text
   int m_nFileModel = 0;         // ModelCode of the chosen file
   int m_nFmwModel = 0;          // ModelCode from a ".fmw" name, always equal to m_nFileModel

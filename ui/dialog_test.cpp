@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "testing/recording_host.h"
 #include "testing/scoped_env.h"
-#include "ui/recording_host.h"
 
 namespace {
 

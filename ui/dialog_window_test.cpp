@@ -4,9 +4,9 @@
 
 #include <cerrno>
 
+#include "testing/recording_host.h"
 #include "testing/scoped_env.h"
 #include "ui/dialog.h"
-#include "ui/recording_host.h"
 
 namespace {
 

@@ -1,75 +1,11 @@
 // FILE OPEN: the operator chooses the payload file, and the file's own bytes say what it is.
-#include "ui/file_select.h"
+#include "engine/firmware_file.h"
 
 #include <filesystem>
 
+#include "engine/model_tag_scan.h"
 #include "printer/model_rules.h"
 #include "ui/dialog.h"
-#include "ui/file_read.h"
-#include "ui/model_tag_scan.h"
-
-int ModuleModelOfFilterEntry(int entry) {
-  switch (entry) {
-    case kBluetoothModuleFilterEntry:
-      return kBluetoothModule;
-    case kWifiModuleFilterEntry:
-      return kWifiModule;
-    default:
-      return 0;
-  }
-}
-
-FirmwareFileRead ReadFirmwareFile(const std::string& path, size_t limit) {
-  FirmwareFileRead result;
-  // A device is refused before it is opened: opening one can already act (a serial line raises
-  // its control lines), and a FIFO without a writer would be waited on.
-  FileFacts named;
-  result.error = LookAtFile(path, named);
-  if (!result.error.empty()) return result;
-  if (named.kind == FileFacts::Kind::Folder) {
-    result.error = "it is a folder";
-    return result;
-  }
-  if (named.kind != FileFacts::Kind::Regular) {
-    result.error = "it is not a regular file";
-    return result;
-  }
-  ReadOnlyFile file(path);
-  if (!file.error().empty()) {
-    result.error = file.error();
-    return result;
-  }
-  FileFacts before;
-  result.error = file.Facts(before);
-  if (result.error.empty() && before.kind != FileFacts::Kind::Regular) {
-    result.error = "it is not a regular file";
-  } else if (result.error.empty() && before.size > limit) {
-    result.tooLarge = true;
-    result.error = "it is longer than " + std::to_string(limit) + " bytes";
-  } else if (result.error.empty()) {
-    // One more byte than the size, so that a file longer than its size said is seen.
-    result.bytes.resize(static_cast<size_t>(before.size) + 1);
-    size_t done = 0;
-    while (done < result.bytes.size()) {
-      const long long n =
-          file.Read(result.bytes.data() + done, result.bytes.size() - done, result.error);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    // A file being written while it is read would go out half old, half new: it must have ended
-    // where its size said, and have the same size and time of change after the read as before.
-    FileFacts after;
-    if (result.error.empty() &&
-        (done != before.size || !file.Facts(after).empty() || after.size != before.size ||
-         after.changedSeconds != before.changedSeconds ||
-         after.changedNanoseconds != before.changedNanoseconds)) {
-      result.error = "the file changed while it was read";
-    }
-    result.bytes.resize(done);
-  }
-  if (!result.error.empty()) result.bytes.clear();
-  return result;
-}
 
 void CVANTORNDlg::OnFileOpen() {
   UpdateData(true);

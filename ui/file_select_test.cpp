@@ -1,4 +1,4 @@
-#include "ui/file_select.h"
+#include "engine/firmware_file.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,11 +9,11 @@
 #include <fstream>
 #include <string>
 
+#include "engine/model_tag_scan.h"
 #include "printer/model_rules.h"
+#include "testing/recording_host.h"
 #include "testing/temp_dir.h"
 #include "ui/dialog.h"
-#include "ui/model_tag_scan.h"
-#include "ui/recording_host.h"
 
 namespace {
 

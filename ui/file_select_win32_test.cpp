@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "ui/file_select.h"
+#include "engine/firmware_file.h"
 
 // After the project's headers: its macros would rename their members.
 #include "util/win32.h"

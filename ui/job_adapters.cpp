@@ -1,9 +1,10 @@
 // The dialog as the window's state around the jobs: it reads its controls and FILE OPEN's choice
 // into a job's request, and keeps what the job's outcome says. Only these members and the rest of
 // ui/ write the dialog's fields.
+#include "engine/printer_queries.h"
+#include "engine/transfer.h"
 #include "link/download_frame.h"
 #include "ui/dialog.h"
-#include "ui/printer_queries.h"
 
 void CVANTORNDlg::Choose(const WindowChoices& choices) {
   if (choices.port) m_cbPort.SetCurSel(m_cbPort.FindStringExact(*choices.port));
@@ -100,6 +101,16 @@ void CVANTORNDlg::ApplyPatternOutcome(const PatternOutcome& outcome) {
 
 namespace {
 
+// The members' own form: the dialog's port choice and facts, kept afterwards.
+template <typename Sender>
+int32_t SendFromDialog(CVANTORNDlg& dlg, const std::string& portName, int32_t baud,
+                       const Sender& send) {
+  JobWindow window = dlg.Window();
+  const int32_t sent = send(dlg.PortConfigFor(portName, baud, dlg.m_cbFlow.GetCurSel()), window);
+  dlg.KeepFacts(window.facts());
+  return sent;
+}
+
 IdentifyRequest RequestOf(const CVANTORNDlg& dlg, const PortConfig& config, int32_t jobKind) {
   return {config,          jobKind,         dlg.m_nFileModel,
           dlg.m_nFmwModel, dlg.m_bFileRm52, static_cast<int64_t>(dlg.m_fileBytes.size())};
@@ -136,4 +147,28 @@ Identification CVANTORNDlg::QueryFontCapability(const std::string& portName, int
   if (outcome.bootFlag) bootFlag = *outcome.bootFlag;
   if (outcome.fontFamily) fontFamily = *outcome.fontFamily;
   return outcome.answer;
+}
+
+int32_t CVANTORNDlg::TransferImage(const std::string& portName, int32_t baud, int32_t jobKind,
+                                   int32_t modeBase, const uint8_t* payload, int32_t length) {
+  if (length < 0 || (payload == nullptr && length > 0)) {
+    ShowMessage(MsgId::TransferWriteFailed);
+    return 0;
+  }
+  const std::span<const uint8_t> bytes(payload, static_cast<size_t>(length));
+  return SendFromDialog(*this, portName, baud, [&](const PortConfig& config, JobWindow& window) {
+    return SendImage(config, portName, jobKind, modeBase, bytes, window);
+  });
+}
+
+int32_t CVANTORNDlg::TransferRawImage(const std::string& portName, int32_t baud, int32_t, int32_t,
+                                      const uint8_t* payload, int32_t length) {
+  if (length < 0 || payload == nullptr) {
+    ShowMessage(MsgId::TransferWriteFailed);
+    return 0;
+  }
+  const std::span<const uint8_t> bytes(payload, static_cast<size_t>(length));
+  return SendFromDialog(*this, portName, baud, [&](const PortConfig& config, JobWindow& window) {
+    return SendRawImage(config, portName, bytes, window);
+  });
 }

@@ -1,6 +1,6 @@
 #include "ui/resources.h"
 
-#include "ui/window_host.h"
+#include "engine/window_host.h"
 
 #include <array>
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "ui/window_host.h"
+#include "engine/window_host.h"
 
 class DeviceMonitor {
  public:

@@ -3,9 +3,9 @@
 #include <QFile>
 #include <QPushButton>
 
+#include "engine/window_host.h"
 #include "ui/language.h"
 #include "ui/qt/template_dialog.h"
-#include "ui/window_host.h"
 
 namespace {
 

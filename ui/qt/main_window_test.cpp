@@ -44,6 +44,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/firmware_file.h"
+#include "engine/model_tag_scan.h"
+#include "engine/progress_text.h"
 #include "fonts/catalogue.h"
 #include "sim/firmware_image.h"
 #include "sim/printer_sim.h"
@@ -53,9 +56,6 @@
 #include "testing/scoped_env.h"
 #include "testing/started_printer.h"
 #include "testing/temp_dir.h"
-#include "ui/file_select.h"
-#include "ui/model_tag_scan.h"
-#include "ui/progress_text.h"
 #include "ui/qt/dialogs.h"
 #include "ui/qt/qt_window_host.h"
 #include "ui/qt/template_dialog.h"

@@ -9,7 +9,7 @@
 #include <QTreeView>
 #include <utility>
 
-#include "ui/progress_text.h"
+#include "engine/progress_text.h"
 #include "ui/qt/template_dialog.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/window_host.h"
 #include "ui/qt/device_monitor.h"
 #include "ui/qt/dialogs.h"
-#include "ui/window_host.h"
 
 // Sets up dialog to choose one existing file through filter ("Label|*.a;*.b|Label|*.c||"), its
 // first entry selected. The dialog is Qt's own: a platform's dialog may show the patterns after

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "engine/window_host.h"
 #include "ui/resources.h"
 #include "ui/win32/dialog_template.h"
-#include "ui/window_host.h"
 #include "util/wide_text_win32.h"
 
 namespace {

@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "ui/file_select.h"
+#include "engine/firmware_file.h"
+#include "engine/progress_text.h"
 #include "ui/language.h"
-#include "ui/progress_text.h"
 #include "ui/win32/dialog_template.h"
 #include "ui/win32/dialogs.h"
 #include "util/wide_text_win32.h"

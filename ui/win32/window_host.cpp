@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "ui/progress_text.h"
+#include "engine/progress_text.h"
 #include "ui/resources.h"
 #include "ui/win32/dialogs.h"
 #include "util/wide_text_win32.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/window_host.h"
 #include "ui/win32/gui_thread.h"
-#include "ui/window_host.h"
 
 // The filter string of the open-file dialog: "Label|*.a;*.b|...||" with each '|' a NUL, as the
 // system's dialog reads it.

@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/progress_text.h"
 #include "testing/window_png_win32.h"
 #include "ui/dialog.h"
 #include "ui/language.h"
-#include "ui/progress_text.h"
 #include "ui/win32/dialog_template.h"
 #include "ui/win32/dialogs.h"
 #include "ui/win32/main_dialog.h"

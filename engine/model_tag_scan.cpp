@@ -1,4 +1,4 @@
-#include "ui/model_tag_scan.h"
+#include "engine/model_tag_scan.h"
 
 #include <string.h>
 

@@ -1,4 +1,4 @@
-#include "ui/file_read.h"
+#include "engine/file_read.h"
 
 #include "util/win32.h"
 

@@ -1,4 +1,4 @@
-#include "ui/progress_text.h"
+#include "engine/progress_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The window's wait cursor for the length of a scope, so that every way out of a job ends it.
 #pragma once
 
-#include "ui/window_host.h"
+#include "engine/window_host.h"
 
 class WaitCursor {
  public:

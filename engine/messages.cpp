@@ -1,4 +1,4 @@
-#include "ui/messages.h"
+#include "engine/messages.h"
 
 #include <array>
 

@@ -1,14 +1,13 @@
-// The image transfer of the main dialog: the bytes are built whole before the port opens, then go
+// The image transfer: the bytes are built whole before the port opens, then go
 // out in blocks while the progress window advances. The printer's answer is never read; the
 // calling job judges the transfer by the count returned.
 #include <algorithm>
 #include <span>
 #include <vector>
 
+#include "engine/transfer.h"
 #include "link/download_frame.h"
 #include "link/transfer.h"
-#include "ui/dialog.h"
-#include "ui/transfer.h"
 
 namespace {
 
@@ -81,16 +80,6 @@ int32_t Send(const PortConfig& config, const std::vector<uint8_t>& bytes, size_t
   return sent.total;
 }
 
-// The members' own form: the dialog's port choice and facts, kept afterwards.
-template <typename Sender>
-int32_t SendFromDialog(CVANTORNDlg& dlg, const std::string& portName, int32_t baud,
-                       const Sender& send) {
-  JobWindow window = dlg.Window();
-  const int32_t sent = send(dlg.PortConfigFor(portName, baud, dlg.m_cbFlow.GetCurSel()), window);
-  dlg.KeepFacts(window.facts());
-  return sent;
-}
-
 }  // namespace
 
 int32_t SendImage(const PortConfig& config, const std::string& portName, int32_t jobKind,
@@ -113,28 +102,4 @@ int32_t SendRawImage(const PortConfig& config, const std::string& portName,
   }
   const std::vector<uint8_t> bytes = frame::BuildRaw(payload);
   return Send(config, bytes, frame::BlockSize(portName, true), window);
-}
-
-int32_t CVANTORNDlg::TransferImage(const std::string& portName, int32_t baud, int32_t jobKind,
-                                   int32_t modeBase, const uint8_t* payload, int32_t length) {
-  if (length < 0 || (payload == nullptr && length > 0)) {
-    ShowMessage(MsgId::TransferWriteFailed);
-    return 0;
-  }
-  const std::span<const uint8_t> bytes(payload, static_cast<size_t>(length));
-  return SendFromDialog(*this, portName, baud, [&](const PortConfig& config, JobWindow& window) {
-    return SendImage(config, portName, jobKind, modeBase, bytes, window);
-  });
-}
-
-int32_t CVANTORNDlg::TransferRawImage(const std::string& portName, int32_t baud, int32_t, int32_t,
-                                      const uint8_t* payload, int32_t length) {
-  if (length < 0 || payload == nullptr) {
-    ShowMessage(MsgId::TransferWriteFailed);
-    return 0;
-  }
-  const std::span<const uint8_t> bytes(payload, static_cast<size_t>(length));
-  return SendFromDialog(*this, portName, baud, [&](const PortConfig& config, JobWindow& window) {
-    return SendRawImage(config, portName, bytes, window);
-  });
 }

@@ -2,11 +2,11 @@
 // a technician at a printer that refused an image, or would not answer, needs them to act.
 #include <string>
 
+#include "engine/job_window.h"
+#include "engine/model_tag_scan.h"
 #include "fonts/scramble_key.h"
 #include "link/peer_watch.h"
 #include "printer/model_rules.h"
-#include "ui/job_window.h"
-#include "ui/model_tag_scan.h"
 #include "util/printable_text.h"
 
 namespace {

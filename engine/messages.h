@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "ui/window_host.h"
+#include "engine/window_host.h"
 
 // Rows are added in this order at the end of the table.
 enum class MsgId {

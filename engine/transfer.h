@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 
+#include "engine/job_window.h"
 #include "link/port_link.h"
-#include "ui/job_window.h"
 
 // The payload as one download frame (mode byte from jobKind and modeBase) on the port config
 // names; portName (the port list's entry) chooses the block size. The bytes written: a whole frame

@@ -1,16 +1,16 @@
 // The dialog's side of the printer identification: each query asks printer/ with explicit inputs,
 // shows the outcome's message and keeps what the jobs read afterwards in the window's facts.
-#include "ui/printer_queries.h"
+#include "engine/printer_queries.h"
 
 #include <algorithm>
 #include <array>
 #include <span>
 #include <utility>
 
+#include "engine/progress_text.h"
 #include "link/download_frame.h"
 #include "printer/identify.h"
 #include "printer/printer_commands.h"
-#include "ui/progress_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/job_records.h"
+#include "jobs/job_records.h"
 
 #include <cstdlib>
 

@@ -9,9 +9,9 @@
 #include <span>
 #include <string>
 
+#include "engine/job_window.h"
 #include "link/port_config.h"
 #include "printer/identify_result.h"
-#include "ui/job_window.h"
 
 // The port choice: the three lists' entries and the address.
 struct PortChoice {

@@ -14,10 +14,10 @@
 #include "printer/printer_commands.h"
 #include "sim/printer_sim.h"
 #include "testing/dialog_lists.h"
+#include "testing/recording_host.h"
 #include "testing/scoped_env.h"
 #include "testing/started_printer.h"
 #include "ui/dialog.h"
-#include "ui/recording_host.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/recording_host.h"
+#include "testing/recording_host.h"
 
 MsgAnswer RecordingHost::Record(bool application, const std::string& caption,
                                 const std::string& text, MsgStyle style,

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/messages.h"
+#include "engine/window_host.h"
 #include "link/port_link.h"
-#include "ui/messages.h"
-#include "ui/window_host.h"
 
 // The file kind of a file carrying the marker, sent whole in the raw form.
 inline constexpr int kMarkedFileKind = 100;

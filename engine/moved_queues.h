@@ -12,11 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/window_host.h"
 #include "spooler/print_queues.h"
 #include "spooler/queue_journal.h"
-#include "ui/window_host.h"
-
-class CVANTORNDlg;
 
 // The queues moved away from one port, and their journal; what the spooler has to say goes to the
 // host's Diagnostic. It gives them back when it ends.
@@ -52,21 +50,20 @@ class MovedQueues {
   std::optional<QueueJournal> journal_;  // locked while queues are away
 };
 
-// The dialog's queues moved off winPort for one scope, through its MoveQueuesToFile and given back
-// through its RestoreQueuePorts when the scope ends.
+// The queues moved off winPort for one scope, given back when the scope ends.
 class ScopedQueueMove {
  public:
-  ScopedQueueMove(CVANTORNDlg& dlg, const std::string& winPort,
+  ScopedQueueMove(MovedQueues& queues, const std::string& winPort,
                   std::chrono::milliseconds pause = MovedQueues::kPause);
   ~ScopedQueueMove();
   ScopedQueueMove(const ScopedQueueMove&) = delete;
   ScopedQueueMove& operator=(const ScopedQueueMove&) = delete;
 
  private:
-  CVANTORNDlg& dlg_;
+  MovedQueues& queues_;
 };
 
 // The queues a download on the port portItem names holds for its scope: a serial or parallel
 // port's, and the USB printer's own, since the print system's usb backend would take the printer
 // from under the download for a receipt printed meanwhile. No local queue prints to TCP/IP.
-std::optional<ScopedQueueMove> HoldQueuesFor(CVANTORNDlg& dlg, const std::string& portItem);
+std::optional<ScopedQueueMove> HoldQueuesFor(MovedQueues& queues, const std::string& portItem);

@@ -1,4 +1,4 @@
-#include "ui/file_read.h"
+#include "engine/file_read.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

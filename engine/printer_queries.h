@@ -8,11 +8,11 @@
 #include <string>
 #include <variant>
 
+#include "engine/job_window.h"
+#include "engine/messages.h"
 #include "link/port_config.h"
 #include "printer/identify_result.h"
 #include "printer/model_rules.h"
-#include "ui/job_window.h"
-#include "ui/messages.h"
 
 // The message of each refusal of the rules.
 MsgId RefusalMessage(Refusal refusal);

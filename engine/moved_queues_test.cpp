@@ -13,12 +13,12 @@
 #include <span>
 #include <vector>
 
+#include "engine/moved_queues.h"
 #include "testing/child_process.h"
 #include "testing/private_cupsd.h"
+#include "testing/recording_host.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
-#include "ui/dialog.h"
-#include "ui/recording_host.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ class QueueMoves : public ::testing::Test {
   ScopedEnv com4_{"VANTORN_COM4", nullptr};
   PrivateCupsd cupsd_;
   NotingHost host_;
-  CVANTORNDlg dlg_{host_};
+  MovedQueues moved_{host_};
 };
 
 TEST_F(QueueMoves, MovesExactlyTheQueuesOnThePortAndGivesEachItsOwnDeviceBack) {
@@ -69,11 +69,11 @@ TEST_F(QueueMoves, MovesExactlyTheQueuesOnThePortAndGivesEachItsOwnDeviceBack) {
   ASSERT_EQ(disable.Finish(milliseconds(20000)), 0) << disable.err();
 
   const auto before = std::chrono::steady_clock::now();
-  dlg_.MoveQueuesToFile("COM3:", milliseconds(300));
+  moved_.Move("COM3:", milliseconds(300));
   EXPECT_GE(std::chrono::steady_clock::now() - before, milliseconds(300));
 
   // In the spooler's order, which is by name.
-  const std::span<const MovedQueue> moved = dlg_.m_movedQueues.queues();
+  const std::span<const MovedQueue> moved = moved_.queues();
   ASSERT_EQ(moved.size(), 3u);
   EXPECT_EQ(moved[0].name, shelly);
   EXPECT_EQ(moved[1].name, "com3-options");
@@ -86,8 +86,8 @@ TEST_F(QueueMoves, MovesExactlyTheQueuesOnThePortAndGivesEachItsOwnDeviceBack) {
     EXPECT_EQ(Queue(name).state, kIdle) << name;
   }
 
-  dlg_.RestoreQueuePorts();
-  EXPECT_TRUE(dlg_.m_movedQueues.queues().empty());
+  moved_.GiveBack();
+  EXPECT_TRUE(moved_.queues().empty());
   for (const auto& [name, uri] : queues) EXPECT_EQ(Queue(name).deviceUri, uri) << name;
   EXPECT_EQ(Queue(shelly).state, kIdle);
   EXPECT_EQ(Queue("com3-options").state, kIdle);
@@ -98,10 +98,10 @@ TEST_F(QueueMoves, NoQueueOnThePortMovesNothingAndDoesNotWait) {
   AddQueue("com4", "serial:/dev/ttyS3");
   AddQueue("lpt1", "parallel:/dev/lp0");
   const auto before = std::chrono::steady_clock::now();
-  dlg_.MoveQueuesToFile("COM3:", milliseconds(60000));
+  moved_.Move("COM3:", milliseconds(60000));
   EXPECT_LT(std::chrono::steady_clock::now() - before, milliseconds(30000));
-  EXPECT_TRUE(dlg_.m_movedQueues.queues().empty());
-  dlg_.RestoreQueuePorts();
+  EXPECT_TRUE(moved_.queues().empty());
+  moved_.GiveBack();
   EXPECT_EQ(Queue("com4").deviceUri, "serial:/dev/ttyS3");
   EXPECT_EQ(Queue("lpt1").state, kIdle);
   EXPECT_TRUE(host_.notes.empty());
@@ -110,13 +110,13 @@ TEST_F(QueueMoves, NoQueueOnThePortMovesNothingAndDoesNotWait) {
 TEST_F(QueueMoves, MovingAgainGivesBackTheQueuesMovedBefore) {
   AddQueue("com3", "serial:/dev/ttyS2?baud=9600");
   AddQueue("com4", "serial:/dev/ttyS3");
-  dlg_.MoveQueuesToFile("COM3:", milliseconds(0));
-  dlg_.MoveQueuesToFile("COM4:", milliseconds(0));
+  moved_.Move("COM3:", milliseconds(0));
+  moved_.Move("COM4:", milliseconds(0));
   EXPECT_EQ(Queue("com3").deviceUri, "serial:/dev/ttyS2?baud=9600");
   EXPECT_EQ(Queue("com3").state, kIdle);
-  ASSERT_EQ(dlg_.m_movedQueues.queues().size(), 1u);
-  EXPECT_EQ(dlg_.m_movedQueues.queues()[0].name, "com4");
-  dlg_.RestoreQueuePorts();
+  ASSERT_EQ(moved_.queues().size(), 1u);
+  EXPECT_EQ(moved_.queues()[0].name, "com4");
+  moved_.GiveBack();
   EXPECT_EQ(Queue("com4").deviceUri, "serial:/dev/ttyS3");
 }
 
@@ -138,15 +138,15 @@ TEST_F(QueueMoves, PastTheTableQueuesStayOnTheirPort) {
     (void)std::snprintf(name, sizeof name, "q%03zu", i);
     AddQueue(name, "serial:/dev/ttyS2");
   }
-  dlg_.MoveQueuesToFile("COM3:", milliseconds(0));
-  ASSERT_EQ(dlg_.m_movedQueues.queues().size(), kTable);
-  EXPECT_EQ(dlg_.m_movedQueues.queues()[kTable - 1].name, "q255");
+  moved_.Move("COM3:", milliseconds(0));
+  ASSERT_EQ(moved_.queues().size(), kTable);
+  EXPECT_EQ(moved_.queues()[kTable - 1].name, "q255");
   EXPECT_EQ(Queue("q255").deviceUri, "file:/dev/null");
   EXPECT_EQ(Queue("q256").deviceUri, "serial:/dev/ttyS2");
   EXPECT_EQ(Queue("q256").state, kIdle);
   ASSERT_EQ(host_.notes.size(), kTable + 1);
   EXPECT_NE(host_.notes[0].find("q256 stays on it"), std::string::npos) << host_.notes[0];
-  dlg_.RestoreQueuePorts();
+  moved_.GiveBack();
   EXPECT_EQ(Queue("q255").deviceUri, "serial:/dev/ttyS2");
   EXPECT_EQ(Queue("q255").state, kIdle);
 }
@@ -214,8 +214,8 @@ TEST_F(QueueMoves, NoJobIsLostWhileTheQueueIsMoved) {
   ASSERT_GT(firstJob, 0) << cupsLastErrorString();
   ASSERT_FALSE(line.ReadFor(milliseconds(20000)).empty()) << "the first job is printing";
 
-  dlg_.MoveQueuesToFile("COM3:", milliseconds(0));
-  ASSERT_EQ(dlg_.m_movedQueues.queues().size(), 1u);
+  moved_.Move("COM3:", milliseconds(0));
+  ASSERT_EQ(moved_.queues().size(), 1u);
   const int secondJob = cupsPrintFile2(CUPS_HTTP_DEFAULT, "receipts", (files / "second").c_str(),
                                        "second", rawCount, raw);
   cupsFreeOptions(rawCount, raw);
@@ -229,7 +229,7 @@ TEST_F(QueueMoves, NoJobIsLostWhileTheQueueIsMoved) {
   for (int i = 0; i < jobCount; ++i) EXPECT_EQ(jobs[i].state, IPP_JSTATE_PENDING) << jobs[i].id;
   cupsFreeJobs(jobCount, jobs);
 
-  dlg_.RestoreQueuePorts();
+  moved_.GiveBack();
   EXPECT_EQ(Queue("receipts").deviceUri, uri);
   const std::string printed = line.ReadUntil(second, milliseconds(60000));
   EXPECT_TRUE(printed.ends_with(first + second))
@@ -242,18 +242,18 @@ TEST(QueueMovesWithoutSpooler, MoveNothingAndSaySo) {
   ScopedEnv server("CUPS_SERVER", (dir / "no-cupsd.sock").c_str());
   cupsSetServer(nullptr);
   NotingHost host;
-  CVANTORNDlg dlg(host);
+  MovedQueues moved(host);
   const auto before = std::chrono::steady_clock::now();
-  dlg.MoveQueuesToFile("COM3:", milliseconds(60000));
+  moved.Move("COM3:", milliseconds(60000));
   EXPECT_LT(std::chrono::steady_clock::now() - before, milliseconds(30000));
-  EXPECT_TRUE(dlg.m_movedQueues.queues().empty());
+  EXPECT_TRUE(moved.queues().empty());
   ASSERT_EQ(host.notes.size(), 1u);
   const std::string& note = host.notes[0];
   EXPECT_TRUE(note.starts_with("print queues: no print spooler answers at " +
                                (dir / "no-cupsd.sock") + " ("))
       << note;
   EXPECT_TRUE(note.ends_with("), so no queue printing to COM3 was moved")) << note;
-  dlg.RestoreQueuePorts();
+  moved.GiveBack();
   cupsSetServer(nullptr);
 }
 

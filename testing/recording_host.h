@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/window_host.h"
+#include "engine/window_host.h"
 
 class RecordingHost : public WindowHost {
  public:

@@ -1,13 +1,13 @@
 // The print queue moves: the spooler does the moving, the journal keeps them safe from a run that
 // dies meanwhile, and what the spooler has to say goes to the host's Diagnostic.
+#include "engine/moved_queues.h"
+
 #include <thread>
 #include <vector>
 
 #include "link/port_names.h"
 #include "spooler/print_queues.h"
 #include "spooler/queue_journal.h"
-#include "ui/dialog.h"
-#include "ui/scoped_queue_move.h"
 #include "util/printable_text.h"
 #include "util/run_lock.h"
 
@@ -72,38 +72,18 @@ void MovedQueues::GiveBack() {
   queues_.clear();
 }
 
-ScopedQueueMove::ScopedQueueMove(CVANTORNDlg& dlg, const std::string& winPort,
+ScopedQueueMove::ScopedQueueMove(MovedQueues& queues, const std::string& winPort,
                                  std::chrono::milliseconds pause)
-    : dlg_(dlg) {
-  dlg_.MoveQueuesToFile(winPort, pause);
+    : queues_(queues) {
+  queues_.Move(winPort, pause);
 }
 
 ScopedQueueMove::~ScopedQueueMove() {
-  dlg_.RestoreQueuePorts();
+  queues_.GiveBack();
 }
 
-std::optional<ScopedQueueMove> HoldQueuesFor(CVANTORNDlg& dlg, const std::string& portItem) {
+std::optional<ScopedQueueMove> HoldQueuesFor(MovedQueues& queues, const std::string& portItem) {
   const std::optional<PortKind> kind = PortKindOf(portItem);
   if (!kind || *kind == PortKind::Tcp) return std::nullopt;
-  dlg.m_strWinPort = portItem + ":";
-  return std::optional<ScopedQueueMove>(std::in_place, dlg, dlg.m_strWinPort);
-}
-
-void CVANTORNDlg::MoveQueuesToFile(const std::string& winPort, std::chrono::milliseconds pause) {
-  m_movedQueues.Move(winPort, pause);
-}
-
-void CVANTORNDlg::RestoreQueuePorts() {
-  m_movedQueues.GiveBack();
-}
-
-void CVANTORNDlg::RecoverStrandedQueues() {
-  const std::vector<std::string> lines = GiveBackStrandedQueues(StateDirectory());
-  if (lines.empty()) return;
-  std::string text;
-  for (const std::string& line : lines) {
-    m_host.Diagnostic(line);
-    text += (text.empty() ? "" : "\n") + line;
-  }
-  m_host.MessageBox(text, "Print queues", {MsgIcon::Exclamation, MsgButtons::Ok}, {});
+  return std::optional<ScopedQueueMove>(std::in_place, queues, portItem + ":");
 }
