@@ -6,14 +6,14 @@
 #include <QTimer>
 
 #include "link/port_link.h"
-#include "ui/dialog.h"
 #include "ui/qt/device_monitor.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/qt_window_host.h"
 #include "ui/qt/template_dialog.h"
+#include "ui/window_model.h"
 #include "util/device_variables.h"
 
-CVANTORNApp::CVANTORNApp(int& argc, char** argv) : application_(argc, argv) {
+WindowProgram::WindowProgram(int& argc, char** argv) : application_(argc, argv) {
   QApplication::setApplicationName("vantorn-program");
   QApplication::setWindowIcon(QIcon(ResourcePixmap(kIconResource)));
   UseDialogFaces();
@@ -24,12 +24,13 @@ CVANTORNApp::CVANTORNApp(int& argc, char** argv) : application_(argc, argv) {
   }
 }
 
-bool CVANTORNApp::InitInstance() {
+bool WindowProgram::InitInstance() {
   // The link reads no environment: the devices the technician named are handed to it first.
   SetPortDevices(DeviceVariablesFromEnvironment());
   UdevDeviceMonitor monitor;
   QtWindowHost host(monitor);
-  CVANTORNDlg dlg(host);
+  WindowModel dlg(host);
+  dlg.SetDevices(DeviceVariablesFromEnvironment());
   MainWindow window(dlg);
   host.SetOwner(&window);
   window.InitDialog();

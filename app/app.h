@@ -4,9 +4,9 @@
 #include <QApplication>
 #include <QTranslator>
 
-class CVANTORNApp {
+class WindowProgram {
  public:
-  CVANTORNApp(int& argc, char** argv);
+  WindowProgram(int& argc, char** argv);
 
   // Runs the main window to its end. Always false: the application has no message loop of its
   // own after the window, and nothing is saved.

@@ -1,18 +1,19 @@
 #include "app/app_win32.h"
 
 #include "link/port_link.h"
-#include "ui/dialog.h"
 #include "ui/win32/dialog_template.h"
 #include "ui/win32/main_dialog.h"
 #include "ui/win32/window_host.h"
+#include "ui/window_model.h"
 #include "util/device_variables.h"
 
-bool CVANTORNApp::InitInstance() {
+bool WindowProgram::InitInstance() {
   InitDialogClasses();
   // The link reads no environment: the devices the technician named are handed to it first.
   SetPortDevices(DeviceVariablesFromEnvironment());
   Win32WindowHost host(instance_);
-  CVANTORNDlg dlg(host);
+  WindowModel dlg(host);
+  dlg.SetDevices(DeviceVariablesFromEnvironment());
   // Once the window is up: print queues a run that ended left away from their port come back,
   // and a box names them.
   MainDialog window(dlg, host, [&dlg] { dlg.RecoverStrandedQueues(); });

@@ -4,9 +4,9 @@
 
 #include "util/win32.h"
 
-class CVANTORNApp {
+class WindowProgram {
  public:
-  explicit CVANTORNApp(HINSTANCE instance) : instance_(instance) {}
+  explicit WindowProgram(HINSTANCE instance) : instance_(instance) {}
 
   // Runs the main window to its end. Always false: the application has no message loop of its
   // own after the window, and nothing is saved.

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     }
   }
   return RunMain("vantorn-program", [&] {
-    CVANTORNApp app(argc, argv);
+    WindowProgram app(argc, argv);
     app.InitInstance();
     return 0;
   });

@@ -13,7 +13,7 @@
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLine*/,
                    int /*show*/) {
   try {
-    CVANTORNApp app(instance);
+    WindowProgram app(instance);
     app.InitInstance();
     return 0;
   } catch (const std::exception& failure) {

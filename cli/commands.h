@@ -12,7 +12,11 @@
 #include "cli/json.h"
 #include "cli/options.h"
 #include "cli/trace.h"
-#include "ui/dialog.h"
+#include "engine/job_window.h"
+#include "engine/moved_queues.h"
+#include "engine/window_host.h"
+#include "jobs/job_records.h"
+#include "link/port_link.h"
 
 enum class ExitStatus { Success = 0, Failed = 1, Usage = 2 };
 
@@ -29,21 +33,23 @@ struct JobSummary {
   PortChoice port;  // the port and address the job used
   ChosenFile file;  // as the job judged it: the model code its name rules left
   bool dryRun = false;
-  bool asked = false;  // the job reached the printer's identification
   PrinterFacts printer;
   TransferReport transfer;
 
   // What a job that asks the printer and sends learnt, from its outcome.
   template <typename Outcome>
-  void KeepAskedPrinterAndTransfer(const Outcome& outcome, bool reachedIdentification) {
-    asked = reachedIdentification;
+  void KeepPrinterAndTransfer(const Outcome& outcome) {
     printer = outcome.printer;
     transfer = outcome.transfer;
   }
 };
 
 struct CommandContext {
-  CVANTORNDlg& dlg;  // started up, with the global options applied to its controls
+  WindowHost& host;  // the console
+  bool korean;       // the messages' language: the locale's, or --lang
+  PortChoice port;   // the global options' port, baud and address
+  PortLink& link;
+  MovedQueues& queues;  // the print queues a job moves off its port
   const GlobalOptions& options;
   std::ostream& out;         // the plain report; with --json only the JSON report goes there
   PortTraceFile& trace;      // --trace; notes go nowhere without it
@@ -53,6 +59,12 @@ struct CommandContext {
   // --json: printed in place of the usual report object (discover prints one array).
   std::optional<JsonValue> wholeReport = std::nullopt;
   JobSummary job = {};  // filled by a command that runs a job
+
+  // The window a job shows its messages on: the console, with the details' facts of the port and
+  // of file.
+  JobWindow Window(const ChosenFile& file = {}) const {
+    return {host, korean, FactsOf(port, file)};
+  }
 };
 
 struct Command {

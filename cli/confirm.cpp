@@ -55,7 +55,6 @@ std::string ConfirmedLine(const std::string& before, const std::string& after,
 
 ExitStatus ConfirmAfterDownload(CommandContext& context, ExitStatus status,
                                 std::chrono::seconds defaultTimeout) {
-  CVANTORNDlg& dlg = context.dlg;
   const JobSummary& job = context.job;
   if (!context.options.confirm || status != ExitStatus::Success || job.dryRun) return status;
   const std::chrono::seconds timeout =
@@ -68,15 +67,15 @@ ExitStatus ConfirmAfterDownload(CommandContext& context, ExitStatus status,
 
   // As during the download, the print system must not take a device printer while it restarts,
   // nor when it comes back before it has been identified.
-  const std::optional<ScopedQueueMove> queues = HoldQueuesFor(dlg.m_movedQueues, port);
+  const std::optional<ScopedQueueMove> queues = HoldQueuesFor(context.queues, port);
 
   // The printer has restarted once it answers with another token than before the download, or
   // once an identification failed (it went away) and a later one answers. An answer with the old
   // token before it went away is the old firmware, still finishing. A printer that restarts
   // between two attempts is only seen by its token: its absence may fall between them.
   // A restart takes a minute or two with nothing else on the screen.
-  dlg.m_host.Diagnostic("waiting for the restart of the printer (at most " +
-                        std::to_string(timeout.count()) + " s)…");
+  context.host.Diagnostic("waiting for the restart of the printer (at most " +
+                          std::to_string(timeout.count()) + " s)…");
   const Clock::time_point start = Clock::now();
   const Clock::time_point deadline = start + timeout;
   bool wentAway = false;
@@ -85,11 +84,11 @@ ExitStatus ConfirmAfterDownload(CommandContext& context, ExitStatus status,
   std::string after;
   std::this_thread::sleep_for(std::min<Clock::duration>(kFirstPause, timeout));
   for (;;) {
-    if (dlg.m_host.StopRequested()) {
+    if (context.host.StopRequested()) {
       outcome = Outcome::Stopped;
       break;
     }
-    const Result<std::string> token = QueryModelToken(config);
+    const Result<std::string> token = QueryModelToken(context.link, config);
     if (!token) {
       wentAway = true;
     } else if (wentAway || token.value() != before) {
@@ -128,7 +127,7 @@ ExitStatus ConfirmAfterDownload(CommandContext& context, ExitStatus status,
       problem = "stopped waiting for the printer to come back";
       break;
   }
-  if (!problem.empty()) dlg.m_host.Diagnostic(problem);
+  if (!problem.empty()) context.host.Diagnostic(problem);
 
   if (context.options.json) {
     JsonValue::Object report{{"outcome", OutcomeName(outcome)},

@@ -52,20 +52,20 @@ bool AddressesToScan(CommandContext& context, std::vector<uint32_t>& addresses) 
   }
   // Said once every target is known good: a usage error prints nothing else.
   for (size_t i = 0; i < ranges.size(); ++i) {
-    context.dlg.m_host.Diagnostic("scanning " +
-                                  DescribeScanTarget(context.options.arguments[i], ranges[i]));
+    context.host.Diagnostic("scanning " +
+                            DescribeScanTarget(context.options.arguments[i], ranges[i]));
   }
   if (context.options.arguments.empty()) {
     const std::vector<InterfaceAddress> interfaces = InterfaceAddresses();
     for (const InterfaceNetwork& chosen : NetworksOfInterfaces(interfaces)) {
-      context.dlg.m_host.Diagnostic(
-          "scanning " + NetworkText(chosen.network) + " of " + chosen.name +
-          (chosen.narrowed ? " (its network is wider; only the /" +
-                                 std::to_string(kWidestInterfaceScan) + " around its address)"
-                           : ""));
+      context.host.Diagnostic("scanning " + NetworkText(chosen.network) + " of " + chosen.name +
+                              (chosen.narrowed ? " (its network is wider; only the /" +
+                                                     std::to_string(kWidestInterfaceScan) +
+                                                     " around its address)"
+                                               : ""));
       ranges.push_back(RangeOf(chosen.network));
     }
-    if (ranges.empty()) context.dlg.m_host.Diagnostic("no network of this machine to scan");
+    if (ranges.empty()) context.host.Diagnostic("no network of this machine to scan");
   }
   std::set<uint32_t> seen;
   for (const ScanRange& range : ranges) {
@@ -84,10 +84,10 @@ void ScanNetwork(CommandContext& context, const std::vector<uint32_t>& addresses
       case ScanOutcome::Kind::NoPrinter:
         break;
       case ScanOutcome::Kind::InUse:
-        context.dlg.m_host.Diagnostic(address + ": not asked, " + outcome.reason);
+        context.host.Diagnostic(address + ": not asked, " + outcome.reason);
         break;
       case ScanOutcome::Kind::NoAnswer:
-        context.dlg.m_host.Diagnostic(address + ": took the connection, but " + outcome.reason);
+        context.host.Diagnostic(address + ": took the connection, but " + outcome.reason);
         break;
       case ScanOutcome::Kind::Answered:
         found.push_back({"TCP/IP", address, outcome.token, outcome.answer, ""});
@@ -100,14 +100,13 @@ void ScanNetwork(CommandContext& context, const std::vector<uint32_t>& addresses
 // print queue is moved.
 std::optional<std::string> Identify(CommandContext& context, const std::string& port,
                                     std::chrono::milliseconds& answer) {
-  const CVANTORNDlg& dlg = context.dlg;
-  const int32_t baud = std::atoi(dlg.m_cbBaud.GetText().c_str());
+  const PortChoice& chosen = context.port;
   const Clock::time_point start = Clock::now();
   // The port's own name chooses its kind here, not the port list's current entry.
   const Result<std::string> token = ScanToken(QueryModelToken(
-      FillPortConfig(port, port, dlg.m_ipAddr.address, baud, dlg.m_cbFlow.GetCurSel())));
+      context.link, FillPortConfig(port, port, chosen.address, chosen.Baud(), chosen.flowControl)));
   if (!token) {
-    context.dlg.m_host.Diagnostic(port + ": " + token.failure().reason);
+    context.host.Diagnostic(port + ": " + token.failure().reason);
     return std::nullopt;
   }
   answer = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
@@ -117,8 +116,8 @@ std::optional<std::string> Identify(CommandContext& context, const std::string& 
 // The USB printer the link reaches is listed whether or not it answers: its device id already
 // says it is a printer.
 void FindUsbPrinterRow(CommandContext& context, std::vector<Found>& found) {
-  const UsbRoots roots = DefaultUsbRoots();
-  if (!roots.refused.empty()) context.dlg.m_host.Diagnostic("USB: " + roots.refused);
+  const UsbRoots roots = UsbRootsOf(context.link.Devices());
+  if (!roots.refused.empty()) context.host.Diagnostic("USB: " + roots.refused);
   const std::optional<UsbPrinter> printer = FindUsbPrinter(roots);
   if (!printer) return;
   Found row{"USB", "", std::nullopt, {}, printer->ieee1284Id};
@@ -128,10 +127,11 @@ void FindUsbPrinterRow(CommandContext& context, std::vector<Found>& found) {
 
 // Serial ports whose device is there and where a printer answers at the chosen baud rate.
 void FindSerialPrinters(CommandContext& context, std::vector<Found>& found) {
-  for (const std::string& port : context.dlg.m_cbPort.items) {
+  for (const std::string_view item : kPortItems) {
+    const std::string port(item);
     if (PortKindOf(port) != PortKind::Serial) continue;
-    const Result<std::string> device = MappedPortDevice(port, DefaultPortLink().Devices());
-    if (!device) context.dlg.m_host.Diagnostic(port + ": " + device.failure().reason);
+    const Result<std::string> device = MappedPortDevice(port, context.link.Devices());
+    if (!device) context.host.Diagnostic(port + ": " + device.failure().reason);
     if (!device || !InspectPortDevice(device.value()).present) continue;
     Found row{port, "", std::nullopt, {}, ""};
     row.token = Identify(context, port, row.answer);
@@ -192,7 +192,7 @@ ExitStatus RunDiscover(CommandContext& context) {
         "the network scan's connections are not traced (each runs on a worker thread of its own); "
         "the USB and serial ports' exchanges are";
     context.trace.Note("scan", kNotTraced);
-    context.dlg.m_host.Diagnostic(std::string("--trace: ") + kNotTraced);
+    context.host.Diagnostic(std::string("--trace: ") + kNotTraced);
   }
   std::vector<Found> found;
   ScanNetwork(context, addresses, found);

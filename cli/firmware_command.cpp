@@ -15,14 +15,20 @@ ExitStatus RunFirmware(CommandContext& context) {
     return ExitStatus::Usage;
   }
   const auto started = std::chrono::steady_clock::now();
-  CVANTORNDlg& dlg = context.dlg;
   // An interrupt only ends the job on its ordinary way out, which gives moved queues back and
   // closes the port; a transfer already under way is finished, since a cut-off firmware image
   // leaves the printer unusable.
   const InterruptGuard guard;
   const std::string& path = context.options.arguments[0];
-  const bool read = dlg.SelectFirmwareFile(path);
-  const FirmwareRequest request = dlg.MakeFirmwareRequest(context.options.dryRun);
+  FileSelection chosen;
+  FirmwareFileRead file = ReadFirmwareFile(path);
+  const bool read = file.error.empty();
+  if (read) {
+    chosen = SelectFirmware(std::move(chosen), path, std::move(file.bytes));
+  } else {
+    ShowFileOpenFailed(context.host, context.korean, path, file.error);
+  }
+  const FirmwareRequest request{context.port, ChosenFileOf(chosen), context.options.dryRun};
   NoteChosenFile(context, path, read, request.file.bytes);
   JobSummary& job = context.job;
   job.port = request.port;
@@ -30,12 +36,12 @@ ExitStatus RunFirmware(CommandContext& context) {
   job.dryRun = request.dryRun;
   bool done = false;
   if (read) {
-    JobWindow window = dlg.Window();
-    const FirmwareOutcome outcome = RunFirmwareJob(request, window, QueueMoves(dlg.m_movedQueues));
-    dlg.ApplyFirmwareOutcome(outcome);
+    JobWindow window = context.Window(request.file);
+    const FirmwareOutcome outcome =
+        RunFirmwareJob(request, context.link, window, QueueMoves(context.queues));
     done = outcome.completed;
     if (outcome.nameModel) job.file.model = job.file.fmwModel = *outcome.nameModel;
-    job.KeepAskedPrinterAndTransfer(outcome, outcome.asked);
+    job.KeepPrinterAndTransfer(outcome);
   }
   if (context.options.json) {
     ReportDownload(context, path, read, done, std::chrono::steady_clock::now() - started);

@@ -37,15 +37,12 @@ ExitStatus RunFont(CommandContext& context) {
   // back and closes the port; a transfer already under way is finished rather than leaving the
   // printer with part of a font.
   const InterruptGuard guard;
-  CVANTORNDlg& dlg = context.dlg;
-  const FontRequest request = dlg.MakeFontRequest();
-  JobWindow window = dlg.Window();
-  const FontOutcome outcome = RunFontJob(request, window, QueueMoves(dlg.m_movedQueues));
-  dlg.ApplyFontOutcome(outcome);
+  const FontRequest request{context.port, 0};
+  JobWindow window = context.Window();
+  const FontOutcome outcome = RunFontJob(request, context.link, window, QueueMoves(context.queues));
   const FontDownloadReport& font = outcome.report;
   context.job.port = request.port;
-  context.job.file = dlg.ChosenFileState();
-  context.job.KeepAskedPrinterAndTransfer(outcome, outcome.portRead);
+  context.job.KeepPrinterAndTransfer(outcome);
   if (!font.scrambledSha256.empty()) {
     const FontFamilyEntry& entry = *FontFamilyEntryOf(font.family);
     context.trace.Note("payload", std::to_string(entry.payloadSize) +

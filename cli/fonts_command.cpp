@@ -153,9 +153,8 @@ ExitStatus Show(CommandContext& context, int family) {
     }
     const std::optional<PayloadGlyph> glyph = GlyphOfCharacter(entry, c);
     if (!glyph) {
-      context.dlg.m_host.Diagnostic(CodePointName(c) +
-                                    (character.empty() ? "" : " '" + character + "'") +
-                                    " is not in " + images);
+      context.host.Diagnostic(CodePointName(c) + (character.empty() ? "" : " '" + character + "'") +
+                              " is not in " + images);
       missingReport.emplace_back(
           JsonValue::Object{{"character", character}, {"code_point", CodePointName(c)}});
       continue;
@@ -190,7 +189,7 @@ ExitStatus Show(CommandContext& context, int family) {
 ExitStatus Export(CommandContext& context) {
   const std::filesystem::path dir = context.options.exportDir;
   if (const Result<void, FileError> made = MakeFolders(dir.string()); !made) {
-    context.dlg.m_host.Diagnostic(made.failure().reason);
+    context.host.Diagnostic(made.failure().reason);
     return ExitStatus::Failed;
   }
   JsonValue::Array files;
@@ -199,7 +198,7 @@ ExitStatus Export(CommandContext& context) {
     const std::string path = (dir / name).string();
     const Result<void, FileError> written = ReplaceFile(path, bytes.data(), bytes.size());
     if (!written) {
-      context.dlg.m_host.Diagnostic(written.failure().reason);
+      context.host.Diagnostic(written.failure().reason);
       return false;
     }
     files.emplace_back(

@@ -15,11 +15,10 @@ ExitStatus RunIdentify(CommandContext& context) {
     context.usageError = "identify takes no arguments";
     return ExitStatus::Usage;
   }
-  CVANTORNDlg& dlg = context.dlg;
-  const PortChoice port = dlg.ChosenPort();
-  JobWindow window = dlg.Window();
-  const auto exchanged = ExchangeModelToken(port.Config(port.Baud(), port.flowControl), window);
-  dlg.KeepFacts(window.facts());
+  const PortChoice& port = context.port;
+  JobWindow window = context.Window();
+  const auto exchanged =
+      ExchangeModelToken(context.link, port.Config(port.Baud(), port.flowControl), window);
   if (const auto* failed = std::get_if<identification::LinkFailed>(&exchanged)) {
     context.result = failed->code;
     return ExitStatus::Failed;

@@ -43,7 +43,7 @@ ExitStatus RunInspect(CommandContext& context) {
   const std::string& path = context.options.arguments[0];
   const FirmwareFileRead file = ReadFirmwareFile(path);
   if (!file.error.empty()) {
-    context.dlg.ShowFileOpenFailed(path, file.error);
+    ShowFileOpenFailed(context.host, context.korean, path, file.error);
     return ExitStatus::Failed;
   }
   const FileScan scan = ScanFirmwareFile(file.bytes);

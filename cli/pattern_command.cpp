@@ -9,11 +9,9 @@ ExitStatus RunPattern(CommandContext& context) {
     context.usageError = "pattern takes no arguments";
     return ExitStatus::Usage;
   }
-  CVANTORNDlg& dlg = context.dlg;
-  const PatternRequest request{dlg.ChosenPort(), !context.options.noSelf};
-  JobWindow window = dlg.Window();
-  const PatternOutcome outcome = RunPatternJob(request, window);
-  dlg.ApplyPatternOutcome(outcome);
+  const PatternRequest request{context.port, !context.options.noSelf};
+  JobWindow window = context.Window();
+  const PatternOutcome outcome = RunPatternJob(request, context.link, window);
   const bool printed = outcome.printed;
   context.job.port = request.port;
   context.job.transfer = outcome.transfer;

@@ -5,16 +5,16 @@
 #include "link/port_devices.h"
 #include "link/port_link.h"
 
-std::string PortDevice(const PortConfig& config, const UsbRoots& roots) {
+std::string PortDevice(const PortConfig& config, const DeviceVariables& devices) {
   const std::string name(config.name, strnlen(config.name, sizeof config.name));
   switch (config.kind) {
     case PortKind::Tcp:
       return name + ":" + std::to_string(config.baudOrPort);
     case PortKind::Usb: {
       char path[kUsbPathMax + 1] = {};
-      return FindUsbPrinterPath(path, roots) == 1 ? path : "";
+      return FindUsbPrinterPath(path, UsbRootsOf(devices)) == 1 ? path : "";
     }
     default:
-      return PortDevicePath(name);
+      return PortDevicePath(name, devices);
   }
 }

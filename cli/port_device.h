@@ -8,7 +8,7 @@
 
 // "/dev/ttyS0" (or what VANTORN_COM1 names), the USB printer node the link would pick,
 // "127.0.0.2:9100"; "" when there is none (no USB printer found, not a port of this machine).
-std::string PortDevice(const PortConfig& config, const UsbRoots& roots = DefaultUsbRoots());
+std::string PortDevice(const PortConfig& config, const DeviceVariables& devices);
 
 // What is at a port's device, looked at without opening it: opening one can already act (a
 // serial line raises its control lines).

@@ -41,19 +41,20 @@ ExitStatus RunPorts(CommandContext& context) {
     context.usageError = "ports takes no arguments";
     return ExitStatus::Usage;
   }
-  const CVANTORNDlg& dlg = context.dlg;
-  const UsbRoots roots = DefaultUsbRoots();
+  const DeviceVariables& devices = context.link.Devices();
+  const UsbRoots roots = UsbRootsOf(devices);
   const std::vector<UsbPrinter> printers = ListUsbPrinters(roots);
 
   std::string usbPath;  // the printer the USB port leads to, "" when none
   JsonValue::Array portsReport;
   std::vector<std::vector<std::string>> rows{{"PORT", "DEVICE", "PRESENT", "USABLE"}};
   std::vector<std::string> notes;  // why a port is not usable, too long for its cell
-  for (const std::string& name : dlg.m_cbPort.items) {
+  for (const std::string_view item : kPortItems) {
+    const std::string name(item);
     // The kind comes from the same rule the jobs use, so this report cannot disagree with them.
-    PortConfig config = FillPortConfig(name, name, dlg.m_ipAddr.address, 0, 0);
-    if (config.kind == PortKind::Tcp) config.baudOrPort = dlg.m_nTcpPort;
-    const std::string device = PortDevice(config, roots);
+    PortConfig config = FillPortConfig(name, name, context.port.address, 0, 0);
+    if (config.kind == PortKind::Tcp) config.baudOrPort = context.port.tcpPort;
+    const std::string device = PortDevice(config, devices);
     if (config.kind == PortKind::Usb) usbPath = device;
     if (config.kind == PortKind::Tcp) {
       // Without --ip the window's 0.0.0.0 would stand there, an address no printer has.
@@ -108,12 +109,13 @@ ExitStatus RunPorts(CommandContext& context) {
 
   // The chosen port is opened as a job opens it, so the technician learns at once whether the
   // printer can be reached there, and if not, why.
-  const PortChoice chosen = dlg.ChosenPort();
+  const PortChoice& chosen = context.port;
   const std::string& selected = chosen.port;
   const PortConfig probe = chosen.Config(chosen.Baud(), chosen.flowControl);
-  const bool opens = PortOpen(probe) == 0;
-  PortClose();
-  const PortOpenFailure* why = opens ? nullptr : PortLastOpenFailure();
+  PortLink& link = context.link;
+  const bool opens = static_cast<bool>(link.Open(probe));
+  link.Close();
+  const PortOpenFailure* why = opens ? nullptr : link.LastOpenFailure();
 
   if (context.options.json) {
     context.report.emplace_back("ports", std::move(portsReport));

@@ -70,8 +70,10 @@ std::string_view PortEndingText(PortEnding ending) {
 
 PortTraceFile::~PortTraceFile() {
   if (file_ == nullptr) return;
-  SetPortTrace({});
-  SetPortCloseTrace({});
+  if (link_ != nullptr) {
+    link_->SetTrace({});
+    link_->SetCloseTrace({});
+  }
   (void)std::fclose(file_);
 }
 
@@ -81,16 +83,22 @@ Result<void, FileError> PortTraceFile::Open(const std::string& path) {
   const Result<std::FILE*, FileError> file = CreateNewStream(path);
   if (!file) return file.failure();
   file_ = file.value();
-  const auto start = std::chrono::steady_clock::now();
-  SetPortTrace([file = file_, start](PortDirection direction, const uint8_t* data, size_t length) {
+  start_ = std::chrono::steady_clock::now();
+  return {};
+}
+
+void PortTraceFile::Attach(PortLink& link) {
+  if (file_ == nullptr) return;
+  link_ = &link;
+  link.SetTrace([file = file_, start = start_](PortDirection direction, const uint8_t* data,
+                                               size_t length) {
     WriteNow(file,
              FormatTraceLines(std::chrono::steady_clock::now() - start, direction, data, length));
   });
-  SetPortCloseTrace([file = file_, start](PortEnding ending) {
+  link.SetCloseTrace([file = file_, start = start_](PortEnding ending) {
     WriteNow(file, Milliseconds(std::chrono::steady_clock::now() - start) + " # " +
                        std::string(PortEndingText(ending)) + "\n");
   });
-  return {};
 }
 
 void PortTraceFile::Note(std::string_view name, std::string_view value) {

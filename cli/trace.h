@@ -24,7 +24,7 @@ std::string FormatTraceLines(std::chrono::nanoseconds sinceStart, PortDirection 
 // "closed", "the printer hung up, closed", ...
 std::string_view PortEndingText(PortEnding ending);
 
-// Taps the link while it lives.
+// Taps a link while it lives.
 class PortTraceFile {
  public:
   PortTraceFile() = default;
@@ -32,9 +32,11 @@ class PortTraceFile {
   PortTraceFile(const PortTraceFile&) = delete;
   PortTraceFile& operator=(const PortTraceFile&) = delete;
 
-  // Creates path, a new file private to the user, and installs the taps; fails as CreateNewFile
-  // does when anything already has the name (a file, a link) or the file cannot be made.
+  // Creates path, a new file private to the user; fails as CreateNewFile does when anything
+  // already has the name (a file, a link) or the file cannot be made.
   Result<void, FileError> Open(const std::string& path);
+  // Installs the taps on link, which must outlive this trace; nothing while no file is open.
+  void Attach(PortLink& link);
 
   bool IsOpen() const { return file_ != nullptr; }
 
@@ -43,4 +45,6 @@ class PortTraceFile {
 
  private:
   std::FILE* file_ = nullptr;
+  PortLink* link_ = nullptr;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };

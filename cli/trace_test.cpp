@@ -20,6 +20,7 @@
 #include "testing/scoped_env.h"
 #include "testing/started_printer.h"
 #include "testing/temp_dir.h"
+#include "util/device_variables.h"
 #include "util/sha256.h"
 
 namespace {
@@ -64,23 +65,26 @@ TEST(PortTraceFile, RecordsWhatTheLinkSendsAndHowEachLinkEnded) {
   options.tcpAddress = "127.0.0.201";
   options.faults.drop = true;
   const auto printer = testing_support::StartedPrinter(std::move(options));
+  PortLink link;
+  link.SetDevices(DeviceVariablesFromEnvironment());
   {
     PortTraceFile trace;
     const Result<void, FileError> opened = trace.Open(dir / "trace.txt");
     ASSERT_TRUE(opened) << opened.failure().reason;
+    trace.Attach(link);
     trace.Note("port", "LPT3");
-    ASSERT_EQ(PortOpen(FillPortConfig("LPT3", "LPT3", 0, 0, 0)), 0);
-    EXPECT_EQ(PortWrite("AB", 2), 2);
-    PortClose();
-    ASSERT_EQ(PortOpen(FillPortConfig("TCP/IP", "TCP/IP", 0x7F0000C9, 0, 0)), 0);
+    ASSERT_TRUE(link.Open(FillPortConfig("LPT3", "LPT3", 0, 0, 0)));
+    EXPECT_EQ(link.Write("AB", 2), 2);
+    link.Close();
+    ASSERT_TRUE(link.Open(FillPortConfig("TCP/IP", "TCP/IP", 0x7F0000C9, 0, 0)));
     uint8_t reply[4];
-    EXPECT_EQ(PortRead(reply, sizeof reply), 0);
-    PortClose();
+    EXPECT_EQ(link.Read(reply, sizeof reply), 0);
+    link.Close();
   }
   // The taps are gone with the trace file.
-  ASSERT_EQ(PortOpen(FillPortConfig("LPT3", "LPT3", 0, 0, 0)), 0);
-  EXPECT_EQ(PortWrite("C", 1), 1);
-  PortClose();
+  ASSERT_TRUE(link.Open(FillPortConfig("LPT3", "LPT3", 0, 0, 0)));
+  EXPECT_EQ(link.Write("C", 1), 1);
+  link.Close();
 
   EXPECT_THAT(testing_support::FileText(dir / "trace.txt"),
               MatchesRegex("# port: LPT3\n"

@@ -14,10 +14,11 @@
 #include "cli/port_device.h"
 #include "cli/terminal.h"
 #include "cli/trace.h"
+#include "engine/language.h"
 #include "link/port_config.h"
 #include "link/port_link.h"
+#include "link/port_names.h"
 #include "spooler/queue_journal.h"
-#include "ui/dialog.h"
 #include "util/device_variables.h"
 #include "util/run_lock.h"
 #include "util/version_text.h"
@@ -52,33 +53,35 @@ ReportOutcome OutcomeOf(ExitStatus status, const JobSummary& job) {
     return job.dryRun ? ReportOutcome::DryRun : ReportOutcome::Done;
   if (job.transfer.written == 0) {
     if (InterruptGuard::Caught() != 0) return ReportOutcome::Stopped;
-    if (!job.printer.token.empty() && job.asked) return ReportOutcome::Refused;
+    if (!job.printer.token.empty()) return ReportOutcome::Refused;
   }
   return ReportOutcome::Failed;
 }
 
-// Sets the controls as the operator would in the window before pressing a button.
-void ApplyToDialog(const GlobalOptions& options, CVANTORNDlg& dlg) {
+// The port choice the options make, from the window's choice at start.
+PortChoice ChosenPort(const GlobalOptions& options) {
+  PortChoice chosen;
   // An address names a printer on TCP/IP; no other port has one.
-  const std::optional<std::string> port =
-      options.Ip() ? std::optional<std::string>("TCP/IP") : options.port;
-  WindowChoices choices{port, std::nullopt, std::nullopt, options.baud, options.korean};
   if (options.Ip()) {
-    choices.address = options.Ip()->address;
-    choices.tcpPort = options.Ip()->port;
+    chosen.port = kPortItems[kTcpPortIndex];
+    chosen.address = options.Ip()->address;
+    chosen.tcpPort = options.Ip()->port;
+  } else if (options.port) {
+    chosen.port = *options.port;
   }
-  dlg.Choose(choices);
+  if (options.baud) chosen.baudText = *options.baud;
+  return chosen;
 }
 
 // What a trace is of, for whoever reads it later, away from the machine it was taken on.
-void NoteTraceHeader(const CVANTORNDlg& dlg, PortTraceFile& trace) {
-  const PortChoice chosen = dlg.ChosenPort();
+void NoteTraceHeader(const PortChoice& chosen, const PortLink& link, PortTraceFile& trace) {
   const std::string& port = chosen.port;
   const std::string& baud = chosen.baudText;
   trace.Note("vantorn", VANTORN_VERSION);
   trace.Note("times", "milliseconds since the trace began");
   trace.Note("port", port);
-  const std::string device = PortDevice(chosen.Config(chosen.Baud(), chosen.flowControl));
+  const std::string device =
+      PortDevice(chosen.Config(chosen.Baud(), chosen.flowControl), link.Devices());
   // A network printer has no baud rate; its address and port are what reach it.
   if (PortKindOf(port) == PortKind::Tcp) {
     trace.Note("address", device);
@@ -132,10 +135,8 @@ ExitStatus Run(const ParsedCommandLine& parsed, std::span<const std::string> arg
 
   ConsoleHost host(err, terminal, options.yes);
   host.SetProgressOnTerminal(errIsTerminal && !options.progressJson);
-  CVANTORNDlg dlg(host);
-  dlg.OnInitDialog();
-  ApplyToDialog(options, dlg);
-  const std::string chosenPort = dlg.ChosenPort().port;
+  const PortChoice chosen = ChosenPort(options);
+  const std::string& chosenPort = chosen.port;
   if (options.progressJson) {
     const bool tcp = PortKindOf(chosenPort) == PortKind::Tcp;
     host.SetProgressJson(tcp && options.Ip() ? options.Ip()->Text() : chosenPort);
@@ -146,15 +147,20 @@ ExitStatus Run(const ParsedCommandLine& parsed, std::span<const std::string> arg
                       "--port TCP/IP needs --ip A.B.C.D[:PORT], the printer's address");
   }
 
+  PortLink link;
+  // The link reads no environment: the devices the technician named are handed to it here.
+  link.SetDevices(DeviceVariablesFromEnvironment());
   PortTraceFile trace;
   if (!options.tracePath.empty()) {
     if (const Result<void, FileError> opened = trace.Open(options.tracePath); !opened) {
       return UsageError(options, out, err, "--trace: " + opened.failure().reason);
     }
   }
-  NoteTraceHeader(dlg, trace);
-
-  CommandContext context{dlg, options, out, trace, {}, 0, {}};
+  trace.Attach(link);
+  NoteTraceHeader(chosen, link, trace);
+  MovedQueues queues(host);
+  const bool korean = options.korean ? *options.korean != 0 : KoreanFromEnvironment() != 0;
+  CommandContext context{host, korean, chosen, link, queues, options, out, trace, {}, 0, {}};
   const ExitStatus status = command->run(context);
   if (status == ExitStatus::Usage) return UsageError(options, out, err, context.usageError);
 

@@ -26,24 +26,30 @@ ExitStatus RunWireless(CommandContext& context) {
     return ExitStatus::Usage;
   }
   const auto started = std::chrono::steady_clock::now();
-  CVANTORNDlg& dlg = context.dlg;
   // As for firmware: an interrupt ends the job before the file goes out, never half-way through.
   const InterruptGuard guard;
   const std::string& path = options.arguments[0];
   const int module = options.module == "bluetooth" ? kBluetoothModule : kWifiModule;
-  const bool read = dlg.SelectModuleFile(path, module);
-  const WirelessRequest request = dlg.MakeWirelessRequest();
+  FileSelection chosen;
+  FirmwareFileRead file = ReadFirmwareFile(path, kLargestModuleFile);
+  const bool read = file.error.empty();
+  if (read) {
+    chosen = SelectModule(std::move(chosen), path, std::move(file.bytes), module);
+  } else {
+    ShowFileOpenFailed(context.host, context.korean, path, file.error);
+  }
+  const WirelessRequest request{context.port, ChosenFileOf(chosen)};
   NoteChosenFile(context, path, read, request.file.bytes);
   JobSummary& job = context.job;
   job.port = request.port;
   job.file = request.file;
   bool done = false;
   if (read) {
-    JobWindow window = dlg.Window();
-    const WirelessOutcome outcome = RunWirelessJob(request, window, QueueMoves(dlg.m_movedQueues));
-    dlg.ApplyWirelessOutcome(outcome);
+    JobWindow window = context.Window(request.file);
+    const WirelessOutcome outcome =
+        RunWirelessJob(request, context.link, window, QueueMoves(context.queues));
     done = outcome.completed;
-    job.KeepAskedPrinterAndTransfer(outcome, outcome.asked);
+    job.KeepPrinterAndTransfer(outcome);
   }
   if (options.json) {
     ReportDownload(context, path, read, done, std::chrono::steady_clock::now() - started);

@@ -2,7 +2,11 @@
 // still while it was read.
 #include "engine/firmware_file.h"
 
+#include <filesystem>
+
 #include "engine/file_read.h"
+#include "engine/job_window.h"
+#include "engine/model_tag_scan.h"
 #include "printer/model_rules.h"
 
 int ModuleModelOfFilterEntry(int entry) {
@@ -66,4 +70,50 @@ FirmwareFileRead ReadFirmwareFile(const std::string& path, size_t limit) {
   }
   if (!result.error.empty()) result.bytes.clear();
   return result;
+}
+
+FileSelection SelectFirmware(FileSelection chosen, const std::string& path,
+                             std::vector<uint8_t> bytes) {
+  chosen.path = path;
+  chosen.name = std::filesystem::path(path).filename().string();
+  // A module file's code names no printer model; a marked file, which keeps the code before it,
+  // must not inherit it.
+  if (IsModuleModel(chosen.model)) chosen.model = chosen.fmwModel = 0;
+  const FileScan scan = ScanFirmwareFile(bytes);
+  // The flag describes the file chosen now, not one chosen before it.
+  chosen.rm52 = scan.rm52;
+  switch (scan.kind) {
+    case FileKind::Tagged:
+      chosen.model = scan.model;
+      chosen.tag = scan.tags.empty() ? std::string() : std::string(scan.tags.back());
+      chosen.kind = 0;
+      break;
+    case FileKind::Marked:
+      chosen.kind = kMarkedFileKind;
+      break;
+    case FileKind::Rejected:
+      chosen.path.clear();
+      chosen.name.clear();
+      chosen.model = 0;
+      chosen.tag.clear();
+      break;
+  }
+  chosen.bytes = std::move(bytes);
+  return chosen;
+}
+
+FileSelection SelectModule(FileSelection chosen, const std::string& path,
+                           std::vector<uint8_t> bytes, int moduleModel) {
+  chosen.path = path;
+  chosen.name = std::filesystem::path(path).filename().string();
+  chosen.model = chosen.fmwModel = moduleModel;
+  chosen.tag.clear();
+  chosen.bytes = std::move(bytes);
+  chosen.rm52 = false;
+  return chosen;
+}
+
+void ShowFileOpenFailed(WindowHost& host, bool korean, const std::string& path,
+                        const std::string& why) {
+  ShowMessageOn(host, korean, MsgId::FileOpenFailed, {}, path + ": " + why);
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/messages.h"
+#include "engine/window_host.h"
 #include "link/download_frame.h"
 
 // The longest file FILE OPEN takes: the largest payload a download frame can announce. A marked
@@ -39,3 +41,33 @@ inline constexpr int kWifiModuleFilterEntry = 5;
 // The ModelCode of a file chosen under entry of kFirmwareFileFilter: the module's code under a
 // module entry, else 0 (printer firmware).
 int ModuleModelOfFilterEntry(int entry);
+
+// The file FILE OPEN chose, with the bytes it read: the jobs judge and send these bytes and never
+// read the path again, so a file replaced after the choice cannot go out in place of the one
+// checked.
+struct FileSelection {
+  std::string path;  // empty: none chosen, or the scan rejected the file
+  std::string name;  // without folder
+  std::vector<uint8_t> bytes;
+  int model = 0;  // ModelCode: of the file's tag, of the module, or kept from the choice before
+  // ModelCode the last ".fmw" name gave (the firmware job's name rules set it with model); a
+  // tagged file leaves it, a module's file sets it with model.
+  int fmwModel = 0;
+  int kind = 0;       // kMarkedFileKind for a marked file
+  std::string tag;    // the model tag that gave model; empty when none did
+  bool rm52 = false;  // the scan found the digits 5 and 2 after code 12's tag (FileScan::rm52)
+};
+
+// What choosing bytes, read from path, as printer firmware makes of chosen, the choice before it:
+// the scan decides the model (a tagged file), the kind (a marked file, which keeps the model
+// chosen before unless that was a module's), or rejects the file (path and name emptied).
+FileSelection SelectFirmware(FileSelection chosen, const std::string& path,
+                             std::vector<uint8_t> bytes);
+// The bytes read from path as the firmware of the wireless module moduleModel (50 Bluetooth, 51
+// WiFi), as the operator says it is: no tag scan.
+FileSelection SelectModule(FileSelection chosen, const std::string& path,
+                           std::vector<uint8_t> bytes, int moduleModel);
+
+// "File Open Failed." with the file and why, for every reader of a chosen file.
+void ShowFileOpenFailed(WindowHost& host, bool korean, const std::string& path,
+                        const std::string& why);

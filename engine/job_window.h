@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,9 @@ struct MessageFacts {
   int printerModel = 0;
   std::string exchangeFailure;  // why the last identification failed
   TransferReport lastTransfer;
+  // Why the port did not open, for the details of a port's message; empty after an open that
+  // succeeded.
+  std::optional<PortOpenFailure> openFailure;
 };
 
 // What a technician needs beside message id to act on it, from facts: the port's device and the
@@ -65,6 +69,12 @@ class JobWindow {
   WindowHost& host() const { return host_; }
   bool korean() const { return korean_; }
   MessageFacts& facts() { return facts_; }
+  // Keeps why link's last open failed, then shows id.
+  MsgAnswer ShowOpenFailed(MsgId id, const PortLink& link) {
+    const PortOpenFailure* failure = link.LastOpenFailure();
+    facts_.openFailure = failure != nullptr ? std::optional(*failure) : std::nullopt;
+    return Show(id);
+  }
   const MessageFacts& facts() const { return facts_; }
 
  private:

@@ -72,8 +72,8 @@ std::string MessageDetailsFor(MsgId id, const MessageFacts& facts) {
     case MsgId::ProbePortUnableToConnect:
     case MsgId::TransferPortUnableToConnect:
     case MsgId::PatternPortUnableToConnect: {
-      const PortOpenFailure* failure = PortLastOpenFailure();
-      if (failure == nullptr) return {};
+      const std::optional<PortOpenFailure>& failure = facts.openFailure;
+      if (!failure) return {};
       std::string line = facts.portText;
       // USB's failure names no device but the port itself: "USB is USB" says nothing.
       if (!failure->device.empty() && failure->device != line) line += " is " + failure->device;

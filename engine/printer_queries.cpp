@@ -1,4 +1,4 @@
-// The dialog's side of the printer identification: each query asks printer/ with explicit inputs,
+// The printer identification as a job asks it: each query asks printer/ with explicit inputs,
 // shows the outcome's message and keeps what the jobs read afterwards in the window's facts.
 #include "engine/printer_queries.h"
 
@@ -87,30 +87,34 @@ Identification Apply(JobWindow& window, const Verdict& verdict) {
 
 // A wireless module probe: open, the probe, one read of up to replySize bytes, afterReply (if
 // any) once the reply is in, close; the reply, or the link failure after its message.
-std::variant<ProbeReply, LinkFailed> ProbeModule(const PortConfig& config,
+std::variant<ProbeReply, LinkFailed> ProbeModule(PortLink& link, const PortConfig& config,
                                                  std::span<const uint8_t> probe, int32_t replySize,
                                                  std::span<const uint8_t> afterReply,
                                                  JobWindow& window) {
-  Result<ProbeReply> probed =
-      Asked(window, config, [&] { return QueryModule(config, probe, replySize, afterReply); });
+  Result<ProbeReply> probed = Asked(
+      window, config, [&] { return QueryModule(link, config, probe, replySize, afterReply); });
   if (!probed) {
     const LinkFailed failed = LinkFailedOf(probed.failure());
-    window.Show(failed.code == kPortNotOpened ? MsgId::ProbePortUnableToConnect
-                                              : MsgId::ProbeNotWritten);
+    if (failed.code == kPortNotOpened) {
+      window.ShowOpenFailed(MsgId::ProbePortUnableToConnect, link);
+    } else {
+      window.Show(MsgId::ProbeNotWritten);
+    }
     return failed;
   }
   return std::move(probed.value());
 }
 
-std::variant<ProbeReply, LinkFailed> ProbeBluetoothState(const PortConfig& config,
+std::variant<ProbeReply, LinkFailed> ProbeBluetoothState(PortLink& link, const PortConfig& config,
                                                          JobWindow& window) {
-  return ProbeModule(config, printer_wire::kBluetoothStateProbe, printer_wire::kBluetoothReplySize,
-                     {}, window);
+  return ProbeModule(link, config, printer_wire::kBluetoothStateProbe,
+                     printer_wire::kBluetoothReplySize, {}, window);
 }
 
-std::variant<ProbeReply, LinkFailed> ProbeWifiModule(const PortConfig& config, JobWindow& window) {
+std::variant<ProbeReply, LinkFailed> ProbeWifiModule(PortLink& link, const PortConfig& config,
+                                                     JobWindow& window) {
   // The module goes back to normal whatever it answered.
-  return ProbeModule(config, printer_wire::kWifiProbeOn, printer_wire::kWifiReplySize,
+  return ProbeModule(link, config, printer_wire::kWifiProbeOn, printer_wire::kWifiReplySize,
                      printer_wire::kWifiProbeOff, window);
 }
 
@@ -122,24 +126,25 @@ MsgId RefusalMessage(Refusal refusal) {
   return row->message;
 }
 
-std::variant<std::string, LinkFailed> ExchangeModelToken(const PortConfig& config,
+std::variant<std::string, LinkFailed> ExchangeModelToken(PortLink& link, const PortConfig& config,
                                                          JobWindow& window) {
   window.facts().printerToken.clear();
   window.facts().exchangeFailure.clear();
-  const Result<std::string> reply = Asked(window, config, [&] { return QueryModelToken(config); });
+  const Result<std::string> reply =
+      Asked(window, config, [&] { return QueryModelToken(link, config); });
   if (!reply) {
     window.facts().exchangeFailure = reply.failure().reason;
     const LinkFailed failed = LinkFailedOf(reply.failure());
-    window.Show(ExchangeFailureMessage(failed.code));
+    window.ShowOpenFailed(ExchangeFailureMessage(failed.code), link);
     return failed;
   }
   window.facts().printerToken = reply.value();
   return reply.value();
 }
 
-IdentifyOutcome IdentifyPrinter(const IdentifyRequest& request, JobWindow& window) {
+IdentifyOutcome IdentifyPrinter(PortLink& link, const IdentifyRequest& request, JobWindow& window) {
   window.facts().printerModel = 0;
-  auto exchanged = ExchangeModelToken(request.config, window);
+  auto exchanged = ExchangeModelToken(link, request.config, window);
   if (auto* failed = std::get_if<LinkFailed>(&exchanged)) return {std::move(*failed), {}, {}};
   const std::string& token = std::get<std::string>(exchanged);
 
@@ -158,13 +163,13 @@ IdentifyOutcome IdentifyPrinter(const IdentifyRequest& request, JobWindow& windo
         verdict = plan.verdict;
         break;
       case WirelessProbe::BluetoothState:
-        probed = ProbeBluetoothState(request.config, window);
+        probed = ProbeBluetoothState(link, request.config, window);
         if (auto* failed = std::get_if<LinkFailed>(&probed)) return {*failed, bootFlag, {}};
         verdict = BluetoothStateVerdict(request.fileModel, std::get<ProbeReply>(probed).count,
                                         std::get<ProbeReply>(probed).bytes);
         break;
       case WirelessProbe::WifiModule:
-        probed = ProbeWifiModule(request.config, window);
+        probed = ProbeWifiModule(link, request.config, window);
         if (auto* failed = std::get_if<LinkFailed>(&probed)) return {*failed, bootFlag, {}};
         verdict = WifiModuleVerdict(std::get<ProbeReply>(probed).bytes);
         break;
@@ -173,15 +178,16 @@ IdentifyOutcome IdentifyPrinter(const IdentifyRequest& request, JobWindow& windo
   return {Apply(window, verdict), bootFlag, {}};
 }
 
-IdentifyOutcome IdentifyMarkedPrinter(const IdentifyRequest& request, JobWindow& window) {
+IdentifyOutcome IdentifyMarkedPrinter(PortLink& link, const IdentifyRequest& request,
+                                      JobWindow& window) {
   window.facts().printerModel = 0;
   window.facts().printerToken.clear();
   const Result<MarkedReply> reply = Asked(window, request.config, [&] {
-    return QueryMarkedPrinter(request.config, request.fileLength);
+    return QueryMarkedPrinter(link, request.config, request.fileLength);
   });
   if (!reply) {
     const LinkFailed failed = LinkFailedOf(reply.failure());
-    window.Show(ExchangeFailureMessage(failed.code));
+    window.ShowOpenFailed(ExchangeFailureMessage(failed.code), link);
     return {failed, {}, {}};
   }
   window.facts().printerToken = reply.value().token;
@@ -196,11 +202,12 @@ IdentifyOutcome IdentifyMarkedPrinter(const IdentifyRequest& request, JobWindow&
       {}};
 }
 
-IdentifyOutcome QueryFontCapability(const IdentifyRequest& request, JobWindow& window) {
+IdentifyOutcome QueryFontCapability(PortLink& link, const IdentifyRequest& request,
+                                    JobWindow& window) {
   PortConfig config = request.config;
   config.flowControl = 0;
   window.facts().printerModel = 0;
-  auto exchanged = ExchangeModelToken(config, window);
+  auto exchanged = ExchangeModelToken(link, config, window);
   if (auto* failed = std::get_if<LinkFailed>(&exchanged)) return {std::move(*failed), {}, {}};
   const std::string& token = std::get<std::string>(exchanged);
 

@@ -1,6 +1,6 @@
 // The printer identification as the jobs run it: each asks printer/ with explicit inputs, shows
 // its outcome's message on the job's window and keeps what it learnt (the token, the model, why an
-// exchange failed) in the window's facts, which the dialog reads back afterwards.
+// exchange failed) in the window's facts, which the job hands back in its outcome.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "engine/job_window.h"
 #include "engine/messages.h"
 #include "link/port_config.h"
+#include "link/port_link.h"
 #include "printer/identify_result.h"
 #include "printer/model_rules.h"
 
@@ -39,15 +40,18 @@ struct IdentifyOutcome {
 // The identification exchange the queries share: open with one retry, identify command, first
 // reply, model query with one repeated read, close. The model token, or the link failure after
 // its message.
-std::variant<std::string, identification::LinkFailed> ExchangeModelToken(const PortConfig& config,
+std::variant<std::string, identification::LinkFailed> ExchangeModelToken(PortLink& link,
+                                                                         const PortConfig& config,
                                                                          JobWindow& window);
 
 // Asks the printer who it is and decides whether the job (4 firmware, 13 wireless module) may go
 // to it, probing the wireless module where the rules ask. Shows its own messages.
-IdentifyOutcome IdentifyPrinter(const IdentifyRequest& request, JobWindow& window);
+IdentifyOutcome IdentifyPrinter(PortLink& link, const IdentifyRequest& request, JobWindow& window);
 // The short query for a marked image: MarkedAccepted when the printer takes the marked file's
 // model. On MarkedAccepted and Refused the port stays open for the image.
-IdentifyOutcome IdentifyMarkedPrinter(const IdentifyRequest& request, JobWindow& window);
+IdentifyOutcome IdentifyMarkedPrinter(PortLink& link, const IdentifyRequest& request,
+                                      JobWindow& window);
 // The font job's query: the font mode base, a refusal or the link failure. Fonts always go
 // without flow control, whatever request.config says.
-IdentifyOutcome QueryFontCapability(const IdentifyRequest& request, JobWindow& window);
+IdentifyOutcome QueryFontCapability(PortLink& link, const IdentifyRequest& request,
+                                    JobWindow& window);

@@ -10,14 +10,15 @@
 #include <variant>
 #include <vector>
 
+#include "engine/printer_queries.h"
+#include "jobs/job_records.h"
 #include "link/download_frame.h"
 #include "printer/printer_commands.h"
 #include "sim/printer_sim.h"
-#include "testing/dialog_lists.h"
 #include "testing/recording_host.h"
 #include "testing/scoped_env.h"
 #include "testing/started_printer.h"
-#include "ui/dialog.h"
+#include "util/device_variables.h"
 
 namespace {
 
@@ -58,8 +59,7 @@ std::string Failed(ExchangeFailure code) {
 
 class Identify : public ::testing::Test {
  protected:
-  Identify() { testing_support::FillDialogLists(dlg_); }
-  void TearDown() override { PortClose(); }
+  void TearDown() override { link_.Close(); }
 
   // A printer on port 9100 of address 127.0.0.last, selected in the window.
   sim::PrinterSim& OnTcp(int last, sim::PrinterProfile profile) {
@@ -67,9 +67,8 @@ class Identify : public ::testing::Test {
     options.tcpAddress = "127.0.0." + std::to_string(last);
     options.profile = std::move(profile);
     printer_ = testing_support::StartedPrinter(std::move(options));
-    dlg_.m_cbPort.SetCurSel(dlg_.m_cbPort.FindStringExact("TCP/IP"));
-    dlg_.m_ipAddr.address = 0x7F000000u | static_cast<uint32_t>(last);
-    port_ = "TCP/IP";
+    port_.port = "TCP/IP";
+    port_.address = 0x7F000000u | static_cast<uint32_t>(last);
     return *printer_;
   }
 
@@ -80,22 +79,41 @@ class Identify : public ::testing::Test {
     printer_ = testing_support::StartedPrinter(std::move(options));
     com2_.reset();  // puts back what was there first, so the new value is not undone
     com2_ = std::make_unique<ScopedEnv>("VANTORN_COM2", printer_->PtyPath().c_str());
-    dlg_.m_cbPort.SetCurSel(dlg_.m_cbPort.FindStringExact("COM2"));
-    port_ = "COM2";
+    port_.port = "COM2";
     return *printer_;
   }
 
-  Identification IdentifyPrinter(int32_t jobKind) {
-    dlg_.m_nDownloadMode = jobKind;
-    return dlg_.IdentifyPrinter(port_, 115200, jobKind, boot_);
+  // The question on the chosen port at 115200 baud, for a file of fileModel_ (fmwModel_) of
+  // fileLength_ bytes; what the window learns goes to printerModel_, a recovery mode to boot_.
+  template <typename Query>
+  Identification Asked(Query query, int32_t jobKind) {
+    JobWindow window(host_, korean_, {});
+    link_.SetDevices(DeviceVariablesFromEnvironment());
+    const IdentifyOutcome outcome = query(link_,
+                                          {port_.Config(115200, port_.flowControl), jobKind,
+                                           fileModel_, fmwModel_, false, fileLength_},
+                                          window);
+    printerModel_ = window.facts().printerModel;
+    if (outcome.bootFlag) boot_ = *outcome.bootFlag;
+    if (outcome.fontFamily) family_ = *outcome.fontFamily;
+    return outcome.answer;
   }
+  Identification IdentifyPrinter(int32_t jobKind) { return Asked(::IdentifyPrinter, jobKind); }
+  Identification IdentifyMarkedPrinter() { return Asked(::IdentifyMarkedPrinter, kFirmwareJob); }
+  Identification QueryFontCapability() { return Asked(::QueryFontCapability, kFontJob); }
 
   std::vector<Shown> Messages() const { return host_.ShownMessages(); }
 
   RecordingHost host_;
-  CVANTORNDlg dlg_{host_};
-  std::string port_;
+  PortLink link_;
+  PortChoice port_{"TCP/IP", "115200", 0};
+  bool korean_ = false;
+  int fileModel_ = 0;
+  int fmwModel_ = 0;
+  int64_t fileLength_ = 0;
+  int printerModel_ = 0;
   int32_t boot_ = 0;
+  int32_t family_ = -1;
   std::unique_ptr<sim::PrinterSim> printer_;
   std::unique_ptr<ScopedEnv> com2_;
 };
@@ -116,14 +134,14 @@ TEST_F(Identify, AcceptedFirstRepliesLeadToTheModelAndItsVerdict) {
   for (const std::vector<uint8_t>& reply : accepted) {
     SCOPED_TRACE(address);
     sim::PrinterSim& printer = OnTcp(address++, Printer(reply, "_W66J_HANV520"));
-    dlg_.m_nFileModel = 2;
+    fileModel_ = 2;
     boot_ = 7;
     EXPECT_EQ(Answer(IdentifyPrinter(kFirmwareJob)), "mode base 100");
-    EXPECT_EQ(dlg_.m_nPrinterModel, 2);
+    EXPECT_EQ(printerModel_, 2);
     EXPECT_EQ(boot_, 0);
     EXPECT_EQ(printer.Received(), kIdentified);
     EXPECT_THAT(Messages(), ::testing::IsEmpty());
-    EXPECT_EQ(PortClose(), 1) << "the port is closed again";
+    EXPECT_EQ(link_.Close(), 1) << "the port is closed again";
   }
 }
 
@@ -136,11 +154,11 @@ TEST_F(Identify, RefusedFirstRepliesShowMessageThreeAndSendNoModelQuery) {
     boot_ = 7;
     EXPECT_EQ(Answer(IdentifyPrinter(kFirmwareJob)), Failed(::kFirstReplyRefused));
     EXPECT_EQ(boot_, 7) << "left as the caller set it";
-    EXPECT_EQ(dlg_.m_nPrinterModel, 0);
+    EXPECT_EQ(printerModel_, 0);
     EXPECT_THAT(Messages(), ::testing::ElementsAre(kFirstReplyRefused));
     EXPECT_EQ(printer.Received(), Concat(printer_wire::kIdentify));
   }
-  dlg_.m_bKorean = 1;
+  korean_ = true;
   OnTcp(address, Printer({0x21}, "_W66J"));
   host_.messages.clear();
   host_.calls.clear();
@@ -164,9 +182,9 @@ TEST_F(Identify, ThreeByteReplyThenAModelAnsweredOnlyOnTheRepeatedRead) {
   sim::PrinterProfile profile = Printer({0x3B, 0x31, 0x00}, "_UPO");
   profile.modelReplyTiming = sim::ModelReplyTiming::Late;
   sim::PrinterSim& printer = OnSerial(profile);
-  dlg_.m_nFileModel = 21;
+  fileModel_ = 21;
   EXPECT_EQ(Answer(IdentifyPrinter(kFirmwareJob)), "mode base 132");
-  EXPECT_EQ(dlg_.m_nPrinterModel, 21);
+  EXPECT_EQ(printerModel_, 21);
   EXPECT_EQ(printer.Received(), kIdentified);
   EXPECT_THAT(Messages(), ::testing::IsEmpty());
 }
@@ -187,20 +205,18 @@ TEST_F(Identify, NoModelReplyOverTcpIsJudgedAsAnEmptyToken) {
   sim::PrinterProfile profile;
   profile.firstReply = {0x3B, 0x31, 0x00, 0x20};
   OnTcp(96, profile);
-  dlg_.m_nFileModel = 2;
+  fileModel_ = 2;
   EXPECT_EQ(Answer(IdentifyPrinter(kFirmwareJob)), "refused");
-  EXPECT_EQ(dlg_.m_nPrinterModel, 0);
+  EXPECT_EQ(printerModel_, 0);
   EXPECT_THAT(Messages(), ::testing::ElementsAre(Shown{
                               "FIRMWARE", "Firmware and Model do not match.", MsgIcon::Stop}));
 }
 
 TEST_F(Identify, PortThatWillNotOpenIsMessageOne) {
   // Nothing listens on this address.
-  dlg_.m_cbPort.SetCurSel(dlg_.m_cbPort.FindStringExact("TCP/IP"));
-  dlg_.m_ipAddr.address = 0x7F000064;
+  port_.address = 0x7F000064;
   boot_ = 7;
-  EXPECT_EQ(Answer(dlg_.IdentifyPrinter("TCP/IP", 115200, kFirmwareJob, boot_)),
-            Failed(::kPortNotOpened));
+  EXPECT_EQ(Answer(IdentifyPrinter(kFirmwareJob)), Failed(::kPortNotOpened));
   EXPECT_EQ(boot_, 7);
   EXPECT_THAT(Messages(), ::testing::ElementsAre(
                               Shown{"Port Error", "[1]Communication port is unable to connect.",
@@ -210,32 +226,31 @@ TEST_F(Identify, PortThatWillNotOpenIsMessageOne) {
 TEST_F(Identify, TokenIsTheFirstWordAfterLeadingBlanks) {
   // The version after the blank is not the token's, so the wireless rules find none.
   OnTcp(101, Printer({0x20}, "   _P508 V100"));
-  dlg_.m_nFileModel = 51;
+  fileModel_ = 51;
   EXPECT_EQ(Answer(IdentifyPrinter(kWirelessModuleJob)), "wireless refused");
-  EXPECT_EQ(dlg_.m_nPrinterModel, 1);
+  EXPECT_EQ(printerModel_, 1);
   EXPECT_THAT(Messages(), ::testing::ElementsAre(Shown{
                               "Wireless", "[2]It is not supported by the current firmware version.",
                               MsgIcon::Stop}));
 }
 
 TEST_F(Identify, LowerCasePortTextIsTcp) {
-  dlg_.m_cbPort.items.back() = "tcp/ip";
   OnTcp(102, Printer({0x20}, "_LIM9"));
-  dlg_.m_cbPort.SetCurSel(13);
-  dlg_.m_nFileModel = 47;
-  EXPECT_EQ(Answer(dlg_.IdentifyPrinter("tcp/ip", 115200, kFirmwareJob, boot_)), "mode base 164");
+  port_.port = "tcp/ip";
+  fileModel_ = 47;
+  EXPECT_EQ(Answer(IdentifyPrinter(kFirmwareJob)), "mode base 164");
 }
 
 TEST_F(Identify, RecoveryModeTokens) {
   OnTcp(103, Printer({0x20}, "_P317_JOSKEWV"));
-  dlg_.m_nFileModel = 24;
+  fileModel_ = 24;
   EXPECT_EQ(Answer(IdentifyPrinter(kFirmwareJob)), "refused");
   EXPECT_EQ(boot_, 1);
   EXPECT_THAT(Messages(), ::testing::ElementsAre(Shown{
                               "FIRMWARE", "Please proceed in recovery mode.", MsgIcon::Stop}));
 
   host_.messages.clear();
-  dlg_.m_nFileModel = 0;
+  fileModel_ = 0;
   EXPECT_EQ(Answer(IdentifyPrinter(kFirmwareJob)), "recovery mode");
   EXPECT_THAT(Messages(), ::testing::IsEmpty());
 }
@@ -318,13 +333,13 @@ TEST_F(Identify, WirelessProbesOverTcp) {
     profile.wifiReply = Text(c.wifi);
     sim::PrinterSim& printer = OnTcp(address++, profile);
     host_.messages.clear();
-    dlg_.m_nFileModel = c.fileModel;
+    fileModel_ = c.fileModel;
     EXPECT_EQ(Answer(IdentifyPrinter(kWirelessModuleJob)), c.result);
-    EXPECT_EQ(dlg_.m_nPrinterModel, c.printerModel);
+    EXPECT_EQ(printerModel_, c.printerModel);
     EXPECT_TRUE(printer.WaitForBytes(c.sent.size(), 2s));
     EXPECT_EQ(printer.Received(), c.sent);
     EXPECT_EQ(Messages(), c.messages);
-    EXPECT_EQ(PortClose(), 1);
+    EXPECT_EQ(link_.Close(), 1);
   }
 }
 
@@ -332,10 +347,10 @@ TEST_F(Identify, BluetoothProbeSilenceOnSerialMeansAWifiModule) {
   for (int fileModel : {50, 51}) {
     OnSerial(Printer({0x20}, "_BX770RM"));
     host_.messages.clear();
-    dlg_.m_nFileModel = fileModel;
+    fileModel_ = fileModel;
     if (fileModel == 51) {
       EXPECT_EQ(Answer(IdentifyPrinter(kWirelessModuleJob)), "mode base 40");
-      EXPECT_EQ(dlg_.m_nPrinterModel, 51);
+      EXPECT_EQ(printerModel_, 51);
       EXPECT_THAT(Messages(), ::testing::IsEmpty());
     } else {
       EXPECT_EQ(Answer(IdentifyPrinter(kWirelessModuleJob)), "wireless refused");
@@ -350,10 +365,9 @@ class MarkedIdentify : public Identify {
  protected:
   // A marked file of 20,012 bytes, as FILE OPEN read it.
   MarkedIdentify() {
-    dlg_.m_strFilePath = "BX550.fmw";
-    dlg_.m_fileBytes.assign(20'012, 'x');
-    dlg_.m_nFileModel = 30;
-    dlg_.m_nFmwModel = 30;
+    fileLength_ = 20'012;
+    fileModel_ = 30;
+    fmwModel_ = 30;
   }
 };
 
@@ -366,21 +380,21 @@ sim::PrinterProfile Marked(std::vector<uint8_t> lengthReply) {
 
 TEST_F(MarkedIdentify, FourByteAnswerStartsTheImageAndLeavesThePortOpen) {
   sim::PrinterSim& printer = OnTcp(97, Marked({1, 2, 3, 4}));
-  EXPECT_EQ(Answer(dlg_.IdentifyMarkedPrinter(port_, 115200, kFirmwareJob)), "marked accepted");
-  EXPECT_EQ(dlg_.m_nPrinterModel, 30);
+  EXPECT_EQ(Answer(IdentifyMarkedPrinter()), "marked accepted");
+  EXPECT_EQ(printerModel_, 30);
   const std::vector<uint8_t> announcement{0x1F, 0x1B, 0x1F, 0x00, 0x00, 0x01,
                                           0xF0, 0x01, 0x20, 0x4E, 0x00, 0x00};
   const auto sent = Concat(printer_wire::kMarkerQuery, announcement, printer_wire::kMarkerStart);
   EXPECT_TRUE(printer.WaitForBytes(sent.size(), 2s));
   EXPECT_EQ(printer.Received(), sent);
   EXPECT_THAT(Messages(), ::testing::IsEmpty());
-  EXPECT_EQ(PortClose(), 0) << "the image follows on the open port";
+  EXPECT_EQ(link_.Close(), 0) << "the image follows on the open port";
 }
 
 TEST_F(MarkedIdentify, OtherAnswersSendNoStartCommand) {
   sim::PrinterSim& printer = OnTcp(98, Marked({1, 2, 3}));
-  EXPECT_EQ(Answer(dlg_.IdentifyMarkedPrinter(port_, 115200, kFirmwareJob)), "refused");
-  EXPECT_EQ(dlg_.m_nPrinterModel, 0);
+  EXPECT_EQ(Answer(IdentifyMarkedPrinter()), "refused");
+  EXPECT_EQ(printerModel_, 0);
   ASSERT_TRUE(printer.WaitForBytes(24, 2s));
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(printer.Received().size(), 24u) << "marker query and announcement only";
@@ -390,13 +404,13 @@ TEST_F(MarkedIdentify, OtherAnswersSendNoStartCommand) {
 // The length announced is that of the bytes FILE OPEN read, which are the bytes that follow.
 TEST_F(MarkedIdentify, AFileTooShortToAnnounceIsReportedAndAnnouncesNothing) {
   sim::PrinterSim& printer = OnTcp(99, Marked({1, 2, 3, 4}));
-  dlg_.m_fileBytes.assign(11, 0x11);
-  EXPECT_EQ(Answer(dlg_.IdentifyMarkedPrinter(port_, 115200, kFirmwareJob)), "refused");
+  fileLength_ = 11;
+  EXPECT_EQ(Answer(IdentifyMarkedPrinter()), "refused");
   EXPECT_THAT(host_.messages, ::testing::SizeIs(1));
   EXPECT_TRUE(host_.messages.at(0).application);
   EXPECT_EQ(host_.messages.at(0).text, "File Open Failed.");
   EXPECT_EQ(printer.Received(), Concat(printer_wire::kMarkerQuery));
-  EXPECT_EQ(PortClose(), 1) << "nothing follows, so the port is closed";
+  EXPECT_EQ(link_.Close(), 1) << "nothing follows, so the port is closed";
 }
 
 TEST_F(Identify, FontCapabilityFamilyAndModeBase) {
@@ -429,12 +443,12 @@ TEST_F(Identify, FontCapabilityFamilyAndModeBase) {
     SCOPED_TRACE(c.token);
     OnSerial(Printer({0x20}, c.token));
     host_.messages.clear();
-    int32_t family = -1;
+    family_ = -1;
     boot_ = -1;
-    EXPECT_EQ(Answer(dlg_.QueryFontCapability(port_, 115200, kFontJob, family, boot_)), c.result);
-    EXPECT_EQ(family, c.family);
+    EXPECT_EQ(Answer(QueryFontCapability()), c.result);
+    EXPECT_EQ(family_, c.family);
     EXPECT_EQ(boot_, c.boot);
-    EXPECT_EQ(dlg_.m_nPrinterModel, c.printerModel);
+    EXPECT_EQ(printerModel_, c.printerModel);
     EXPECT_EQ(Messages(), c.messages);
   }
 }

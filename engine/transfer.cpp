@@ -62,38 +62,39 @@ class ProgressWindow : public BlockProgress {
   std::chrono::seconds told_{0};  // the busy wait last told
 };
 
-int32_t Send(const PortConfig& config, const std::vector<uint8_t>& bytes, size_t blockSize,
-             JobWindow& window) {
+int32_t Send(PortLink& link, const PortConfig& config, const std::vector<uint8_t>& bytes,
+             size_t blockSize, JobWindow& window) {
   const auto size = static_cast<int64_t>(bytes.size());
   ProgressWindow progress(window.host(), size, blockSize);
   TransferReport& report = window.facts().lastTransfer;
   report = {size, 0, 0, PortEnding::Closed, config.kind};
-  if (!PortOpenWithOneRetry(config)) {
-    window.Show(MsgId::TransferPortUnableToConnect);
+  if (!link.OpenWithOneRetry(config)) {
+    window.ShowOpenFailed(MsgId::TransferPortUnableToConnect, link);
     return 0;
   }
-  const BlocksSent sent = SendInBlocks(bytes, blockSize, progress);
+  const BlocksSent sent = SendInBlocks(link, bytes, blockSize, progress);
   window.host().ProgressEnded(sent.taken, size, !sent.shortWrite);
   report = {size, sent.written, sent.taken, sent.end, config.kind, sent.takenCounted};
   if (sent.shortWrite) window.Show(MsgId::TransferWriteFailed);
-  PortClose();
+  link.Close();
   return sent.total;
 }
 
 }  // namespace
 
-int32_t SendImage(const PortConfig& config, const std::string& portName, int32_t jobKind,
-                  int32_t modeBase, std::span<const uint8_t> payload, JobWindow& window) {
+int32_t SendImage(PortLink& link, const PortConfig& config, const std::string& portName,
+                  int32_t jobKind, int32_t modeBase, std::span<const uint8_t> payload,
+                  JobWindow& window) {
   // A length beyond the 24-bit field would announce a different frame than the one sent.
   if (payload.size() > frame::kMaxLength) {
     window.Show(MsgId::TransferWriteFailed);
     return 0;
   }
   const std::vector<uint8_t> bytes = frame::Build(frame::ModeByte(jobKind, modeBase), payload);
-  return Send(config, bytes, frame::BlockSize(portName, false), window);
+  return Send(link, config, bytes, frame::BlockSize(portName, false), window);
 }
 
-int32_t SendRawImage(const PortConfig& config, const std::string& portName,
+int32_t SendRawImage(PortLink& link, const PortConfig& config, const std::string& portName,
                      std::span<const uint8_t> payload, JobWindow& window) {
   // Shorter than its repeated tail there is no raw image to send: nothing goes to the printer.
   if (payload.size() < frame::kRawMinimum) {
@@ -101,5 +102,5 @@ int32_t SendRawImage(const PortConfig& config, const std::string& portName,
     return 0;
   }
   const std::vector<uint8_t> bytes = frame::BuildRaw(payload);
-  return Send(config, bytes, frame::BlockSize(portName, true), window);
+  return Send(link, config, bytes, frame::BlockSize(portName, true), window);
 }

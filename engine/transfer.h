@@ -14,9 +14,10 @@
 // names; portName (the port list's entry) chooses the block size. The bytes written: a whole frame
 // is the payload + 7; 0 when the port did not open or the frame cannot be built (longer than its
 // length field holds), each after its message.
-int32_t SendImage(const PortConfig& config, const std::string& portName, int32_t jobKind,
-                  int32_t modeBase, std::span<const uint8_t> payload, JobWindow& window);
+int32_t SendImage(PortLink& link, const PortConfig& config, const std::string& portName,
+                  int32_t jobKind, int32_t modeBase, std::span<const uint8_t> payload,
+                  JobWindow& window);
 // The payload without a frame: the bytes written, a whole raw image its length; 0 when the port
 // did not open or the payload is under 8 bytes, each after its message.
-int32_t SendRawImage(const PortConfig& config, const std::string& portName,
+int32_t SendRawImage(PortLink& link, const PortConfig& config, const std::string& portName,
                      std::span<const uint8_t> payload, JobWindow& window);

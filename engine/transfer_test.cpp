@@ -8,18 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/transfer.h"
+#include "jobs/job_records.h"
 #include "link/download_frame.h"
 #include "sim/endpoints.h"
 #include "sim/firmware_image.h"
 #include "sim/printer_sim.h"
-#include "testing/dialog_lists.h"
 #include "testing/fake_usb.h"
 #include "testing/recording_host.h"
 #include "testing/scoped_env.h"
 #include "testing/second_attempt_listener.h"
 #include "testing/started_printer.h"
 #include "testing/temp_dir.h"
-#include "ui/dialog.h"
+#include "util/device_variables.h"
 
 namespace {
 
@@ -83,15 +84,11 @@ std::vector<std::string> BlockCalls(const std::vector<std::string>& calls) {
 class Transfer : public ::testing::Test {
  protected:
   Transfer() {
-    testing_support::FillDialogLists(dlg_);
-    SetPortTrace([this](PortDirection direction, const uint8_t*, size_t n) {
+    link_.SetTrace([this](PortDirection direction, const uint8_t*, size_t n) {
       if (direction == PortDirection::Sent) writes_.push_back(n);
     });
   }
-  ~Transfer() override {
-    SetPortTrace({});
-    PortClose();
-  }
+  ~Transfer() override { link_.Close(); }
 
   sim::PrinterSim& OnTcp(int last, sim::Faults faults = {}, int baud = 0) {
     sim::Options options;
@@ -120,18 +117,28 @@ class Transfer : public ::testing::Test {
   }
 
   void Select(const std::string& port, int last) {
-    dlg_.m_cbPort.SetCurSel(dlg_.m_cbPort.FindStringExact(port));
-    dlg_.m_ipAddr.address = 0x7F000000u | static_cast<uint32_t>(last);
-    port_ = port;
+    port_.port = port;
+    port_.address = 0x7F000000u | static_cast<uint32_t>(last);
   }
 
+  // The transfer on the chosen port at kBaud; what it achieved goes to lastTransfer_.
+  template <typename Sender>
+  int32_t Sent(const Sender& send) {
+    JobWindow window(host_, korean_, {});
+    link_.SetDevices(DeviceVariablesFromEnvironment());
+    const int32_t sent = send(port_.Config(kBaud, port_.flowControl), window);
+    lastTransfer_ = window.facts().lastTransfer;
+    return sent;
+  }
   int32_t Send(const Bytes& payload, int32_t jobKind = 4, int32_t modeBase = 0x74) {
-    return dlg_.TransferImage(port_, kBaud, jobKind, modeBase, payload.data(),
-                              static_cast<int32_t>(payload.size()));
+    return Sent([&](const PortConfig& config, JobWindow& window) {
+      return SendImage(link_, config, port_.port, jobKind, modeBase, payload, window);
+    });
   }
   int32_t SendRaw(const Bytes& image) {
-    return dlg_.TransferRawImage(port_, kBaud, 4, 0x74, image.data(),
-                                 static_cast<int32_t>(image.size()));
+    return Sent([&](const PortConfig& config, JobWindow& window) {
+      return SendRawImage(link_, config, port_.port, image, window);
+    });
   }
 
   std::vector<std::string> MessageTexts() const {
@@ -143,8 +150,10 @@ class Transfer : public ::testing::Test {
 
   static constexpr int32_t kBaud = 115200;
   PumpingHost host_;
-  CVANTORNDlg dlg_{host_};
-  std::string port_;
+  PortLink link_;
+  PortChoice port_{"USB", "115200", 0};
+  bool korean_ = false;
+  TransferReport lastTransfer_;
   std::vector<size_t> writes_;
 
  private:
@@ -207,7 +216,7 @@ TEST_F(Transfer, TcpSendsTheFrameInBlocksOf512WithProgressPerBlock) {
   EXPECT_THAT(writes_, ElementsAre(9 * 512u, 399u));
   EXPECT_EQ(BlockCalls(host_.calls), ProgressCalls(9));
   EXPECT_THAT(host_.messages, IsEmpty());
-  EXPECT_EQ(PortClose(), 1) << "the port is closed again";
+  EXPECT_EQ(link_.Close(), 1) << "the port is closed again";
 }
 
 TEST_F(Transfer, SerialSendsBlocksOf1024) {
@@ -281,7 +290,7 @@ TEST_F(Transfer, RawImageShorterThanEightBytesIsRefusedBeforeThePortOpens) {
 
 TEST_F(Transfer, PortThatWillNotOpenShowsItsMessageBeforeTheWindowGoes) {
   Select("TCP/IP", 139);  // nothing listens here
-  dlg_.m_bKorean = 1;
+  korean_ = true;
   EXPECT_EQ(Send(Pattern(100)), 0);
   EXPECT_THAT(host_.calls, ElementsAre("ProgressCreate", "MessageBox", "ProgressDestroy"));
   EXPECT_THAT(MessageTexts(), ElementsAre("Port Error: 통신 포트 사용 할 수 없음."));
@@ -292,10 +301,10 @@ TEST_F(Transfer, AShortThirdBlockStopsTheTransferWithOneMessage) {
   sim::PrinterSim& printer = OnSerial();
   // A job started from inside the pump closes the port under the transfer, once the printer has
   // the two blocks (a pseudo-terminal drops what its reader has not taken when it closes).
-  host_.onPump = [&printer](int pump) {
+  host_.onPump = [this, &printer](int pump) {
     if (pump > 2) return;
     EXPECT_TRUE(printer.WaitForBytes(static_cast<size_t>(pump) * 1024, 5s));
-    if (pump == 2) PortClose();
+    if (pump == 2) link_.Close();
   };
   EXPECT_EQ(Send(Pattern(5000)), 2048);
   EXPECT_THAT(MessageTexts(),
@@ -352,7 +361,7 @@ TEST_P(PacedTcpPrinter, TransferWaitsForItAndProgressFollowsWhatItTook) {
   ASSERT_FALSE(reported.empty());
   EXPECT_EQ(reported.back(), frameSize);
   EXPECT_GT(reported.size(), 10u) << "the progress moves with the printer";
-  EXPECT_EQ(dlg_.m_lastTransfer.taken, frameSize);
+  EXPECT_EQ(lastTransfer_.taken, frameSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transfer, PacedTcpPrinter,

@@ -81,17 +81,18 @@ class Image {
   std::span<const uint8_t> bytes_;
 };
 
-// One run of the job: its request, its window, and what it has found so far.
+// One run of the job: its request, its link and window, and what it has found so far.
 struct Run {
   const FirmwareRequest& request;
+  PortLink& link;
   JobWindow& window;
   FirmwareOutcome outcome;
   int fileModel = request.file.model;  // as the name rules leave it
   int fmwModel = request.file.fmwModel;
 };
 
-// Steps 1 to 7: the part of the file that its ModelCode names, or nullopt after the refusal's
-// message.
+// The file judged before the printer is touched (its name, its size, a stretch for its model):
+// the part of the file that its ModelCode names, or nullopt after the refusal's message.
 std::optional<ImagePart> ChooseImage(Run& run) {
   const ChosenFile& file = run.request.file;
   bool accepted = false;
@@ -139,12 +140,13 @@ struct Sending {
 
 // A dry run ends where the transfer would begin, with what it would have sent.
 Sending WouldSend(Run& run, size_t bytes, const std::string& how) {
-  PortClose();
+  run.link.Close();
   run.window.host().Diagnostic("would download " + std::to_string(bytes) + " bytes " + how);
   return {false, true, 0};
 }
 
-// Steps 11 to 16, with the port chosen and the queues moved.
+// The question, the printer's identification and the transfer, with the port chosen and the
+// queues moved.
 Sending AskIdentifySend(Run& run, std::span<const uint8_t> image) {
   const FirmwareRequest& request = run.request;
   JobWindow& window = run.window;
@@ -158,22 +160,22 @@ Sending AskIdentifySend(Run& run, std::span<const uint8_t> image) {
       ", " + std::to_string(image.size()) + " bytes of image)" +
       (dryRun ? "; a dry run sends nothing" : " and download it if it does"));
   if (!dryRun && window.Show(MsgId::ConfirmFirmware) != MsgAnswer::Yes) return {};
-  run.outcome.asked = true;
   const std::string& port = request.port.port;
   const PortConfig config = request.port.Config(request.port.Baud(), request.port.flowControl);
   const bool marked = request.file.kind == kMarkedFileKind;
   const IdentifyRequest asking{
       config,       kFirmwareJob,      run.fileModel,
       run.fmwModel, request.file.rm52, static_cast<int64_t>(request.file.bytes.size())};
+  PortLink& link = run.link;
   const IdentifyOutcome identified =
-      marked ? IdentifyMarkedPrinter(asking, window) : IdentifyPrinter(asking, window);
+      marked ? IdentifyMarkedPrinter(link, asking, window) : IdentifyPrinter(link, asking, window);
   run.outcome.answer = identified.answer;
   if (!IdentificationAccepted(identified.answer)) {
     // The marked query leaves the port open on a refusal; nothing more goes to this printer.
-    PortClose();
+    link.Close();
     return {};
   }
-  if (StoppedBeforeSending(window.host())) return {};
+  if (StoppedBeforeSending(link, window.host())) return {};
   if (identified.bootFlag.value_or(0) == 1) {
     const std::optional<int32_t> modeBase = FirmwareModeBase(run.fileModel);
     if (!modeBase) {
@@ -185,15 +187,15 @@ Sending AskIdentifySend(Run& run, std::span<const uint8_t> image) {
                        "with mode base " + std::to_string(*modeBase) + " (recovery mode)");
     }
     if (window.Show(MsgId::ConfirmRecoveryFirmware) != MsgAnswer::Yes ||
-        StoppedBeforeSending(window.host())) {
+        StoppedBeforeSending(link, window.host())) {
       return {};
     }
-    return {true, false, SendImage(config, port, kFirmwareJob, *modeBase, image, window),
+    return {true, false, SendImage(link, config, port, kFirmwareJob, *modeBase, image, window),
             FrameLength(image)};
   }
   if (marked) {
     if (dryRun) return WouldSend(run, image.size(), "as a marked image, without a frame");
-    return {true, false, SendRawImage(config, port, image, window),
+    return {true, false, SendRawImage(link, config, port, image, window),
             static_cast<int32_t>(image.size())};
   }
   const int32_t modeBase = ModeBaseOf(identified.answer).value_or(0);
@@ -201,7 +203,7 @@ Sending AskIdentifySend(Run& run, std::span<const uint8_t> image) {
     return WouldSend(run, image.size() + frame::kOverhead,
                      "with mode base " + std::to_string(modeBase));
   }
-  return {true, false, SendImage(config, port, kFirmwareJob, modeBase, image, window),
+  return {true, false, SendImage(link, config, port, kFirmwareJob, modeBase, image, window),
           FrameLength(image)};
 }
 
@@ -215,16 +217,15 @@ FirmwareOutcome Finished(Run& run) {
 
 }  // namespace
 
-FirmwareOutcome RunFirmwareJob(const FirmwareRequest& request, JobWindow& window,
+FirmwareOutcome RunFirmwareJob(const FirmwareRequest& request, PortLink& link, JobWindow& window,
                                const QueueMoves& queues) {
-  Run run{request, window, {}};
+  Run run{request, link, window, {}};
   const std::optional<ImagePart> part = ChooseImage(run);
   if (!part) return Finished(run);
   const Image image(request.file.bytes, *part);
   // The queues are back and the cursor ended before the outcome is shown.
   const Sending sending = [&]() -> Sending {
     const WaitCursor cursor(window.host());
-    run.outcome.portRead = true;
     const std::optional<ScopedQueueMove> held = queues.Hold(request.port.port);
     return AskIdentifySend(run, image.bytes());
   }();

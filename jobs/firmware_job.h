@@ -9,5 +9,5 @@
 
 // Shows its messages on window and keeps what it learns in window's facts as well as in the
 // outcome. Every way out gives moved print queues back and ends the wait cursor.
-FirmwareOutcome RunFirmwareJob(const FirmwareRequest& request, JobWindow& window,
+FirmwareOutcome RunFirmwareJob(const FirmwareRequest& request, PortLink& link, JobWindow& window,
                                const QueueMoves& queues);

@@ -1,4 +1,4 @@
-// The firmware job through the dialog, with the simulated printer on loopback TCP and on a
+// The firmware job, with the simulated printer on loopback TCP and on a
 // pseudo-terminal standing in for a serial port whose print queues a CUPS daemon of the test's
 // own holds. Addresses: 127.0.0.3, 127.0.0.140 - 127.0.0.142, 127.0.0.150 - 127.0.0.159 and
 // 127.0.0.170 - 127.0.0.179 (testing/loopback.h).
@@ -14,20 +14,20 @@
 #include <vector>
 
 #include "engine/model_tag_scan.h"
+#include "jobs/firmware_job.h"
 #include "link/port_link.h"
 #include "printer/model_token.h"
 #include "printer/printer_commands.h"
 #include "sim/firmware_image.h"
 #include "sim/printer_sim.h"
-#include "testing/dialog_lists.h"
 #include "testing/fake_usb.h"
 #include "testing/file_swapper.h"
+#include "testing/job_bench.h"
 #include "testing/private_cupsd.h"
 #include "testing/recording_host.h"
 #include "testing/scoped_env.h"
 #include "testing/started_printer.h"
 #include "testing/temp_dir.h"
-#include "ui/dialog.h"
 
 namespace {
 
@@ -54,18 +54,23 @@ Bytes TaggedImage(std::string_view tag) {
 
 class FirmwareJob : public ::testing::Test {
  protected:
-  FirmwareJob() { testing_support::FillDialogLists(dlg_); }
-  ~FirmwareJob() override { PortClose(); }
-
   // FILE OPEN on a file of these bytes, as the operator would choose it.
   void Choose(const Bytes& bytes, const std::string& name = "image.bin") {
     const std::string path = dir_ / name;
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
-    host_.fileDialogAnswers.push_back(path);
-    dlg_.OnFileOpen();
-    ASSERT_EQ(dlg_.m_strFilePath, path);
+    ASSERT_TRUE(bench_.ChooseFile(path));
+  }
+
+  // The job on the chosen port and file. The code a ".fmw" name gives stays with the file, as
+  // the window keeps it.
+  FirmwareOutcome Download() {
+    JobWindow window = bench_.Window();
+    const FirmwareOutcome outcome = RunFirmwareJob({bench_.port, ChosenFileOf(bench_.file), false},
+                                                   bench_.Link(), window, bench_.Queues());
+    if (outcome.nameModel) bench_.file.model = bench_.file.fmwModel = *outcome.nameModel;
+    return outcome;
   }
 
   // A printer answering with token on port 9100 of 127.0.0.last, selected in the window.
@@ -78,8 +83,8 @@ class FirmwareJob : public ::testing::Test {
     options.profile = std::move(profile);
     options.faults = faults;
     sim::PrinterSim& printer = Start(std::move(options));
-    dlg_.m_cbPort.SetCurSel(dlg_.m_cbPort.FindStringExact("TCP/IP"));
-    dlg_.m_ipAddr.address = 0x7F000000u | static_cast<uint32_t>(last);
+    bench_.port.port = "TCP/IP";
+    bench_.port.address = 0x7F000000u | static_cast<uint32_t>(last);
     return printer;
   }
 
@@ -90,7 +95,7 @@ class FirmwareJob : public ::testing::Test {
     options.profile = sim::TokenPrinter(token);
     sim::PrinterSim& printer = Start(std::move(options));
     com3_.emplace("VANTORN_COM3", printer.PtyPath().c_str());
-    dlg_.m_cbPort.SetCurSel(dlg_.m_cbPort.FindStringExact("COM3"));
+    bench_.port.port = "COM3";
     return printer;
   }
 
@@ -104,16 +109,16 @@ class FirmwareJob : public ::testing::Test {
         dir_.path(), {"lp0", "1a2b", "3c4d", "MFG:Vantorn;MDL:VT-80;SN:A1;", printer.PtyPath()});
     sysfs_.emplace("VANTORN_SYSFS_ROOT", roots.sysfs.c_str());
     dev_.emplace("VANTORN_DEV_ROOT", roots.dev.c_str());
-    dlg_.m_cbPort.SetCurSel(dlg_.m_cbPort.FindStringExact("USB"));
+    bench_.port.port = "USB";
     return printer;
   }
 
   // What the job showed, from its first question on.
   std::vector<Shown> Shown_() const { return host_.ShownMessages(); }
 
-  RecordingHost host_;
-  CVANTORNDlg dlg_{host_};
   testing_support::TempDir dir_;
+  testing_support::JobBench bench_;
+  RecordingHost& host_ = bench_.host;
 
  private:
   sim::PrinterSim& Start(sim::Options options) {
@@ -147,7 +152,8 @@ TEST_F(FirmwareJob, TaggedImagesGoOutAsOneFrameOfTheirStretch) {
     Choose(file);
     sim::PrinterSim& printer = OnTcp(address++, c.token);
     host_.yesNoAnswers.assign(c.questions.size(), MsgAnswer::Yes);
-    dlg_.OnPrinterFw();
+    // Each completed download counts, for the window's counter.
+    EXPECT_TRUE(Download().counted) << c.fileTag;
 
     std::vector<Shown> expected = c.questions;
     expected.push_back(kCompleted);
@@ -159,14 +165,7 @@ TEST_F(FirmwareJob, TaggedImagesGoOutAsOneFrameOfTheirStretch) {
     const auto first = file.begin() + static_cast<std::ptrdiff_t>(c.offset);
     EXPECT_EQ(frame.payload, Bytes(first, first + static_cast<std::ptrdiff_t>(c.size)))
         << c.fileTag;
-    EXPECT_EQ(dlg_.m_nDownloadMode, 4);
   }
-  // Each completed download counts, in the member and in the box the service strip shows.
-  EXPECT_EQ(dlg_.m_nFirmwareCount, 3);
-  EXPECT_EQ(dlg_.GetDlgItemText(kIdFirmwareCount), "3");
-  EXPECT_EQ(dlg_.m_nFontCount, 0);
-  dlg_.OnResetCounters();
-  EXPECT_EQ(dlg_.GetDlgItemText(kIdFirmwareCount), "0");
 }
 
 // Another model's image renamed over the file once FILE OPEN has read it: what goes out is what
@@ -178,7 +177,7 @@ TEST_F(FirmwareJob, TheImageSentIsTheOneCheckedThoughTheFileIsReplacedMeanwhile)
   ASSERT_TRUE(swapper.WaitForSwap(5s));
   sim::PrinterSim& printer = OnTcp(3, "_W66J");
   host_.yesNoAnswers = {MsgAnswer::Yes};
-  dlg_.OnPrinterFw();
+  Download();
 
   EXPECT_EQ(Shown_(), (std::vector<Shown>{kQuestion, kCompleted}));
   ASSERT_TRUE(printer.WaitForFrames(1, 5s));
@@ -220,26 +219,25 @@ TEST_F(FirmwareJob, RefusalsBeforeAnyTrafficLeaveThePrinterAndCursorAlone) {
     host_.calls.clear();
     sim::PrinterSim& printer = OnTcp(address++, "_W66J");
     host_.yesNoAnswers.assign(c.answers.begin(), c.answers.end());
-    dlg_.OnPrinterFw();
+    Download();
     EXPECT_EQ(Shown_(), c.shown) << c.name;
     EXPECT_EQ(printer.Connections(), 0u) << c.name;
     EXPECT_EQ(std::count(host_.calls.begin(), host_.calls.end(), "BeginWaitCursor"),
               std::count(host_.calls.begin(), host_.calls.end(), "EndWaitCursor"))
         << c.name;
   }
-  EXPECT_EQ(dlg_.m_nFileModel, 23);  // a refusal leaves the file's code as it was
+  EXPECT_EQ(bench_.file.model, 23);  // a refusal leaves the file's code as it was
 }
 
 TEST_F(FirmwareJob, MismatchedPrinterGetsNoFrame) {
   Choose(TaggedImage("_W66J"));
   sim::PrinterSim& printer = OnTcp(157, "_M31");
   host_.yesNoAnswers = {MsgAnswer::Yes};
-  dlg_.OnPrinterFw();
+  EXPECT_FALSE(Download().counted);
   EXPECT_EQ(Shown_(),
             (std::vector<Shown>{kQuestion,
                                 {"FIRMWARE", "Firmware and Model do not match.", MsgIcon::Stop}}));
   EXPECT_TRUE(printer.Frames().empty());
-  EXPECT_EQ(dlg_.m_nFirmwareCount, 0);
   EXPECT_EQ(printer.Connections(), 1u);  // the identification's only
 }
 
@@ -296,7 +294,7 @@ TEST_F(FirmwareJob, ThePrinterDecidesWhetherTheTransferWaitsOrFails) {
     host_.messages.clear();
     host_.calls.clear();
     host_.yesNoAnswers = {MsgAnswer::Yes};
-    dlg_.OnPrinterFw();
+    Download();
     EXPECT_EQ(Shown_(), c.shown);
     EXPECT_THAT(host_.messages.back().details, ::testing::HasSubstr(c.details));
     EXPECT_EQ(std::count(host_.calls.begin(), host_.calls.end(), "ProgressBusy 5"), c.busy ? 1 : 0);
@@ -318,7 +316,7 @@ TEST_F(FirmwareJob, MarkedImageGoesOutRawAfterTheMarkerExchange) {
   profile.lengthReply = {1, 2, 3, 4};
   sim::PrinterSim& printer = OnTcp(170, profile);
   host_.yesNoAnswers = {MsgAnswer::Yes};
-  dlg_.OnPrinterFw();
+  Download();
   EXPECT_EQ(Shown_(), (std::vector<Shown>{kQuestion, kCompleted}));
 
   Bytes expected(printer_wire::kMarkerQuery.begin(), printer_wire::kMarkerQuery.end());
@@ -340,9 +338,9 @@ TEST_F(FirmwareJob, RecoveryModePrinterRefusesAFileWithoutARecoveryModeBase) {
   Choose(TaggedImage("_W66J"), "BX550R.fmw");
   sim::PrinterSim& printer = OnTcp(171, "_S27QRTV104");
   host_.yesNoAnswers = {MsgAnswer::Yes, MsgAnswer::Yes};
-  dlg_.OnPrinterFw();
+  Download();
   EXPECT_EQ(Shown_(), (std::vector<Shown>{kQuestion, kNotSupported}));
-  EXPECT_EQ(dlg_.m_nFileModel, 30);
+  EXPECT_EQ(bench_.file.model, 30);
   EXPECT_TRUE(printer.Frames().empty());
   EXPECT_EQ(printer.Connections(), 1u);  // the identification's only
 }
@@ -368,7 +366,7 @@ TEST_F(FirmwareJob, SerialPortIsTakenFromItsPrintQueuesForTheJobOnly) {
   Choose(TaggedImage("_W66J"));
 
   host_.yesNoAnswers = {MsgAnswer::Yes};
-  dlg_.OnPrinterFw();
+  Download();
   EXPECT_EQ(Shown_(), (std::vector<Shown>{kQuestion, kCompleted}));
   EXPECT_EQ(seen, (std::vector<std::map<std::string, std::string>>{moved, queues}));
   ASSERT_TRUE(printer.WaitForFrames(1, 5s));
@@ -379,7 +377,7 @@ TEST_F(FirmwareJob, SerialPortIsTakenFromItsPrintQueuesForTheJobOnly) {
   seen.clear();
   const size_t received = printer.Received().size();
   host_.yesNoAnswers = {MsgAnswer::No};
-  dlg_.OnPrinterFw();
+  Download();
   EXPECT_EQ(Shown_(), (std::vector<Shown>{kQuestion}));
   EXPECT_EQ(seen, (std::vector<std::map<std::string, std::string>>{moved}));
   for (const auto& [name, uri] : queues) {
@@ -419,7 +417,7 @@ TEST_F(FirmwareJob, UsbPrintersQueuesHoldTheirJobsForTheJobOnly) {
   Choose(TaggedImage("_W66J"));
 
   host_.yesNoAnswers = {MsgAnswer::Yes};
-  dlg_.OnPrinterFw();
+  Download();
   EXPECT_EQ(Shown_(), (std::vector<Shown>{kQuestion, kCompleted}));
   EXPECT_EQ(seen, (std::vector<std::map<std::string, std::string>>{held, printing}));
   ASSERT_TRUE(printer.WaitForFrames(1, 5s));

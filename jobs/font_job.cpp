@@ -14,6 +14,7 @@
 #include "fonts/catalogue.h"
 #include "fonts/font_payload.h"
 #include "fonts/scramble_key.h"
+#include "jobs/stop_request.h"
 #include "link/download_frame.h"
 #include "link/port_config.h"
 #include "link/port_link.h"
@@ -62,11 +63,11 @@ std::optional<FontScrambleKey> ScrambleKey(JobWindow& window) {
 // result, or nullopt when nothing was sent. portName: the port list's entry, or the printer's
 // address on TCP/IP.
 std::optional<int32_t> QueryAskSend(const FontRequest& request, const std::string& portName,
-                                    JobWindow& window, FontDownloadReport& report) {
+                                    PortLink& link, JobWindow& window, FontDownloadReport& report) {
   const PortChoice& port = request.port;
   const PortConfig config = port.Config(port.Baud(), 0);
   const IdentifyOutcome queried =
-      QueryFontCapability({config, kFontJob, request.fileModel, 0, false, 0}, window);
+      QueryFontCapability(link, {config, kFontJob, request.fileModel, 0, false, 0}, window);
   const std::optional<int32_t> modeBase = ModeBaseOf(queried.answer);
   if (!modeBase) return std::nullopt;
   const int32_t result = *modeBase;
@@ -88,10 +89,7 @@ std::optional<int32_t> QueryAskSend(const FontRequest& request, const std::strin
   if (window.Show(kQuestions.at(static_cast<size_t>(family - 1))) != MsgAnswer::Yes) {
     return std::nullopt;
   }
-  if (window.host().StopRequested()) {
-    window.host().Diagnostic("stopped on request before anything was sent to the printer");
-    return std::nullopt;
-  }
+  if (StoppedBeforeSending(link, window.host())) return std::nullopt;
   // The working copy, if any, is released as soon as the transfer is done.
   const FontPayload payload =
       key ? FontPayload::Scrambled(*entry, *key) : FontPayload::Stored(*entry);
@@ -99,12 +97,12 @@ std::optional<int32_t> QueryAskSend(const FontRequest& request, const std::strin
   // With the plain image public, the scrambled bytes in a trace would give the key away.
   std::optional<TraceWithheld> withheld;
   if (key) {
-    withheld.emplace();
+    withheld.emplace(link);
     report.scrambledSha256 = Sha256Hex(bytes);
   }
   // Only the query goes without flow control; the image goes with the flow list's choice.
-  return SendImage(port.Config(port.Baud(), port.flowControl), portName, kFontJob, result, bytes,
-                   window);
+  return SendImage(link, port.Config(port.Baud(), port.flowControl), portName, kFontJob, result,
+                   bytes, window);
 }
 
 FontOutcome Finished(FontOutcome outcome, const JobWindow& window) {
@@ -116,19 +114,19 @@ FontOutcome Finished(FontOutcome outcome, const JobWindow& window) {
 
 }  // namespace
 
-FontOutcome RunFontJob(const FontRequest& request, JobWindow& window, const QueueMoves& queues) {
+FontOutcome RunFontJob(const FontRequest& request, PortLink& link, JobWindow& window,
+                       const QueueMoves& queues) {
   FontOutcome outcome;
   FontDownloadReport& report = outcome.report;
   // The queues are back and the cursor ended before the outcome is shown.
   const std::optional<int32_t> written = [&]() -> std::optional<int32_t> {
     const WaitCursor cursor(window.host());
-    outcome.portRead = true;
     const PortChoice& port = request.port;
     // A network printer is reached by its address.
     const std::string portName =
         PortKindOf(port.port) == PortKind::Tcp ? FormatIpAddress(port.address) : port.port;
     const std::optional<ScopedQueueMove> held = queues.Hold(port.port);
-    return QueryAskSend(request, portName, window, report);
+    return QueryAskSend(request, portName, link, window, report);
   }();
   if (!written) return Finished(outcome, window);
   const FontFamilyEntry& entry = *FontFamilyEntryOf(report.family);

@@ -8,4 +8,5 @@
 
 // Shows its messages on window and keeps what it learns in window's facts as well as in the
 // outcome. Every way out gives moved print queues back and ends the wait cursor.
-FontOutcome RunFontJob(const FontRequest& request, JobWindow& window, const QueueMoves& queues);
+FontOutcome RunFontJob(const FontRequest& request, PortLink& link, JobWindow& window,
+                       const QueueMoves& queues);

@@ -1,7 +1,6 @@
-// The Ext' Font job through the dialog, with the simulated printer on loopback TCP and on a
-// pseudo-terminal standing in for a parallel port whose print queue a CUPS daemon of the test's
-// own holds. Addresses: 127.0.0.180 - 127.0.0.189, 127.0.0.195 and 127.0.0.24
-// (testing/loopback.h).
+// The Ext' Font job, with the simulated printer on loopback TCP and on a pseudo-terminal standing
+// in for a parallel port whose print queue a CUPS daemon of the test's own holds. Addresses:
+// 127.0.0.180 - 127.0.0.189, 127.0.0.195 and 127.0.0.24 (testing/loopback.h).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -17,15 +16,15 @@
 
 #include "fonts/catalogue.h"
 #include "fonts/scramble.h"
+#include "jobs/font_job.h"
 #include "link/port_link.h"
 #include "sim/printer_sim.h"
-#include "testing/dialog_lists.h"
+#include "testing/job_bench.h"
 #include "testing/private_cupsd.h"
 #include "testing/recording_host.h"
 #include "testing/scoped_env.h"
 #include "testing/started_printer.h"
 #include "testing/temp_dir.h"
-#include "ui/dialog.h"
 
 namespace {
 
@@ -67,22 +66,26 @@ Bytes Of(std::span<const uint8_t> bytes) {
 
 class FontJob : public ::testing::Test {
  protected:
-  FontJob() { testing_support::FillDialogLists(dlg_); }
-  ~FontJob() override { PortClose(); }
-
   // A printer answering with token on port 9100 of 127.0.0.last, selected in the window.
   sim::PrinterSim& OnTcp(int last, std::string_view token) {
     sim::Options options;
     options.tcpAddress = "127.0.0." + std::to_string(last);
     options.profile = sim::TokenPrinter(token);
     printers_.push_back(testing_support::StartedPrinter(std::move(options)));
-    dlg_.m_cbPort.SetCurSel(dlg_.m_cbPort.FindStringExact("TCP/IP"));
-    dlg_.m_ipAddr.address = 0x7F000000u | static_cast<uint32_t>(last);
+    bench_.port.port = "TCP/IP";
+    bench_.port.address = 0x7F000000u | static_cast<uint32_t>(last);
     return *printers_.back();
   }
 
-  RecordingHost host_;
-  CVANTORNDlg dlg_{host_};
+  // The job on the chosen port, with no file chosen: what it did.
+  FontDownloadReport DownloadFont() {
+    JobWindow window = bench_.Window();
+    return RunFontJob({bench_.port, bench_.file.model}, bench_.Link(), window, bench_.Queues())
+        .report;
+  }
+
+  testing_support::JobBench bench_;
+  RecordingHost& host_ = bench_.host;
   testing_support::TempDir dir_;
   // No configuration file of the machine's user gives a key; the tests set it as they need.
   ScopedEnv config_{"XDG_CONFIG_HOME", dir_.path().c_str()};
@@ -120,7 +123,7 @@ TEST_F(FontJob, EachFamilyGoesOutAsOneFrameOfItsPayload) {
     host_.messages.clear();
     sim::PrinterSim& printer = OnTcp(address, c.token);
     host_.yesNoAnswers = {MsgAnswer::Yes};
-    const FontDownloadReport report = dlg_.DownloadExtFont();
+    const FontDownloadReport report = DownloadFont();
     EXPECT_EQ(host_.ShownMessages(), (std::vector<Shown>{Question(c.question), kCompleted}))
         << c.token;
     EXPECT_TRUE(report.completed) << c.token;
@@ -137,13 +140,8 @@ TEST_F(FontJob, EachFamilyGoesOutAsOneFrameOfItsPayload) {
     }
     EXPECT_EQ(frame.length, expected.size()) << c.token;
     EXPECT_TRUE(frame.payload == expected) << c.token;
-    EXPECT_EQ(dlg_.m_nDownloadMode, 5);
-    EXPECT_EQ(dlg_.m_strPort, "127.0.0." + std::to_string(address)) << "the address text";
     ++address;
   }
-  EXPECT_EQ(dlg_.m_nFontCount, 9);
-  EXPECT_EQ(dlg_.GetDlgItemText(kIdFontCount), "9");
-  EXPECT_EQ(dlg_.m_nFirmwareCount, 0);
 }
 
 // Whatever ends the job before the transfer, nothing but the query reaches the printer.
@@ -179,18 +177,17 @@ TEST_F(FontJob, RefusalsAndNoSendNoFrame) {
   };
   for (const auto& c : cases) {
     host_.messages.clear();
-    dlg_.m_bKorean = c.korean;
+    bench_.korean = c.korean != 0;
     ScopedEnv key{"VANTORN_FONT_SCRAMBLE_KEY", c.key};
     sim::PrinterSim& printer = OnTcp(189, c.token);
     host_.yesNoAnswers = {MsgAnswer::No};
-    const FontDownloadReport report = dlg_.DownloadExtFont();
+    const FontDownloadReport report = DownloadFont();
     EXPECT_EQ(host_.ShownMessages(), c.shown) << c.name;
     EXPECT_FALSE(report.completed) << c.name;
     EXPECT_EQ(printer.Connections(), 1u) << c.name << ": the query's only";
     EXPECT_TRUE(printer.Frames().empty()) << c.name;
     printers_.clear();  // the next case takes the same address
   }
-  EXPECT_EQ(dlg_.m_nFontCount, 0);
 }
 
 // Without a key the details say where it was looked for, by full paths, and which lines of those
@@ -200,7 +197,7 @@ TEST_F(FontJob, NoKeyDetailsNameTheFilesAndTheLinesThatSetNothing) {
   std::ofstream(dir_ / "vantorn/vantorn.conf") << "font_scramble_kee = " << kKeyHex << "\n";
   ScopedEnv key{"VANTORN_FONT_SCRAMBLE_KEY", nullptr};
   sim::PrinterSim& printer = OnTcp(24, "_YICHANV104");
-  (void)dlg_.DownloadExtFont();
+  (void)DownloadFont();
   EXPECT_EQ(host_.ShownMessages(), std::vector<Shown>{kKeyMissing});
   ASSERT_EQ(host_.messages.size(), 1u);
   const std::string file = dir_ / "vantorn/vantorn.conf";
@@ -217,7 +214,7 @@ TEST_F(FontJob, PortThatDoesNotOpenForTheTransferIsACommunicationError) {
   sim::PrinterSim& printer = OnTcp(195, "_P508HAN");
   host_.onMessage = [&printer](const std::string&) { printer.Stop(); };
   host_.yesNoAnswers = {MsgAnswer::Yes};
-  const FontDownloadReport report = dlg_.DownloadExtFont();
+  const FontDownloadReport report = DownloadFont();
   EXPECT_EQ(host_.ShownMessages(),
             (std::vector<Shown>{
                 Question("Korean font?"),
@@ -241,7 +238,7 @@ TEST_F(FontJob, ParallelPortIsTakenFromItsPrintQueuesForTheJobOnly) {
   host_.onMessage = [&](const std::string&) {
     seen.push_back(cupsd.Queue("receipts").value().deviceUri);
   };
-  dlg_.m_cbPort.SetCurSel(dlg_.m_cbPort.FindStringExact("LPT2"));
+  bench_.port.port = "LPT2";
   const auto run = [&](std::string_view token, MsgAnswer answer) {
     sim::Options options;
     options.ptyLink = device;
@@ -251,7 +248,7 @@ TEST_F(FontJob, ParallelPortIsTakenFromItsPrintQueuesForTheJobOnly) {
     host_.messages.clear();
     seen.clear();
     host_.yesNoAnswers = {answer};
-    return dlg_.DownloadExtFont();
+    return DownloadFont();
   };
   const std::string moved = "file:/dev/null";
 

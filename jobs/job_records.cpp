@@ -18,3 +18,19 @@ std::string PortChoice::Text() const {
   if (PortKindOf(port) == PortKind::Tcp) return port + " " + FormatIpAddress(address);
   return port;
 }
+
+ChosenFile ChosenFileOf(const FileSelection& selection) {
+  return {selection.path,     selection.name, selection.bytes, selection.model,
+          selection.fmwModel, selection.kind, selection.tag,   selection.rm52};
+}
+
+MessageFacts FactsOf(const PortChoice& port, const ChosenFile& file) {
+  MessageFacts facts;
+  facts.portText = port.port;
+  facts.fileName = file.name;
+  facts.filePath = file.path;
+  facts.fileModel = file.model;
+  facts.fileKind = file.kind;
+  facts.fileTag = file.tag;
+  return facts;
+}

@@ -9,16 +9,20 @@
 #include <span>
 #include <string>
 
+#include "engine/firmware_file.h"
 #include "engine/job_window.h"
 #include "link/port_config.h"
+#include "link/port_names.h"
 #include "printer/identify_result.h"
 
-// The port choice: the three lists' entries and the address.
+// The port choice: the three lists' entries and the address. Its defaults are the window's at
+// start: the USB printer, 115200 baud, the flow list's "DTR/DSR" (which selects XON/XOFF: its
+// index goes unchanged into PortConfig), address 0.0.0.0.
 struct PortChoice {
-  std::string port;         // the port list's entry: "COM1" … "LPT3", "USB", "TCP/IP"
-  std::string baudText;     // the baud list's entry
-  int32_t flowControl = 0;  // the flow list's index, which goes unchanged into PortConfig
-  uint32_t address = 0;     // the printer's address on TCP/IP
+  std::string port{kPortItems[kUsbPortIndex]};  // "COM1" … "LPT3", "USB", "TCP/IP"
+  std::string baudText{kBaudItems[kDefaultBaudIndex]};
+  int32_t flowControl = kDefaultFlowIndex;
+  uint32_t address = 0;  // the printer's address on TCP/IP
   int32_t tcpPort = kPrinterTcpPort;
 
   // The baud list's entry as its decimal value.
@@ -29,12 +33,12 @@ struct PortChoice {
   std::string Text() const;
 };
 
-// The file FILE OPEN chose, as it read and scanned it.
+// The file FILE OPEN chose, as it read and scanned it: a view of a FileSelection.
 struct ChosenFile {
   std::string path;  // empty: no file chosen
   std::string name;  // without folder
   // The bytes FILE OPEN read, which the jobs judge and send: the path is never read again. The
-  // dialog owns them, for longer than any job runs.
+  // face owns them, for longer than any job runs.
   std::span<const uint8_t> bytes;
   int model = 0;      // ModelCode
   int fmwModel = 0;   // ModelCode from a ".fmw" name
@@ -42,6 +46,11 @@ struct ChosenFile {
   std::string tag;    // the model tag that gave model; empty when none did
   bool rm52 = false;  // the scan found the digits 5 and 2 after code 12's tag (FileScan::rm52)
 };
+
+ChosenFile ChosenFileOf(const FileSelection& selection);
+
+// What the details beside a job's messages name at its start: the port and the file.
+MessageFacts FactsOf(const PortChoice& port, const ChosenFile& file);
 
 // What an identification learnt, whatever the job: the printer's token and model, why it failed.
 struct PrinterFacts {
@@ -65,9 +74,6 @@ struct FirmwareOutcome {
   std::optional<Identification> answer;
   // The ModelCode the file's ".fmw" name gave, when the name rules set one.
   std::optional<int> nameModel;
-  bool portRead = false;  // the job read the port choice (the dialog's m_strPort and the rest)
-  // The job reached the printer's identification: the running job's kind.
-  bool asked = false;
   bool counted = false;  // a completed download, for the window's firmware counter
   PrinterFacts printer;
   TransferReport transfer;     // of the transfer, when one ran; else as it was
@@ -91,8 +97,6 @@ struct WirelessRequest {
 
 struct WirelessOutcome {
   bool completed = false;  // it ended with a completion message
-  bool portRead = false;   // the job read the port choice
-  bool asked = false;      // the job reached the printer's identification
   PrinterFacts printer;
   TransferReport transfer;
 };
@@ -113,7 +117,6 @@ struct FontRequest {
 
 struct FontOutcome {
   FontDownloadReport report;
-  bool portRead = false;  // the job read the port choice and is the running job
   PrinterFacts printer;
   TransferReport transfer;
 };

@@ -6,14 +6,14 @@
 #include "printer/identify.h"
 #include "printer/printer_commands.h"
 
-PatternOutcome RunPatternJob(const PatternRequest& request, JobWindow& window) {
+PatternOutcome RunPatternJob(const PatternRequest& request, PortLink& link, JobWindow& window) {
   const WaitCursor cursor(window.host());
   const int32_t baud = request.port.Baud();
   // Whatever the flow-control list holds, the pattern goes out without flow control.
   const PortConfig config = request.port.Config(baud, 0);
-  const Result<int32_t> taken = PrintTestPattern(config, request.selfMenu);
+  const Result<int32_t> taken = PrintTestPattern(link, config, request.selfMenu);
   if (!taken) {
-    window.Show(MsgId::PatternPortUnableToConnect);
+    window.ShowOpenFailed(MsgId::PatternPortUnableToConnect, link);
     return {};
   }
   PatternOutcome outcome{true, {}};

@@ -7,4 +7,4 @@
 
 // Sends the pattern and its closing command on the chosen port, without flow control whatever the
 // flow list holds; shows the port's failure on window.
-PatternOutcome RunPatternJob(const PatternRequest& request, JobWindow& window);
+PatternOutcome RunPatternJob(const PatternRequest& request, PortLink& link, JobWindow& window);

@@ -1,4 +1,4 @@
-// The pattern print through the dialog, with the simulated printer on loopback TCP and on a
+// The pattern print job, with the simulated printer on loopback TCP and on a
 // pseudo-terminal standing in for a serial port. Addresses: 127.0.0.190 - 127.0.0.194
 // (testing/loopback.h).
 #include <fcntl.h>
@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "jobs/pattern_print.h"
 #include "link/port_link.h"
 #include "printer/printer_commands.h"
 #include "sim/printer_sim.h"
-#include "testing/dialog_lists.h"
+#include "testing/job_bench.h"
 #include "testing/recording_host.h"
 #include "testing/scoped_env.h"
 #include "testing/second_attempt_listener.h"
 #include "testing/started_printer.h"
-#include "ui/dialog.h"
 
 namespace {
 
@@ -39,12 +39,9 @@ Bytes Expected(bool self) {
 
 class PatternPrint : public ::testing::Test {
  protected:
-  PatternPrint() { testing_support::FillDialogLists(dlg_); }
-  ~PatternPrint() override { PortClose(); }
-
   void SelectTcp(int last) {
-    dlg_.m_cbPort.SetCurSel(dlg_.m_cbPort.FindStringExact("TCP/IP"));
-    dlg_.m_ipAddr.address = 0x7F000000u | static_cast<uint32_t>(last);
+    bench_.port.port = "TCP/IP";
+    bench_.port.address = 0x7F000000u | static_cast<uint32_t>(last);
   }
   std::unique_ptr<sim::PrinterSim> OnTcp(int last, sim::Faults faults = {}) {
     sim::Options options;
@@ -58,12 +55,19 @@ class PatternPrint : public ::testing::Test {
     auto printer = testing_support::StartedPrinter(sim::Options{});
     com3_ =
         std::make_unique<testing_support::ScopedEnv>("VANTORN_COM3", printer->PtyPath().c_str());
-    dlg_.m_cbPort.SetCurSel(dlg_.m_cbPort.FindStringExact("COM3"));
+    bench_.port.port = "COM3";
     return printer;
   }
 
-  RecordingHost host_;
-  CVANTORNDlg dlg_{host_};
+  // The job, with the closing the window's check box chooses: whether it printed.
+  bool PrintPattern() {
+    JobWindow window = bench_.Window();
+    return RunPatternJob({bench_.port, selfMenu_}, bench_.Link(), window).printed;
+  }
+
+  testing_support::JobBench bench_;
+  RecordingHost& host_ = bench_.host;
+  bool selfMenu_ = true;
   std::unique_ptr<testing_support::ScopedEnv> com3_;
 };
 
@@ -74,8 +78,8 @@ TEST_F(PatternPrint, SendsThePatternAndTheClosingTheCheckBoxChooses) {
     for (bool self : {true, false}) {
       SCOPED_TRACE(std::string(serial ? "serial" : "tcp") + (self ? " self" : " cut"));
       auto printer = serial ? OnCom3() : OnTcp(190);
-      dlg_.m_chkSelf.checked = self;
-      EXPECT_TRUE(dlg_.PrintPattern());
+      selfMenu_ = self;
+      EXPECT_TRUE(PrintPattern());
       const Bytes expected = Expected(self);
       ASSERT_TRUE(printer->WaitForBytes(expected.size(), 5s));
       EXPECT_EQ(printer->Received(), expected);
@@ -97,8 +101,8 @@ TEST_F(PatternPrint, SerialLineIsOpenedWithoutFlowControl) {
   line.c_cflag |= CRTSCTS;
   line.c_iflag |= IXON | IXOFF;
   ASSERT_EQ(tcsetattr(fd, TCSANOW, &line), 0);
-  dlg_.m_cbFlow.SetCurSel(dlg_.m_cbFlow.FindStringExact("XON/OFF"));
-  EXPECT_TRUE(dlg_.PrintPattern());
+  bench_.port.flowControl = 2;  // "XON/OFF"
+  EXPECT_TRUE(PrintPattern());
   ASSERT_EQ(tcgetattr(fd, &line), 0);
   close(fd);
   EXPECT_EQ(line.c_cflag & CRTSCTS, 0u);
@@ -108,8 +112,8 @@ TEST_F(PatternPrint, SerialLineIsOpenedWithoutFlowControl) {
 TEST_F(PatternPrint, PortThatOpensAtTheSecondAttemptPrintsWithoutAMessage) {
   testing_support::SecondAttemptListener printer(191);
   SelectTcp(191);
-  dlg_.m_chkSelf.checked = true;
-  EXPECT_TRUE(dlg_.PrintPattern());
+  selfMenu_ = true;
+  EXPECT_TRUE(PrintPattern());
   EXPECT_EQ(printer.Received(), Expected(true));
   EXPECT_TRUE(host_.messages.empty());
 }
@@ -120,9 +124,9 @@ TEST_F(PatternPrint, PortThatNeverOpensShowsTheMessageAndSendsNothing) {
   refuse.refuse = true;
   auto printer = OnTcp(192, refuse);
   for (bool korean : {false, true}) {
-    dlg_.m_bKorean = korean ? 1 : 0;
+    bench_.korean = korean;
     host_.calls.clear();
-    EXPECT_FALSE(dlg_.PrintPattern());
+    EXPECT_FALSE(PrintPattern());
     EXPECT_EQ(host_.calls.back(), "EndWaitCursor");
   }
   EXPECT_EQ(host_.ShownMessages(),

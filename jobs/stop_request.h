@@ -8,9 +8,9 @@
 
 // True when the operator has asked the job to stop: the port is closed and a technician's log
 // says why. The job then ends on its ordinary way out.
-inline bool StoppedBeforeSending(WindowHost& host) {
+inline bool StoppedBeforeSending(PortLink& link, WindowHost& host) {
   if (!host.StopRequested()) return false;
-  PortClose();
+  link.Close();
   host.Diagnostic("stopped on request before anything was sent to the printer");
   return true;
 }

@@ -30,12 +30,11 @@ bool EndsInBin(std::string_view name) {
   return EqualsIgnoringCase(name.substr(name.size() - 3), "bin");
 }
 
-// Steps 6 to 12: the transfer's result, or nullopt when the job ended before sending, after its
-// message or the identification's.
-std::optional<int32_t> IdentifyAskSend(const WirelessRequest& request, JobWindow& window,
-                                       const QueueMoves& queues, WirelessOutcome& outcome) {
+// From the port check to the transfer, once the file is judged: the transfer's result, or nullopt
+// when the job ended before sending, after its message or the identification's.
+std::optional<int32_t> IdentifyAskSend(const WirelessRequest& request, PortLink& link,
+                                       JobWindow& window, const QueueMoves& queues) {
   const WaitCursor cursor(window.host());
-  outcome.portRead = true;
   const PortChoice& port = request.port;
   if (port.port != kPortItems[kUsbPortIndex]) {
     window.Show(MsgId::WirelessUsbOnly);
@@ -44,13 +43,13 @@ std::optional<int32_t> IdentifyAskSend(const WirelessRequest& request, JobWindow
   // The print system's usb backend would take the printer from under the download for a receipt
   // printed meanwhile, so the printer's own queues hold their jobs until it is over.
   const std::optional<ScopedQueueMove> held = queues.Hold(port.port);
-  outcome.asked = true;
   const ChosenFile& file = request.file;
   const PortConfig config = port.Config(port.Baud(), port.flowControl);
   const IdentifyRequest asking{config,     kWirelessModuleJob,
                                file.model, file.fmwModel,
                                file.rm52,  static_cast<int64_t>(file.bytes.size())};
-  if (ModeBaseOf(IdentifyPrinter(asking, window).answer) != kWirelessModeBase) return std::nullopt;
+  if (ModeBaseOf(IdentifyPrinter(link, asking, window).answer) != kWirelessModeBase)
+    return std::nullopt;
   // The identification may find a WiFi module without looking at the file, so a Bluetooth file
   // can still meet a WiFi module here.
   if (window.facts().printerModel != file.model) {
@@ -61,13 +60,14 @@ std::optional<int32_t> IdentifyAskSend(const WirelessRequest& request, JobWindow
   window.host().Diagnostic("about to download " + PrintableText(file.path) + " (" +
                            std::string(ModuleName(file.model)) + " module firmware, " +
                            std::to_string(file.bytes.size()) + " bytes) to " + port.port);
-  if (StoppedBeforeSending(window.host())) return std::nullopt;
+  if (StoppedBeforeSending(link, window.host())) return std::nullopt;
   const MsgId question =
       file.model == kBluetoothModule ? MsgId::ConfirmBluetooth : MsgId::ConfirmWifi;
-  if (window.Show(question) != MsgAnswer::Yes || StoppedBeforeSending(window.host())) {
+  if (window.Show(question) != MsgAnswer::Yes || StoppedBeforeSending(link, window.host())) {
     return std::nullopt;
   }
-  return SendImage(config, port.port, kWirelessModuleJob, kWirelessModeBase, file.bytes, window);
+  return SendImage(link, config, port.port, kWirelessModuleJob, kWirelessModeBase, file.bytes,
+                   window);
 }
 
 WirelessOutcome Finished(WirelessOutcome outcome, const JobWindow& window) {
@@ -79,7 +79,7 @@ WirelessOutcome Finished(WirelessOutcome outcome, const JobWindow& window) {
 
 }  // namespace
 
-WirelessOutcome RunWirelessJob(const WirelessRequest& request, JobWindow& window,
+WirelessOutcome RunWirelessJob(const WirelessRequest& request, PortLink& link, JobWindow& window,
                                const QueueMoves& queues) {
   WirelessOutcome outcome;
   const ChosenFile& file = request.file;
@@ -92,7 +92,7 @@ WirelessOutcome RunWirelessJob(const WirelessRequest& request, JobWindow& window
     return Finished(outcome, window);
   }
   // The cursor has ended before the outcome is shown.
-  const std::optional<int32_t> written = IdentifyAskSend(request, window, queues, outcome);
+  const std::optional<int32_t> written = IdentifyAskSend(request, link, window, queues);
   if (!written) return Finished(outcome, window);
   if (*written != static_cast<int32_t>(file.bytes.size() + frame::kOverhead)) {
     window.Show(MsgId::WirelessNotDownloaded);

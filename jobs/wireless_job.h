@@ -8,5 +8,5 @@
 
 // Shows its messages on window and keeps what it learns in window's facts as well as in the
 // outcome. Every way out leaves the port closed and ends the wait cursor.
-WirelessOutcome RunWirelessJob(const WirelessRequest& request, JobWindow& window,
+WirelessOutcome RunWirelessJob(const WirelessRequest& request, PortLink& link, JobWindow& window,
                                const QueueMoves& queues);

@@ -1,5 +1,5 @@
-// The wireless module job through the dialog, with the simulated printer on a pseudo-terminal
-// behind a fake USB tree (the job goes over USB only), chosen with FILE OPEN as the operator would.
+// The wireless module job, with the simulated printer on a pseudo-terminal behind a fake USB tree
+// (the job goes over USB only), the file chosen with FILE OPEN's reading as the operator would.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,19 +13,19 @@
 
 #include "engine/firmware_file.h"
 #include "engine/model_tag_scan.h"
+#include "jobs/wireless_job.h"
 #include "link/port_link.h"
 #include "printer/model_rules.h"
 #include "printer/printer_commands.h"
 #include "sim/firmware_image.h"
 #include "sim/printer_sim.h"
-#include "testing/dialog_lists.h"
 #include "testing/fake_usb.h"
 #include "testing/file_swapper.h"
+#include "testing/job_bench.h"
 #include "testing/recording_host.h"
 #include "testing/scoped_env.h"
 #include "testing/started_printer.h"
 #include "testing/temp_dir.h"
-#include "ui/dialog.h"
 
 namespace {
 
@@ -81,11 +81,7 @@ Bytes ModuleFirmware() {
 
 class WirelessJob : public ::testing::Test {
  protected:
-  WirelessJob() {
-    testing_support::FillDialogLists(dlg_);
-    dlg_.m_cbPort.SetCurSel(kUsbPortIndex);
-  }
-  ~WirelessJob() override { PortClose(); }
+  WirelessJob() { bench_.port.port = "USB"; }
 
   // FILE OPEN on a file of these bytes under the filter entry (a module's, or 0 for printer
   // firmware), as the operator would choose it.
@@ -94,10 +90,15 @@ class WirelessJob : public ::testing::Test {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
-    host_.fileDialogAnswers.emplace_back(FileChoice(path, entry));
-    dlg_.OnFileOpen();
-    EXPECT_EQ(dlg_.m_strFilePath, path);
+    EXPECT_TRUE(bench_.ChooseFile(path, ModuleModelOfFilterEntry(entry)));
     return path;
+  }
+
+  // The job on the chosen port and file.
+  WirelessOutcome DownloadWirelessFirmware() {
+    JobWindow window = bench_.Window();
+    return RunWirelessJob({bench_.port, ChosenFileOf(bench_.file)}, bench_.Link(), window,
+                          bench_.Queues());
   }
 
   // A printer with this profile behind the USB port, in a fake device tree of its own.
@@ -125,8 +126,8 @@ class WirelessJob : public ::testing::Test {
     return static_cast<size_t>(std::count(host_.calls.begin(), host_.calls.end(), call));
   }
 
-  RecordingHost host_;
-  CVANTORNDlg dlg_{host_};
+  testing_support::JobBench bench_;
+  RecordingHost& host_ = bench_.host;
   testing_support::TempDir dir_;
   std::string usbNode_;  // the device node of the last printer, for a test to unplug it
 
@@ -198,7 +199,7 @@ TEST_F(WirelessJob, ModuleFirmwareGoesOutWholeInOneFrameOrNotAtAll) {
     sim::PrinterSim& printer = OnUsb(PrinterOf(c.token));
     Reset();
     host_.yesNoAnswers = {c.answer};
-    dlg_.OnWirelessFw();
+    const WirelessOutcome outcome = DownloadWirelessFirmware();
 
     EXPECT_EQ(host_.ShownMessages(), c.shown);
     const Bytes expected = Wire(printer_wire::kIdentify, printer_wire::kModelQuery, c.probe);
@@ -214,9 +215,7 @@ TEST_F(WirelessJob, ModuleFirmwareGoesOutWholeInOneFrameOrNotAtAll) {
       EXPECT_EQ(printer.Received(), expected);
       EXPECT_TRUE(printer.Frames().empty());
     }
-    EXPECT_EQ(dlg_.m_nDownloadMode, 13);
-    EXPECT_EQ(dlg_.m_nPrinterModel, c.printerModel);
-    EXPECT_EQ(dlg_.m_strPort, "USB");
+    EXPECT_EQ(outcome.printer.model, c.printerModel);
     EXPECT_EQ(Count("BeginWaitCursor"), 1u);
     EXPECT_EQ(Count("EndWaitCursor"), 1u);
   }
@@ -241,7 +240,7 @@ TEST_F(WirelessJob, RefusalDetailsNameTheModules) {
     Choose(ModuleFirmware(), "module.BIN", c.entry);
     OnUsb(PrinterOf(c.token));
     Reset();
-    dlg_.OnWirelessFw();
+    DownloadWirelessFirmware();
     ASSERT_EQ(host_.messages.size(), 1u);
     EXPECT_EQ(host_.messages[0].details, c.details);
   }
@@ -264,7 +263,7 @@ TEST_F(WirelessJob, TheFileSentIsTheOneChosenThoughItIsReplacedOrRemovedMeanwhil
     sim::PrinterSim& printer = OnUsb(PrinterOf(kWifiToken));
     Reset();
     host_.yesNoAnswers = {MsgAnswer::Yes};
-    dlg_.OnWirelessFw();
+    DownloadWirelessFirmware();
 
     EXPECT_EQ(host_.ShownMessages(), (std::vector<Shown>{kAskWifi, kWifiDone}));
     ASSERT_TRUE(printer.WaitForFrames(1, 5s));
@@ -273,12 +272,12 @@ TEST_F(WirelessJob, TheFileSentIsTheOneChosenThoughItIsReplacedOrRemovedMeanwhil
 }
 
 TEST_F(WirelessJob, MessagesAreTheKoreanOnesOnAKoreanSystem) {
-  dlg_.m_bKorean = 1;
+  bench_.korean = true;
   Choose(ModuleFirmware(), "bt.bin", kBluetoothModuleFilterEntry);
   sim::PrinterSim& printer = OnUsb(PrinterOf(kBluetoothToken));
   Reset();
   host_.yesNoAnswers = {MsgAnswer::Yes};
-  dlg_.OnWirelessFw();
+  DownloadWirelessFirmware();
   EXPECT_EQ(
       host_.ShownMessages(),
       (std::vector<Shown>{
@@ -292,7 +291,7 @@ TEST_F(WirelessJob, MessagesAreTheKoreanOnesOnAKoreanSystem) {
   OnUsb(PrinterOf(kWifiToken));
   Reset();
   host_.yesNoAnswers = {MsgAnswer::Yes};
-  dlg_.OnWirelessFw();
+  DownloadWirelessFirmware();
   EXPECT_EQ(host_.ShownMessages().back(),
             (Shown{"Wireless",
                    "WiFi 펌웨어 다운로드 완료,\r\n프린터 재부팅 후 적용 됨.\r\n약 1분 30초 소요 "
@@ -302,7 +301,7 @@ TEST_F(WirelessJob, MessagesAreTheKoreanOnesOnAKoreanSystem) {
   Choose(ModuleFirmware(), "bt.bin", kBluetoothModuleFilterEntry);
   OnUsb(PrinterOf(kWifiToken));
   Reset();
-  dlg_.OnWirelessFw();
+  DownloadWirelessFirmware();
   EXPECT_EQ(host_.ShownMessages(),
             (std::vector<Shown>{
                 {"Wireless", "현재 펌웨어 버전에서는 지원하지 않습니다.", MsgIcon::Stop}}));
@@ -328,21 +327,21 @@ TEST_F(WirelessJob, RefusalsBeforeAnyTrafficLeaveThePrinterAlone) {
       {"COM1 selected",
        [&] {
          Choose(file, "module.bin", kWifiModuleFilterEntry);
-         dlg_.m_cbPort.SetCurSel(0);
+         bench_.port.port = "COM1";
        },
        {{"Wireless", "BlueTooth/WiFi firmware downloading should be via USB only.",
          MsgIcon::Exclamation}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    dlg_.m_cbPort.SetCurSel(kUsbPortIndex);
+    bench_.port.port = "USB";
     sim::PrinterSim& printer = OnUsb(PrinterOf(kWifiToken));
     // COM1 leads to a printer as well, which must not hear from the job either.
     auto serial = testing_support::StartedPrinter({});
     com1.emplace("VANTORN_COM1", serial->PtyPath().c_str());
     c.prepare();
     Reset();
-    dlg_.OnWirelessFw();
+    DownloadWirelessFirmware();
     EXPECT_EQ(host_.ShownMessages(), c.shown);
     EXPECT_EQ(host_.messages.at(0).application, c.application);
     EXPECT_EQ(Count("BeginWaitCursor"), Count("EndWaitCursor"));
@@ -359,7 +358,7 @@ TEST_F(WirelessJob, PortThatDoesNotOpenForTheTransferIsACommunicationError) {
   Reset();
   host_.onMessage = [this](const std::string&) { std::filesystem::remove(usbNode_); };
   host_.yesNoAnswers = {MsgAnswer::Yes};
-  dlg_.OnWirelessFw();
+  DownloadWirelessFirmware();
   EXPECT_EQ(host_.ShownMessages(),
             (std::vector<Shown>{
                 kAskWifi,

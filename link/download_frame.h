@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-// The kind of job a download belongs to (the dialog's m_nDownloadMode). With the mode base the
-// printer's identification gives, it makes the frame's mode byte.
+// The kind of job a download belongs to. With the mode base the printer's identification gives,
+// it makes the frame's mode byte.
 enum JobKind : int32_t {
   kFirmwareJob = 4,
   kFontJob = 5,

@@ -17,7 +17,7 @@ std::string FormatIpAddress(uint32_t address);
 // address control accepts it; nullopt otherwise. The first field is the most significant byte.
 std::optional<uint32_t> ParseIpAddress(std::string_view text);
 
-// portName: the caller's port text (m_strPort); portListText: the current text of the port list,
+// portName: the port or address the caller opens; portListText: the port list's entry chosen,
 // whose kind (PortKindOf) chooses the rest: a serial port takes baud and flowControl, a network
 // printer the address ipAddress at port 9100, and a text of no known kind is the USB printer.
 PortConfig FillPortConfig(std::string_view portName, std::string_view portListText,

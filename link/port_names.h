@@ -22,6 +22,9 @@ inline constexpr int kTcpPortIndex = 13;
 inline constexpr std::array<std::string_view, 5> kBaudItems{"9600", "19200", "38400", "57600",
                                                             "115200"};
 inline constexpr std::array<std::string_view, 3> kFlowItems{"NONE", "DTR/DSR", "XON/OFF"};
+// The entries selected at start: 115200 baud, "DTR/DSR" (the port list starts at kUsbPortIndex).
+inline constexpr int kDefaultBaudIndex = 4;
+inline constexpr int kDefaultFlowIndex = 1;
 
 // The entry of the port list that name spells, in any case ("com1" is "COM1"); nullopt for a name
 // that is not in the list.

@@ -31,24 +31,17 @@ check_layer "jobs" "ui cli app"
 check_layer "ui" "cli app ui/qt ui/win32" ":!ui/qt :!ui/win32"
 check_layer "ui/qt" "cli app ui/win32"
 check_layer "ui/win32" "cli app ui/qt"
+check_layer "cli" "ui app"
+check_layer "app" "cli"
+# Beside the layers: the simulated printer shares only the wire formats; the tests' support, the
+# benchmarks and the fuzz targets stand on the core, never on a face's start-up.
+check_layer "sim" "engine jobs ui cli app testing bench fuzz"
+check_layer "testing bench fuzz" "ui app"
 [ "$upward" -eq 0 ]
 
-# The dialog is the window's state: outside ui/ nothing writes its fields (the m_ members of
-# CVANTORNDlg), not by assignment, ++/-- or a member call that changes them. A job takes a request
-# and returns an outcome, which the dialog's own members in ui/ apply. A test (and testing/) may
-# set the window up as an operator would.
-fields=$(grep -oP '^\s+[\w:<>,\s]+[\s&*]\Km_\w+(?=\s*(=[^=]|;|\{))' ui/dialog.h | paste -sd'|')
-[ -n "$fields" ] || { echo "lint: no dialog fields found in ui/dialog.h" >&2; exit 1; }
-field="\\b(?:$fields)\\b(?:\\s*(?:\\.|->)\\s*\\w+|\\s*\\[[^]]*\\])*"
-mutators='clear|assign|push_back|emplace_back|emplace|insert|erase|resize|swap|append|reset|pop_back|SetCurSel|SetText|ResetContent|AddString'
-written="$field\\s*(?:[-+*/%&|^]|<<|>>)?=(?!=)|$field\\s*(?:\\+\\+|--)|(?:\\+\\+|--)\\s*(?:\\w+\\s*(?:\\.|->)\\s*)*$field|$field\\s*\\.\\s*(?:$mutators)\\s*\\("
-writes=$(git grep -nP "$written" -- '*.cpp' '*.h' ':!ui/' ':!*_test.cpp' \
-  ':!testing/' || true)
-if [ -n "$writes" ]; then
-  echo "a dialog field is written outside ui/ (build a request, apply an outcome in ui/):" >&2
-  echo "$writes" >&2
-  exit 1
-fi
+# The windows' view model keeps its state private (ui/window_model.h), so no write to it from
+# outside, by assignment or through a member call, compiles: there is nothing left for a pattern
+# here to catch.
 if [ "${1:-}" = "--tidy" ]; then
   command -v clang-tidy >/dev/null || { echo "clang-tidy is not installed" >&2; exit 1; }
   scripts/build.sh default >/dev/null

@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QPushButton>
 
+#include "engine/language.h"
 #include "engine/window_host.h"
-#include "ui/language.h"
 #include "ui/qt/template_dialog.h"
 
 namespace {

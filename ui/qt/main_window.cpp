@@ -55,14 +55,14 @@ void FitAbove(QWidget* widget, int bottom) {
 
 }  // namespace
 
-MainWindow::MainWindow(CVANTORNDlg& dlg) : dlg_(dlg) {
+MainWindow::MainWindow(WindowModel& dlg) : dlg_(dlg) {
   items_ = BuildFromTemplate(*this, MainDialogTemplate());
   // A technician may put the window away during a long serial download.
   setWindowFlag(Qt::WindowMinimizeButtonHint);
   templateHeight_ = height();
-  setWindowIcon(QIcon(ResourcePixmap(dlg_.m_hIcon)));
+  setWindowIcon(QIcon(ResourcePixmap(kIconResource)));
   about_ = new QAction(DialogText(kAboutMenuText), this);
-  connect(about_, &QAction::triggered, this, [this] { dlg_.m_host.ShowAbout(); });
+  connect(about_, &QAction::triggered, this, [this] { dlg_.Host().ShowAbout(); });
   fileKind_ = new QLabel(this);
   fileKind_->setAlignment(Qt::AlignCenter);
   fileKind_->setFrameShape(QFrame::Box);
@@ -89,42 +89,42 @@ void MainWindow::Connect() {
             [this, &model, selchange](int index) {
               Input([this, &model, selchange, index] {
                 model.SetCurSel(index);
-                if (selchange) dlg_.OnSelchangePort();
+                if (selchange) dlg_.PortSelectionChanged();
                 Sync();
               });
             });
   };
-  combo(kIdPort, dlg_.m_cbPort, true);
-  combo(kIdBaud, dlg_.m_cbBaud, false);
-  combo(kIdFlow, dlg_.m_cbFlow, false);
+  combo(kIdPort, dlg_.PortList(), true);
+  combo(kIdBaud, dlg_.BaudList(), false);
+  combo(kIdFlow, dlg_.FlowList(), false);
   // A partly typed address leaves the last whole one in force, as the jobs read a whole one.
   connect(static_cast<QLineEdit*>(items_.at(kIdIpAddress)), &QLineEdit::textEdited, this,
           [this](const QString& text) {
-            Input([this, address = text.toStdString()] { dlg_.m_ipAddr.SetText(address); });
+            Input([this, address = text.toStdString()] { dlg_.Address().SetText(address); });
           });
   connect(static_cast<QCheckBox*>(items_.at(kIdSelf)), &QCheckBox::toggled, this,
-          [this](bool checked) { Input([this, checked] { dlg_.m_chkSelf.checked = checked; }); });
+          [this](bool checked) { Input([this, checked] { dlg_.SelfTest().checked = checked; }); });
   for (int id : {kIdFirmwareCount, kIdFontCount}) {
     connect(static_cast<QLineEdit*>(items_.at(id)), &QLineEdit::textEdited, this,
             [this, id](const QString& text) {
-              Input([this, id, count = text.toStdString()] { dlg_.SetDlgItemText(id, count); });
+              Input([this, id, count = text.toStdString()] { dlg_.SetItemText(id, count); });
             });
   }
   // FILE OPEN's own dialog is modal and its file is read at once; the reset is immediate. The
   // jobs that talk to the printer run on a thread of their own.
-  const std::pair<int, void (CVANTORNDlg::*)()> handlers[] = {
-      {kIdFileOpen, &CVANTORNDlg::OnFileOpen},
-      {kIdResetCounters, &CVANTORNDlg::OnResetCounters},
+  const std::pair<int, void (WindowModel::*)()> handlers[] = {
+      {kIdFileOpen, &WindowModel::OpenFile},
+      {kIdResetCounters, &WindowModel::ResetCounters},
   };
   for (const auto& [id, handler] : handlers) {
     connect(static_cast<QPushButton*>(items_.at(id)), &QPushButton::clicked, this,
             [this, handler = handler] { Run(handler); });
   }
-  const std::pair<int, void (CVANTORNDlg::*)()> jobs[] = {
-      {kIdPrinterFw, &CVANTORNDlg::OnPrinterFw},
-      {kIdExtFont, &CVANTORNDlg::OnExtFont},
-      {kIdWirelessFw, &CVANTORNDlg::OnWirelessFw},
-      {kIdPatternPrint, &CVANTORNDlg::OnPatternPrint},
+  const std::pair<int, void (WindowModel::*)()> jobs[] = {
+      {kIdPrinterFw, &WindowModel::DownloadFirmware},
+      {kIdExtFont, &WindowModel::DownloadFont},
+      {kIdWirelessFw, &WindowModel::DownloadWirelessFirmware},
+      {kIdPatternPrint, &WindowModel::PrintPattern},
   };
   for (const auto& [id, handler] : jobs) {
     connect(static_cast<QPushButton*>(items_.at(id)), &QPushButton::clicked, this,
@@ -137,12 +137,12 @@ void MainWindow::Connect() {
 }
 
 void MainWindow::InitDialog() {
-  dlg_.OnInitDialog();
+  dlg_.Start();
   service_->setText(DialogText(dlg_.ServiceStripMenuText()));
   Sync();
   // After the captions of the operator's language are in place.
-  SetOtherLanguageTips(*this, dlg_.m_bKorean != 0);
-  about_->setToolTip(OtherLanguageText(kAboutMenuText, dlg_.m_bKorean != 0));
+  SetOtherLanguageTips(*this, dlg_.Korean());
+  about_->setToolTip(OtherLanguageText(kAboutMenuText, dlg_.Korean()));
   setFixedSize(width(), templateHeight_ - kHeightCut);
   // The cut is in pixels, fixed for base units larger than the font here gives, so with ours it
   // runs through the serial line rather than below it. A control that starts above the cut is
@@ -155,21 +155,21 @@ void MainWindow::InitDialog() {
 
 void MainWindow::Sync() {
   for (const auto& [id, widget] : items_) {
-    const Control& model = dlg_.GetDlgItem(id);
+    const Control& model = dlg_.Item(id);
     widget->setEnabled(dlg_.EnabledOnScreen(id));
     widget->setVisible(model.visible);
-    if (dlg_.m_items.contains(id)) SetTextIfChanged(widget, DialogText(dlg_.GetDlgItemText(id)));
+    if (dlg_.HasText(id)) SetTextIfChanged(widget, DialogText(dlg_.ItemText(id)));
   }
-  SyncCombo(static_cast<QComboBox*>(items_.at(kIdPort)), dlg_.m_cbPort);
-  SyncCombo(static_cast<QComboBox*>(items_.at(kIdBaud)), dlg_.m_cbBaud);
-  SyncCombo(static_cast<QComboBox*>(items_.at(kIdFlow)), dlg_.m_cbFlow);
+  SyncCombo(static_cast<QComboBox*>(items_.at(kIdPort)), dlg_.PortList());
+  SyncCombo(static_cast<QComboBox*>(items_.at(kIdBaud)), dlg_.BaudList());
+  SyncCombo(static_cast<QComboBox*>(items_.at(kIdFlow)), dlg_.FlowList());
   auto* ip = static_cast<QLineEdit*>(items_.at(kIdIpAddress));
-  if (!ip->hasFocus()) SetTextIfChanged(ip, QString::fromStdString(dlg_.m_ipAddr.GetText()));
+  if (!ip->hasFocus()) SetTextIfChanged(ip, QString::fromStdString(dlg_.Address().GetText()));
   auto* self = static_cast<QCheckBox*>(items_.at(kIdSelf));
   const QSignalBlocker block(self);
-  self->setChecked(dlg_.m_chkSelf.checked);
+  self->setChecked(dlg_.SelfTest().checked);
   // The logo keeps the picture its control shows by its own style: the bitmap centred, unscaled.
-  static_cast<QLabel*>(items_.at(kIdLogo))->setPixmap(ResourcePixmap(dlg_.m_stLogo.bitmap));
+  static_cast<QLabel*>(items_.at(kIdLogo))->setPixmap(ResourcePixmap(dlg_.Logo().bitmap));
   SyncFileKind();
 }
 
@@ -194,21 +194,21 @@ void MainWindow::SyncFileKind() {
   path->setTextMargins(0, 0, width + inset, 0);
 }
 
-void MainWindow::Run(void (CVANTORNDlg::*handler)()) {
-  dlg_.m_bJobRunning = true;
+void MainWindow::Run(void (WindowModel::*handler)()) {
+  dlg_.SetJobRunning(true);
   Sync();
   (dlg_.*handler)();
-  dlg_.m_bJobRunning = false;
+  dlg_.SetJobRunning(false);
   Sync();
 }
 
-void MainWindow::StartJob(void (CVANTORNDlg::*handler)()) {
-  dlg_.m_bJobRunning = true;
+void MainWindow::StartJob(void (WindowModel::*handler)()) {
+  dlg_.SetJobRunning(true);
   Sync();
   job_ = std::thread(&MainWindow::RunOnJobThread, this, handler);
 }
 
-void MainWindow::RunOnJobThread(void (CVANTORNDlg::*handler)()) {
+void MainWindow::RunOnJobThread(void (WindowModel::*handler)()) {
   // Caught here so that the job's own destructors run (its queues given back, its port closed)
   // and the GUI thread throws it on, as it did when the handler ran there.
   try {
@@ -222,7 +222,7 @@ void MainWindow::RunOnJobThread(void (CVANTORNDlg::*handler)()) {
 
 void MainWindow::EndJob() {
   job_.join();
-  dlg_.m_bJobRunning = false;
+  dlg_.SetJobRunning(false);
   for (const std::function<void()>& apply : std::exchange(heldInput_, {})) apply();
   Sync();
   if (jobFailure_) std::rethrow_exception(std::exchange(jobFailure_, nullptr));
@@ -244,7 +244,7 @@ void MainWindow::Input(std::function<void()> apply) {
 
 void MainWindow::reject() {
   // Closing the window under a running job would pull the dialog from under it.
-  if (!dlg_.m_bJobRunning) QDialog::reject();
+  if (!dlg_.JobRunning()) QDialog::reject();
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {

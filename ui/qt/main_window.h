@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "ui/dialog.h"
+#include "ui/window_model.h"
 
 class MainWindow : public QDialog {
  public:
-  explicit MainWindow(CVANTORNDlg& dlg);
+  explicit MainWindow(WindowModel& dlg);
   // Waits for a running job first: the dialog must not be pulled from under it.
   ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
@@ -40,11 +40,11 @@ class MainWindow : public QDialog {
   int TemplateHeight() const { return templateHeight_; }
 
   // Runs a button's handler with the job buttons locked, and shows what it changed.
-  void Run(void (CVANTORNDlg::*handler)());
+  void Run(void (WindowModel::*handler)());
   // Starts a job that talks to the printer (up to seconds of waiting for one that does not answer)
   // on a thread of its own, with the job buttons locked, and returns at once: the window keeps
   // repainting and answering, and shows what the job changed once it has ended.
-  void StartJob(void (CVANTORNDlg::*handler)());
+  void StartJob(void (WindowModel::*handler)());
   // Returns once the job StartJob started, if any, has ended and the window shows what it
   // changed; the window's events are delivered meanwhile.
   void WaitForJob();
@@ -61,10 +61,10 @@ class MainWindow : public QDialog {
   // them on its thread) once it has ended, in the order it came.
   void Input(std::function<void()> apply);
   // The job thread's body: the handler, then EndJob on the GUI thread.
-  void RunOnJobThread(void (CVANTORNDlg::*handler)());
+  void RunOnJobThread(void (WindowModel::*handler)());
   void EndJob();
 
-  CVANTORNDlg& dlg_;
+  WindowModel& dlg_;
   std::map<int, QWidget*> items_;
   QAction* about_ = nullptr;
   QAction* service_ = nullptr;

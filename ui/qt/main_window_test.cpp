@@ -59,6 +59,7 @@
 #include "ui/qt/dialogs.h"
 #include "ui/qt/qt_window_host.h"
 #include "ui/qt/template_dialog.h"
+#include "util/device_variables.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ class MainWindowTest : public ::testing::Test {
   ScopedEnv lcAll_{"LC_ALL", "en_US.UTF-8"};
   FakeMonitor monitor_;
   QtWindowHost host_{monitor_};
-  CVANTORNDlg dlg_{host_};
+  WindowModel dlg_{host_};
   MainWindow window_{dlg_};
 };
 
@@ -195,7 +196,7 @@ TEST_F(MainWindowTest, PortSelectionFollowsTheTable) {
     EXPECT_EQ(Item<QWidget>(kIdSerialInfo)->isHidden(), !c.serialInfo) << c.index;
     EXPECT_EQ(Item<QWidget>(kIdIpAddress)->isEnabled(), c.ip) << c.index;
     EXPECT_TRUE(Item<QWidget>(kIdFlow)->isHidden()) << c.index;
-    EXPECT_EQ(dlg_.m_cbPort.GetCurSel(), c.index);
+    EXPECT_EQ(dlg_.PortList().GetCurSel(), c.index);
   }
 }
 
@@ -223,7 +224,7 @@ TEST_F(MainWindowTest, ComPortShowsEveryControlWholeInsideTheWindow) {
   // The handler's text reaches the line only at the next data exchange; it must fit too.
   dlg_.UpdateData(false);
   window_.Sync();
-  EXPECT_EQ(serial->text().toStdString(), dlg_.m_strSerialInfo);
+  EXPECT_EQ(serial->text().toStdString(), dlg_.ItemText(kIdSerialInfo));
   expectWhole();
   EXPECT_GE(QFontInfo(serial->font()).pixelSize(), 11);  // still a readable size
 }
@@ -234,11 +235,11 @@ TEST_F(MainWindowTest, OperatorInputReachesTheModels) {
   auto* ip = Item<QLineEdit>(kIdIpAddress);
   ip->setText("127.0.0.9");
   emit ip->textEdited(ip->text());
-  EXPECT_EQ(dlg_.m_ipAddr.GetText(), "127.0.0.9");
+  EXPECT_EQ(dlg_.Address().GetText(), "127.0.0.9");
   emit ip->textEdited("127.0.");  // half typed: the whole address stays
-  EXPECT_EQ(dlg_.m_ipAddr.GetText(), "127.0.0.9");
+  EXPECT_EQ(dlg_.Address().GetText(), "127.0.0.9");
   Item<QCheckBox>(kIdSelf)->setChecked(false);
-  EXPECT_FALSE(dlg_.m_chkSelf.checked);
+  EXPECT_FALSE(dlg_.SelfTest().checked);
 }
 
 // The address control types as the system's does: typing over a selection that reaches past one
@@ -276,7 +277,7 @@ TEST_F(MainWindowTest, AddressTypedOverASelectionReplacesItAndDotGoesToTheNextFi
       QApplication::sendEvent(ip, &press);
     }
     EXPECT_EQ(ip->text().toStdString(), c.shown) << c.typed.toStdString();
-    EXPECT_EQ(dlg_.m_ipAddr.GetText(), c.shown) << c.typed.toStdString();
+    EXPECT_EQ(dlg_.Address().GetText(), c.shown) << c.typed.toStdString();
   }
 }
 
@@ -325,7 +326,7 @@ TEST_F(MainWindowTest, CaptionsInTheOtherLanguageHaveTooltipsInTheOperatorsLangu
     expectTips(about, false);
   }
   ScopedEnv korean{"LC_ALL", "ko_KR.UTF-8"};
-  CVANTORNDlg dlg(host_);
+  WindowModel dlg(host_);
   MainWindow window(dlg);
   window.InitDialog();
   expectTips(window, true);
@@ -435,15 +436,15 @@ TEST_F(MainWindowTest, StartUpGivesBackTheQueuesADeadRunLeftAwayAndSaysSo) {
 
 TEST_F(MainWindowTest, ButtonsRunTheirHandlersAndExitCloses) {
   Start();
-  dlg_.m_nFontCount = 3;
-  dlg_.m_bJobRunning = true;
+  dlg_.SetItemText(kIdFontCount, "3");
+  dlg_.SetJobRunning(true);
   window_.Sync();
   EXPECT_FALSE(Item<QWidget>(kIdExtFont)->isEnabled());
   EXPECT_FALSE(Item<QWidget>(kIdOk)->isEnabled());
-  dlg_.m_bJobRunning = false;
+  dlg_.SetJobRunning(false);
   window_.Sync();
   Item<QPushButton>(kIdResetCounters)->click();
-  EXPECT_EQ(dlg_.m_nFontCount, 0);
+  EXPECT_EQ(dlg_.ItemText(kIdFontCount), "0");
   EXPECT_TRUE(Item<QWidget>(kIdExtFont)->isEnabled());
 
   window_.show();
@@ -648,7 +649,7 @@ TEST_F(MainWindowTest, WindowAnswersWhileTheJobWaitsForASilentPrinter) {
   EXPECT_TRUE(window_.isVisible());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   // The port chosen during the job is in force once it has ended.
-  EXPECT_EQ(dlg_.m_cbPort.GetCurSel(), 2);
+  EXPECT_EQ(dlg_.PortList().GetCurSel(), 2);
   EXPECT_TRUE(Item<QWidget>(kIdBaud)->isEnabled());
   EXPECT_TRUE(Item<QWidget>(kIdExtFont)->isEnabled());
 }
@@ -673,6 +674,7 @@ TEST_F(MainWindowTest, WifiFirmwareGoesFromTheChosenFileToAUsbPrinter) {
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
 
+  dlg_.SetDevices(DeviceVariablesFromEnvironment());
   Start();
   window_.show();
   ASSERT_EQ(Item<QComboBox>(kIdPort)->currentText(), "USB");

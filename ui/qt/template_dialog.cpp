@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <array>
 
-#include "ui/dialog.h"
+#include "ui/window_model.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ui/dialog.h"
+#include "ui/window_model.h"
 #include "util/wide_text_win32.h"
 
 namespace {

@@ -48,14 +48,14 @@ void SyncCombo(HWND combo, const ComboBox& model) {
 }
 
 // The combo box of an id, with the model the dialog keeps for it, or nullptr for other ids.
-ComboBox* ComboModel(CVANTORNDlg& dlg, int id) {
+ComboBox* ComboModel(WindowModel& dlg, int id) {
   switch (id) {
     case kIdPort:
-      return &dlg.m_cbPort;
+      return &dlg.PortList();
     case kIdBaud:
-      return &dlg.m_cbBaud;
+      return &dlg.BaudList();
     case kIdFlow:
-      return &dlg.m_cbFlow;
+      return &dlg.FlowList();
     default:
       return nullptr;
   }
@@ -68,9 +68,9 @@ INT_PTR MessageResult(HWND window, LRESULT result) {
 
 }  // namespace
 
-MainDialog::MainDialog(CVANTORNDlg& dlg, Win32WindowHost& host, std::function<void()> afterStart)
+MainDialog::MainDialog(WindowModel& dlg, Win32WindowHost& host, std::function<void()> afterStart)
     : dlg_(dlg), host_(host), afterStart_(std::move(afterStart)) {
-  icon_ = static_cast<HICON>(LoadImageW(host_.instance(), MAKEINTRESOURCEW(dlg_.m_hIcon),
+  icon_ = static_cast<HICON>(LoadImageW(host_.instance(), MAKEINTRESOURCEW(kIconResource),
                                         IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
 }
 
@@ -190,7 +190,7 @@ bool MainDialog::InitDialog() {
   GetClientRect(window_, &client);
   templateHeight_ = client.bottom;
   fullWindowHeight_ = frame.bottom - frame.top;
-  const bool registered = dlg_.OnInitDialog();
+  const bool registered = dlg_.Start();
   if (menu != nullptr) {
     AppendMenuW(menu, MF_STRING, kServiceMenuId, WideText(dlg_.ServiceStripMenuText()).c_str());
   }
@@ -222,7 +222,7 @@ void MainDialog::FitAboveTheCut() {
 void MainDialog::DrawLogoStretched() {
   const HWND logo = Item(kIdLogo);
   const auto bitmap =
-      static_cast<HBITMAP>(LoadImageW(host_.instance(), MAKEINTRESOURCEW(dlg_.m_stLogo.bitmap),
+      static_cast<HBITMAP>(LoadImageW(host_.instance(), MAKEINTRESOURCEW(dlg_.Logo().bitmap),
                                       IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
   if (logo == nullptr || bitmap == nullptr) return;
   BITMAP size{};
@@ -261,20 +261,20 @@ void MainDialog::Sync() {
     if (item.id == kIdStatic) continue;
     const HWND control = Item(item.id);
     EnableWindow(control, dlg_.EnabledOnScreen(item.id) ? TRUE : FALSE);
-    const bool visible = dlg_.GetDlgItem(item.id).visible;
+    const bool visible = dlg_.Item(item.id).visible;
     if (((GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0) != visible)
       ShowWindow(control, visible ? SW_SHOWNA : SW_HIDE);
-    if (dlg_.m_items.contains(item.id)) SetTextIfChanged(control, dlg_.GetDlgItemText(item.id));
+    if (dlg_.HasText(item.id)) SetTextIfChanged(control, dlg_.ItemText(item.id));
   }
   for (int id : {kIdPort, kIdBaud, kIdFlow}) SyncCombo(Item(id), *ComboModel(dlg_, id));
   const HWND ip = Item(kIdIpAddress);
   DWORD shown = 0;
   SendMessageW(ip, IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&shown));
   if (GetFocus() == nullptr || !IsChild(ip, GetFocus())) {
-    if (shown != dlg_.m_ipAddr.address)
-      SendMessageW(ip, IPM_SETADDRESS, 0, static_cast<LPARAM>(dlg_.m_ipAddr.address));
+    if (shown != dlg_.Address().address)
+      SendMessageW(ip, IPM_SETADDRESS, 0, static_cast<LPARAM>(dlg_.Address().address));
   }
-  CheckDlgButton(window_, kIdSelf, dlg_.m_chkSelf.checked ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(window_, kIdSelf, dlg_.SelfTest().checked ? BST_CHECKED : BST_UNCHECKED);
   syncing_ = false;
 }
 
@@ -285,7 +285,7 @@ void MainDialog::Command(int id, int code) {
     const auto index = static_cast<int>(SendMessageW(Item(id), CB_GETCURSEL, 0, 0));
     Input([this, model, id, index] {
       model->SetCurSel(index);
-      if (id == kIdPort) dlg_.OnSelchangePort();
+      if (id == kIdPort) dlg_.PortSelectionChanged();
       Sync();
     });
     return;
@@ -297,18 +297,18 @@ void MainDialog::Command(int id, int code) {
       if (code != EN_CHANGE ||
           SendMessageW(Item(id), IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&address)) != 4)
         return;
-      Input([this, address] { dlg_.m_ipAddr.address = address; });
+      Input([this, address] { dlg_.Address().address = address; });
       return;
     }
     case kIdFirmwareCount:
     case kIdFontCount:
       if (code != EN_CHANGE) return;
-      Input([this, id, count = Utf8Text(WindowText(Item(id)))] { dlg_.SetDlgItemText(id, count); });
+      Input([this, id, count = Utf8Text(WindowText(Item(id)))] { dlg_.SetItemText(id, count); });
       return;
     case kIdSelf:
       if (code != BN_CLICKED) return;
       Input([this, checked = IsDlgButtonChecked(window_, kIdSelf) == BST_CHECKED] {
-        dlg_.m_chkSelf.checked = checked;
+        dlg_.SelfTest().checked = checked;
       });
       return;
     default:
@@ -318,22 +318,22 @@ void MainDialog::Command(int id, int code) {
   switch (id) {
     // FILE OPEN's own dialog is modal and its file is read at once; the reset is immediate.
     case kIdFileOpen:
-      Run(&CVANTORNDlg::OnFileOpen);
+      Run(&WindowModel::OpenFile);
       break;
     case kIdResetCounters:
-      Run(&CVANTORNDlg::OnResetCounters);
+      Run(&WindowModel::ResetCounters);
       break;
     case kIdPrinterFw:
-      StartJob(&CVANTORNDlg::OnPrinterFw);
+      StartJob(&WindowModel::DownloadFirmware);
       break;
     case kIdExtFont:
-      StartJob(&CVANTORNDlg::OnExtFont);
+      StartJob(&WindowModel::DownloadFont);
       break;
     case kIdWirelessFw:
-      StartJob(&CVANTORNDlg::OnWirelessFw);
+      StartJob(&WindowModel::DownloadWirelessFirmware);
       break;
     case kIdPatternPrint:
-      StartJob(&CVANTORNDlg::OnPatternPrint);
+      StartJob(&WindowModel::PrintPattern);
       break;
     case IDOK:
       if (JobRunning()) return;
@@ -348,18 +348,18 @@ void MainDialog::Command(int id, int code) {
   }
 }
 
-void MainDialog::Run(void (CVANTORNDlg::*handler)()) {
+void MainDialog::Run(void (WindowModel::*handler)()) {
   if (JobRunning()) return;
-  dlg_.m_bJobRunning = true;
+  dlg_.SetJobRunning(true);
   Sync();
   (dlg_.*handler)();
-  dlg_.m_bJobRunning = false;
+  dlg_.SetJobRunning(false);
   Sync();
 }
 
-void MainDialog::StartJob(void (CVANTORNDlg::*handler)()) {
+void MainDialog::StartJob(void (WindowModel::*handler)()) {
   if (JobRunning()) return;
-  dlg_.m_bJobRunning = true;
+  dlg_.SetJobRunning(true);
   Sync();
   job_ = std::thread([this, handler, window = window_] {
     // Caught here so that the job's own destructors run (its queues given back, its port closed)
@@ -376,7 +376,7 @@ void MainDialog::StartJob(void (CVANTORNDlg::*handler)()) {
 void MainDialog::EndJob() {
   if (!job_.joinable()) return;
   job_.join();
-  dlg_.m_bJobRunning = false;
+  dlg_.SetJobRunning(false);
   for (const std::function<void()>& apply : std::exchange(heldInput_, {})) apply();
   Sync();
   if (jobFailure_) Close(-1);
@@ -386,7 +386,7 @@ void MainDialog::WaitForJob() {
   while (job_.joinable()) {
     if (window_ == nullptr) {
       job_.join();
-      dlg_.m_bJobRunning = false;
+      dlg_.SetJobRunning(false);
       return;
     }
     MSG message;

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "ui/dialog.h"
 #include "ui/win32/window_host.h"
+#include "ui/window_model.h"
 
 // The system menu's items: the About box (its id is the one the system menu reserves for it) and
 // the strip the start-up cuts off.
@@ -21,7 +21,7 @@ inline constexpr UINT kServiceMenuId = 0x0020;
 class MainDialog {
  public:
   // afterStart runs once the window is up and its start-up has run.
-  MainDialog(CVANTORNDlg& dlg, Win32WindowHost& host, std::function<void()> afterStart = {});
+  MainDialog(WindowModel& dlg, Win32WindowHost& host, std::function<void()> afterStart = {});
   // Waits for a running job first: the dialog must not be pulled from under it.
   ~MainDialog();
   MainDialog(const MainDialog&) = delete;
@@ -58,10 +58,10 @@ class MainDialog {
   void ShowServiceStrip(bool show);
   void Command(int id, int code);
   // Runs a handler that needs no printer with the job buttons locked, and shows what it changed.
-  void Run(void (CVANTORNDlg::*handler)());
+  void Run(void (WindowModel::*handler)());
   // Starts a job that talks to the printer on a thread of its own and returns at once: the window
   // keeps repainting and answering, and shows what the job changed once it has ended.
-  void StartJob(void (CVANTORNDlg::*handler)());
+  void StartJob(void (WindowModel::*handler)());
   void EndJob();
   // Hands the operator's input to the dialog's models: at once, or, while a job runs (and reads
   // them on its thread), once it has ended, in the order it came.
@@ -70,7 +70,7 @@ class MainDialog {
   void Close(int result);
   void PaintMinimised();
 
-  CVANTORNDlg& dlg_;
+  WindowModel& dlg_;
   Win32WindowHost& host_;
   std::function<void()> afterStart_;
   HWND window_ = nullptr;

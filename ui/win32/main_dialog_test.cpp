@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "engine/firmware_file.h"
+#include "engine/language.h"
 #include "engine/progress_text.h"
-#include "ui/language.h"
 #include "ui/win32/dialog_template.h"
 #include "ui/win32/dialogs.h"
 #include "util/wide_text_win32.h"
@@ -185,7 +185,7 @@ class MainWindowWin32 : public ::testing::Test {
   HWND Window() const { return window_.window(); }
 
   void SelectPort(const std::string& name) {
-    const int index = dlg_.m_cbPort.FindStringExact(name);
+    const int index = dlg_.PortList().FindStringExact(name);
     ASSERT_GE(index, 0);
     SendMessageW(Item(kIdPort), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     SendMessageW(Window(), WM_COMMAND, MAKEWPARAM(kIdPort, CBN_SELCHANGE),
@@ -219,7 +219,7 @@ class MainWindowWin32 : public ::testing::Test {
   }
 
   Win32WindowHost host_{GetModuleHandleW(nullptr)};
-  CVANTORNDlg dlg_{host_};
+  WindowModel dlg_{host_};
   MainDialog window_{dlg_, host_};
 };
 
@@ -229,7 +229,7 @@ TEST(WindowTemplates, DialogsAreTheirTables) {
   InitCommonControls();
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   Win32WindowHost host(instance);
-  CVANTORNDlg dlg(host);
+  WindowModel dlg(host);
   MainDialog main(dlg, host);
   const HWND about = CreateDialogIndirectParamW(
       instance,
@@ -284,9 +284,8 @@ TEST(WindowTemplates, DialogsAreTheirTables) {
       if (item.kind == ItemKind::Button || item.kind == ItemKind::Label ||
           item.kind == ItemKind::GroupBox || item.kind == ItemKind::CheckBox) {
         // The main window shows its models' captions, which the start-up may have translated.
-        const bool modelled = dialog == main.window() && dlg.m_items.contains(item.id);
-        EXPECT_EQ(TextOf(child),
-                  modelled ? dlg.GetDlgItemText(item.id) : std::string(item.caption));
+        const bool modelled = dialog == main.window() && dlg.HasText(item.id);
+        EXPECT_EQ(TextOf(child), modelled ? dlg.ItemText(item.id) : std::string(item.caption));
       }
       child = GetWindow(child, GW_HWNDNEXT);
     }
@@ -460,7 +459,7 @@ TEST_F(MainWindowWin32, FirmwareFromTheWindowToAPrinter) {
   SendMessageW(Item(kIdIpAddress), IPM_SETADDRESS, 0, static_cast<LPARAM>(address.address));
   SendMessageW(Window(), WM_COMMAND, MAKEWPARAM(kIdIpAddress, EN_CHANGE),
                reinterpret_cast<LPARAM>(Item(kIdIpAddress)));
-  ASSERT_EQ(dlg_.m_ipAddr.GetText(), printer);
+  ASSERT_EQ(dlg_.Address().GetText(), printer);
 
   const ModalWatcher watcher(GetCurrentThreadId(), firmware);
   Click(kIdFileOpen);

@@ -9,14 +9,14 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/language.h"
 #include "engine/progress_text.h"
 #include "testing/window_png_win32.h"
-#include "ui/dialog.h"
-#include "ui/language.h"
 #include "ui/win32/dialog_template.h"
 #include "ui/win32/dialogs.h"
 #include "ui/win32/main_dialog.h"
 #include "ui/win32/window_host.h"
+#include "ui/window_model.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   if (!InitDialogClasses()) return 1;
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   Win32WindowHost host(instance);
-  CVANTORNDlg dlg(host);
+  WindowModel dlg(host);
   MainDialog window(dlg, host);
   if (window.Create() == nullptr) return 1;
   Settle(host);

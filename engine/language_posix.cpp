@@ -1,4 +1,4 @@
-#include "ui/language.h"
+#include "engine/language.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,0 +1,61 @@
+#include "ui/window_model.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "testing/recording_host.h"
+#include "testing/scoped_env.h"
+
+namespace {
+
+using testing_support::ScopedEnv;
+
+using ::testing::ElementsAre;
+
+class WindowModelTest : public ::testing::Test {
+ protected:
+  // An English system unless a test says otherwise.
+  ScopedEnv lcAll_{"LC_ALL", "en_US.UTF-8"};
+  RecordingHost host_;
+  WindowModel dlg_{host_};
+};
+
+TEST_F(WindowModelTest, ConstructorSetsIconAndTextDefaults) {
+  EXPECT_EQ(kIconResource, 128);
+  dlg_.UpdateData(false);
+  EXPECT_EQ(dlg_.ItemText(kIdFilePath), "File Path");
+  EXPECT_EQ(dlg_.ItemText(kIdSerialInfo), "Data Lenght=8,Stop Bit=1,Parity=None,HandShake=DTR/DSR");
+  EXPECT_EQ(dlg_.Logo().bitmap, 161);
+}
+
+TEST_F(WindowModelTest, StartUpFillsListsAndLeavesNoFileChosen) {
+  dlg_.SetItemText(kIdFirmwareCount, "3");
+  dlg_.Address().address = 0x01020304;
+  dlg_.Start();
+
+  EXPECT_THAT(dlg_.PortList().items,
+              ElementsAre("COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9",
+                          "LPT1", "LPT2", "LPT3", "USB", "TCP/IP"));
+  EXPECT_EQ(dlg_.PortList().GetText(), "USB");
+  EXPECT_THAT(dlg_.BaudList().items, ElementsAre("9600", "19200", "38400", "57600", "115200"));
+  EXPECT_EQ(dlg_.BaudList().GetText(), "115200");
+  EXPECT_THAT(dlg_.FlowList().items, ElementsAre("NONE", "DTR/DSR", "XON/OFF"));
+  EXPECT_EQ(dlg_.FlowList().GetCurSel(), 1);
+  EXPECT_EQ(dlg_.Address().GetText(), "0.0.0.0");
+  EXPECT_TRUE(dlg_.SelfTest().checked);
+  EXPECT_FALSE(dlg_.Korean());
+
+  EXPECT_EQ(dlg_.ItemText(kIdFirmwareCount), "0");
+  EXPECT_EQ(dlg_.ItemText(kIdFontCount), "0");
+  EXPECT_EQ(dlg_.ItemText(kIdFilePath), "File Path");
+  EXPECT_EQ(dlg_.ChosenModuleText(), "");
+  EXPECT_TRUE(host_.calls.empty());
+}
+
+TEST_F(WindowModelTest, StartUpTakesLanguageFromLocale) {
+  ScopedEnv korean{"LC_ALL", "ko_KR.UTF-8"};
+  dlg_.Start();
+  EXPECT_TRUE(dlg_.Korean());
+}
+
+}  // namespace
