@@ -61,8 +61,9 @@ int FindFollowUp(std::span<const uint8_t> data, std::string_view tag, TagSearch 
     const size_t q = *followUp;
     found = 1;
     if (search == TagSearch::FollowUpMarksRm52 && q >= 3 && data[q - 3] == '5' &&
-        data[q - 2] == '2')
+        data[q - 2] == '2') {
       rm52Seen = true;
+    }
     p = q + 1;
   }
   return found;

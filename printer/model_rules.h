@@ -5,7 +5,6 @@
 // each refusal.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
