@@ -28,6 +28,7 @@
 #include "engine/model_tag_scan.h"
 #include "link/download_frame.h"
 #include "link/port_config.h"
+#include "link/port_names.h"
 #include "sim/firmware_image.h"
 #include "sim/printer_sim.h"
 
@@ -92,8 +93,9 @@ void FirmwareJob(int rounds, int memoryRounds) {
   sim::PrinterSim printer(options);
   bench::Start(printer);
 
-  const std::vector<std::string> job{kVantorn,           "--port", "TCP/IP",   "--ip",
-                                     options.tcpAddress, "--yes",  "firmware", path};
+  const std::vector<std::string> job{
+      kVantorn,   "--port", std::string(kTcpPortItem), "--ip", options.tcpAddress, "--yes",
+      "firmware", path};
   size_t frames = 0;
   bool ok = true;
   // Either run ends once the printer has decoded the whole frame.
@@ -158,8 +160,8 @@ void SlowPrinterWait() {
   options.profile = sim::TokenPrinter(kTag);
   sim::PrinterSim printer(options);
   bench::Start(printer);
-  const ChildRun run =
-      Run({kVantorn, "--port", "TCP/IP", "--ip", options.tcpAddress, "--yes", "firmware", path});
+  const ChildRun run = Run({kVantorn, "--port", std::string(kTcpPortItem), "--ip",
+                            options.tcpAddress, "--yes", "firmware", path});
   std::printf(
       "wait    vantorn firmware to a printer storing at 115200 baud: %.1f s, processor %.3f s "
       "= %.2f%% of a core (goal: a few per cent at most)%s\n",

@@ -16,6 +16,7 @@
 #include "bench/child_runs.h"
 #include "engine/model_tag_scan.h"
 #include "link/port_config.h"
+#include "link/port_names.h"
 #include "sim/firmware_image.h"
 #include "sim/printer_sim.h"
 
@@ -77,9 +78,9 @@ int main(int argc, char** argv) {
   const auto timedSequential = [&] {
     const auto start = Clock::now();
     for (const std::string& address : addresses) {
-      ok = ok &&
-           Run({kVantorn, "--port", "TCP/IP", "--ip", address, "--yes", "firmware", path}).status ==
-               0;
+      ok = ok && Run({kVantorn, "--port", std::string(kTcpPortItem), "--ip", address, "--yes",
+                      "firmware", path})
+                         .status == 0;
     }
     ok = ok && fleet.AllDecoded();
     return Seconds(Clock::now() - start);

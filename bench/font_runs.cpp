@@ -24,6 +24,7 @@
 #include "fonts/catalogue.h"
 #include "link/download_frame.h"
 #include "link/port_config.h"
+#include "link/port_names.h"
 #include "printer/identify_result.h"
 #include "sim/printer_sim.h"
 
@@ -50,7 +51,8 @@ sim::Options PrinterAt(uint32_t address, std::string_view token) {
 }
 
 std::vector<std::string> FontCommand(const sim::Options& printer) {
-  return {kVantorn, "--port", "TCP/IP", "--ip", printer.tcpAddress, "--yes", "font"};
+  return {kVantorn, "--port", std::string(kTcpPortItem), "--ip", printer.tcpAddress,
+          "--yes",  "font"};
 }
 
 void LargestFont(int rounds) {

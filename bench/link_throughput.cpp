@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/bench_support.h"
 #include "link/port_config.h"
 #include "link/port_link.h"
+#include "link/port_names.h"
 #include "sim/printer_sim.h"
 
 namespace {
@@ -31,17 +33,18 @@ void SerialThroughput(size_t bytes) {
   options.baud = kBaud;
   sim::PrinterSim printer(options);
   bench::Start(printer);
-  SetPortDevices({{{"VANTORN_COM1", printer.PtyPath()}}});
-  if (PortOpen(FillPortConfig("COM1", "COM1", 0, kBaud, 1)) != 0) {
+  PortLink link({}, {{{"VANTORN_COM1", printer.PtyPath()}}});
+  const std::string_view com1 = kPortItems[0];
+  if (!link.Open(FillPortConfig(com1, com1, 0, kBaud, 1))) {
     (void)std::fprintf(stderr, "serial: cannot open the simulated line\n");
     std::exit(1);
   }
   const std::vector<uint8_t> data(bytes, 0x55);
   const auto start = Clock::now();
-  const int32_t written = PortWrite(data.data(), static_cast<int32_t>(data.size()));
+  const int32_t written = link.Write(data.data(), static_cast<int32_t>(data.size()));
   const bool all = printer.WaitForBytes(bytes, 60s);
   const double tool = Seconds(Clock::now() - start);
-  PortClose();
+  link.Close();
   const double line = static_cast<double>(bytes) * 10.0 / kBaud;
   std::printf(
       "serial  %zu bytes at %d baud: tool %.3f s, line %.3f s, ratio %.4f (goal <= 1.01)%s\n",
@@ -50,12 +53,13 @@ void SerialThroughput(size_t bytes) {
 }
 
 void SendWithLink(uint32_t address, const std::vector<uint8_t>& data, size_t piece) {
-  if (PortOpen(FillPortConfig("TCP/IP", "TCP/IP", address, 0, 0)) != 0) std::exit(1);
+  PortLink link;
+  if (!link.Open(FillPortConfig(kTcpPortItem, kTcpPortItem, address, 0, 0))) std::exit(1);
   for (size_t off = 0; off < data.size(); off += piece) {
     const auto n = static_cast<int32_t>(std::min(piece, data.size() - off));
-    if (PortWrite(data.data() + off, n) != n) std::exit(1);
+    if (link.Write(data.data() + off, n) != n) std::exit(1);
   }
-  PortClose();
+  link.Close();
 }
 
 void TcpThroughput(int rounds) {

@@ -7,25 +7,11 @@
 #include <functional>
 #include <optional>
 
+#include "printer/model_table.h"
+
 namespace {
 
 constexpr size_t kFollowUpWindow = 15;
-constexpr std::string_view kRm52Tag = "_BX770RM";
-
-struct Step {
-  std::string_view tag;
-  int model;
-  std::optional<size_t> onlyAfter;  // index of the step that must have hit first
-};
-
-constexpr std::array<Step, 24> kFileSteps{{
-    {"_W66J", 2, {}},      {"_NA19", 4, {}},       {"_M31", 1, {}},    {"_M31QZ", 3, 2},
-    {"_NA72", 24, {}},     {"_GXZH", 1, {}},       {"_P508", 1, {}},   {"_P317", 1, {}},
-    {"_D44JKLWV5", 1, {}}, {"_D44JKLW2V5", 1, {}}, {"_NAQ", 15, {}},   {"_BX770", 10, {}},
-    {"_BX770JD", 11, 11},  {"_BX770RM", 12, 11},   {"_W66Y", 25, {}},  {"_BY615", 16, {}},
-    {"_ZUL", 17, {}},      {"_YIC", 18, {}},       {"_QEW", 19, {}},   {"_HJN382", 20, {}},
-    {"_XAR", 22, {}},      {"_UPO", 21, {}},       {"_CEW58", 23, {}}, {"_LIM9", 47, {}},
-}};
 
 // The first position at or after from, and below limit, where needle starts with all its bytes
 // inside data.
@@ -52,8 +38,8 @@ std::optional<size_t> NextMatch(std::span<const uint8_t> data, std::string_view 
 #endif
 }
 
-int FindFollowUp(std::span<const uint8_t> data, std::string_view tag, size_t limit,
-                 bool& rm52Seen) {
+int FindFollowUp(std::span<const uint8_t> data, std::string_view tag, TagSearch search,
+                 size_t limit, bool& rm52Seen) {
   const std::string_view prefix = tag.substr(0, tag.size() - 2);
   const uint8_t first = static_cast<uint8_t>(tag[tag.size() - 2]);
   const uint8_t second = static_cast<uint8_t>(tag[tag.size() - 1]);
@@ -74,28 +60,36 @@ int FindFollowUp(std::span<const uint8_t> data, std::string_view tag, size_t lim
     }
     const size_t q = *followUp;
     found = 1;
-    if (tag == kRm52Tag && q >= 3 && data[q - 3] == '5' && data[q - 2] == '2') rm52Seen = true;
+    if (search == TagSearch::FollowUpMarksRm52 && q >= 3 && data[q - 3] == '5' &&
+        data[q - 2] == '2') {
+      rm52Seen = true;
+    }
     p = q + 1;
   }
   return found;
 }
 
+int Find(std::span<const uint8_t> data, std::string_view tag, TagSearch search, size_t limit,
+         bool& rm52Seen) {
+  if (search != TagSearch::Whole) return FindFollowUp(data, tag, search, limit, rm52Seen);
+  return NextMatch(data, tag, 0, limit) ? 1 : 0;
+}
+
 }  // namespace
 
 int FindTag(std::span<const uint8_t> data, std::string_view tag, size_t limit, bool& rm52Seen) {
-  if (tag == "_M31QZ" || tag == kRm52Tag) return FindFollowUp(data, tag, limit, rm52Seen);
-  return NextMatch(data, tag, 0, limit) ? 1 : 0;
+  return Find(data, tag, SearchFor(tag), limit, rm52Seen);
 }
 
 FileScan ScanFirmwareFile(std::span<const uint8_t> file) {
   FileScan scan;
   if (file.size() == kTaggedImageSize) {
     scan.kind = FileKind::Tagged;
-    std::array<bool, kFileSteps.size()> hit{};
-    for (size_t i = 0; i < kFileSteps.size(); ++i) {
-      const Step& step = kFileSteps[i];
+    std::array<bool, kFileScan.size()> hit{};
+    for (size_t i = 0; i < kFileScan.size(); ++i) {
+      const FileStep& step = kFileScan[i];
       if (step.onlyAfter && !hit[*step.onlyAfter]) continue;
-      hit[i] = FindTag(file, step.tag, kTaggedImageSize, scan.rm52) == 1;
+      hit[i] = Find(file, step.tag, step.search, kTaggedImageSize, scan.rm52) == 1;
       if (!hit[i]) continue;
       scan.model = step.model;
       scan.tags.push_back(step.tag);

@@ -14,9 +14,10 @@
 inline constexpr size_t kTaggedImageSize = 524'288;
 
 // 1 when tag occurs at a start position below limit with all its bytes inside data, else 0.
-// The tags _M31QZ and _BX770RM are searched in follow-up mode: their last two characters may
-// follow the rest of the tag within 15 bytes, and every occurrence is looked at; for _BX770RM the
-// digits 5 and 2 just before its follow-up set rm52Seen (which is never cleared here).
+// A tag the model table marks for a follow-up search (_M31QZ, _BX770RM) is searched so: its last
+// two characters may follow the rest of the tag within 15 bytes, and every occurrence is looked at;
+// for _BX770RM the digits 5 and 2 just before its follow-up set rm52Seen (which is never cleared
+// here).
 int FindTag(std::span<const uint8_t> data, std::string_view tag, size_t limit, bool& rm52Seen);
 
 enum class FileKind { Tagged, Marked, Rejected };

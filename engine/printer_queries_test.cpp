@@ -396,8 +396,12 @@ TEST_F(MarkedIdentify, OtherAnswersSendNoStartCommand) {
   EXPECT_EQ(Answer(IdentifyMarkedPrinter()), "refused");
   EXPECT_EQ(printerModel_, 0);
   ASSERT_TRUE(printer.WaitForBytes(24, 2s));
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(printer.Received().size(), 24u) << "marker query and announcement only";
+  // A byte of the test's own on the port the exchange left open: once it is in, so is all the
+  // exchange sent before it.
+  ASSERT_EQ(PortWrite("\xA5", 1), 1);
+  ASSERT_TRUE(printer.WaitForBytes(25, 2s));
+  EXPECT_EQ(printer.Received().size(), 25u) << "marker query and announcement only";
+  EXPECT_EQ(printer.Received().back(), 0xA5);
   EXPECT_THAT(Messages(), ::testing::IsEmpty());
 }
 

@@ -25,36 +25,6 @@
 
 namespace {
 
-// The name rules of steps 2 and 3: whether the file may be opened, and the ModelCode a ".fmw"
-// name gives (a name of a known family sets it, one of no family clears it).
-struct NameRules {
-  bool accepted = false;
-  std::optional<int> model;
-};
-
-NameRules NameAccepted(const std::string& name) {
-  if (name.size() < 3) return {};
-  const std::string_view ending = std::string_view(name).substr(name.size() - 3);
-  if (EqualsIgnoringCase(ending, "bin")) return {true, std::nullopt};
-  if (!EqualsIgnoringCase(ending, "fmw")) return {};
-  const std::string_view head = std::string_view(name).substr(0, 5);
-  switch (name[0]) {
-    case 'B':
-    case 'b':
-      if (head.size() == 5 && EqualsIgnoringCase(head.substr(0, 2), "bx") &&
-          head.substr(2) == "550") {
-        return {true, 30};
-      }
-      return {true, std::nullopt};
-    case 'H':
-    case 'h':
-      if (head.size() == 5 && head.substr(1) == "V340") return {true, 31};
-      return {true, std::nullopt};
-    default:
-      return {false, 0};
-  }
-}
-
 // The stretch of the file that goes out: the bytes FILE OPEN read and judged where the file holds
 // all of it, else a zero-padded copy of what it holds.
 class Image {
@@ -97,7 +67,7 @@ std::optional<ImagePart> ChooseImage(Run& run) {
   const ChosenFile& file = run.request.file;
   bool accepted = false;
   if (!file.path.empty()) {
-    const NameRules name = NameAccepted(file.name);
+    const FirmwareName name = FirmwareNameRule(file.name);
     if (name.model) {
       run.fileModel = run.fmwModel = *name.model;
       run.outcome.nameModel = *name.model;

@@ -15,12 +15,9 @@
 #include "link/fd_channel_posix.h"
 #include "link/port_devices.h"
 #include "link/port_link.h"
-#include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
 namespace {
-
-using testing_support::ScopedEnv;
 
 struct FillCase {
   const char* portName;
@@ -82,17 +79,14 @@ TEST(SerialWriteTimeout, GrowsWithTheDataOnlyAtSlowRates) {
 }
 
 TEST(PortDevicePath, MapsWindowNamesToDevices) {
-  std::optional<ScopedEnv> com1;
-  com1.emplace("VANTORN_COM1", nullptr);
-  const ScopedEnv lpt3("VANTORN_LPT3", nullptr);
-  EXPECT_EQ(PortDevicePath("COM1"), "/dev/ttyS0");
-  EXPECT_EQ(PortDevicePath("COM9"), "/dev/ttyS8");
-  EXPECT_EQ(PortDevicePath("LPT3"), "/dev/lp2");
+  const DeviceVariables none;
+  EXPECT_EQ(PortDevicePath("COM1", none), "/dev/ttyS0");
+  EXPECT_EQ(PortDevicePath("COM9", none), "/dev/ttyS8");
+  EXPECT_EQ(PortDevicePath("LPT3", none), "/dev/lp2");
   for (const char* other : {"USB", "TCP/IP", "COM", "COM0", "COMX", "com1", "LPT1:", ""}) {
-    EXPECT_EQ(PortDevicePath(other), "") << other;
+    EXPECT_EQ(PortDevicePath(other, none), "") << other;
   }
-  com1.emplace("VANTORN_COM1", "/dev/ttyUSB0");
-  EXPECT_EQ(PortDevicePath("COM1"), "/dev/ttyUSB0");
+  EXPECT_EQ(PortDevicePath("COM1", {{{"VANTORN_COM1", "/dev/ttyUSB0"}}}), "/dev/ttyUSB0");
 }
 
 }  // namespace

@@ -179,7 +179,7 @@ std::optional<PortOpenFailure> HeldByAnotherRun(const PortConfig& config,
       device = PortDevicePath(name, devices);
       break;
     case PortKind::Usb:
-      port = "USB";
+      port = kUsbPortItem;
       break;
     case PortKind::Tcp:
       device = name + ":" + std::to_string(config.baudOrPort);

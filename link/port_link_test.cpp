@@ -11,10 +11,15 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "link/port_config.h"
+#include "link/port_names.h"
+#include "link/usb_printers.h"
 #include "sim/printer_sim.h"
 #include "testing/fake_usb.h"
 #include "testing/file_text.h"
@@ -48,56 +53,78 @@ std::unique_ptr<sim::PrinterSim> StartTcpSim(const char* address, sim::Options o
   return testing_support::StartedPrinter(std::move(options));
 }
 
-// Sets (value nullptr: removes) a device variable and hands the environment to the default link,
-// as a face's start does.
-void SetDeviceVariable(const char* name, const char* value) {
-  if (value != nullptr) {
-    setenv(name, value, 1);
-  } else {
-    unsetenv(name);
-  }
-  SetPortDevices(DeviceVariablesFromEnvironment());
-}
-
-PortConfig SerialConfig(const std::string& device, int32_t flowControl = 1) {
-  SetDeviceVariable("VANTORN_COM3", device.c_str());
-  return FillPortConfig("COM3", "COM3", 0, 115200, flowControl);
-}
-
-PortConfig ParallelConfig(const std::string& device) {
-  SetDeviceVariable("VANTORN_LPT1", device.c_str());
-  return FillPortConfig("LPT1", "LPT1", 0, 0, 0);
-}
-
 PortConfig TcpConfig(uint32_t address) {
-  return FillPortConfig("TCP/IP", "TCP/IP", address, 0, 0);
+  return FillPortConfig(kTcpPortItem, kTcpPortItem, address, 0, 0);
 }
 
-// Every test leaves the process-wide link closed for the next.
+PortConfig UsbConfig() {
+  return FillPortConfig(kUsbPortItem, kUsbPortItem, 0, 0, 0);
+}
+
+// What an open failed with; nullopt when it opened.
+std::optional<PortOpenError> OpenFailure(const Result<void, PortOpenError>& opened) {
+  if (opened) return std::nullopt;
+  return opened.failure().code;
+}
+
+// Each test has a link of its own, and gives it the devices its ports lead to.
 class PortLink : public ::testing::Test {
  protected:
-  void TearDown() override {
-    SetPortTrace({});
-    PortClose();
+  // Sets (value nullptr: removes) a device variable of the test's link.
+  void SetDeviceVariable(const char* name, const char* value) {
+    if (value != nullptr) {
+      devices_.values[name] = value;
+    } else {
+      devices_.values.erase(name);
+    }
+    link_.SetDevices(devices_);
   }
+
+  PortConfig SerialConfig(const std::string& device, int32_t flowControl = 1) {
+    SetDeviceVariable("VANTORN_COM3", device.c_str());
+    return FillPortConfig("COM3", "COM3", 0, 115200, flowControl);
+  }
+
+  PortConfig ParallelConfig(const std::string& device) {
+    SetDeviceVariable("VANTORN_LPT1", device.c_str());
+    return FillPortConfig("LPT1", "LPT1", 0, 0, 0);
+  }
+
+  // A serial link whose printer answers its first byte with XOFF, then XON after `hold`.
+  std::unique_ptr<sim::PrinterSim> OpenLineThatSendsXoff(int32_t flowControl,
+                                                         std::chrono::milliseconds hold,
+                                                         std::string eventsPath = {}) {
+    sim::Options options;
+    options.faults.xoffAfter = 1;
+    options.faults.xoffHold = hold;
+    options.eventsPath = std::move(eventsPath);
+    auto printer = StartPtySim(options);
+    EXPECT_TRUE(link_.Open(SerialConfig(printer->PtyPath(), flowControl)));
+    EXPECT_EQ(link_.Write("\x01", 1), 1);
+    EXPECT_TRUE(printer->WaitForBytes(1, 2s));
+    return printer;
+  }
+
+  ::PortLink link_;
+  DeviceVariables devices_;
 };
 
 TEST_F(PortLink, NothingOpenWritesReadsAndClosesNothing) {
   uint8_t buffer[8];
-  EXPECT_EQ(PortWrite("x", 1), 0);
-  EXPECT_EQ(PortRead(buffer, sizeof buffer), 0);
-  EXPECT_EQ(PortClose(), 1);
+  EXPECT_EQ(link_.Write("x", 1), 0);
+  EXPECT_EQ(link_.Read(buffer, sizeof buffer), 0);
+  EXPECT_EQ(link_.Close(), 1);
 }
 
 TEST_F(PortLink, SerialWriteGoesOutInPiecesOf1024) {
   auto printer = StartPtySim();
-  ASSERT_EQ(PortOpen(SerialConfig(printer->PtyPath())), 0);
+  ASSERT_TRUE(link_.Open(SerialConfig(printer->PtyPath())));
   std::vector<size_t> pieces;
-  SetPortTrace([&](PortDirection direction, const uint8_t*, size_t n) {
+  link_.SetTrace([&](PortDirection direction, const uint8_t*, size_t n) {
     if (direction == PortDirection::Sent) pieces.push_back(n);
   });
   const std::vector<uint8_t> data = Bytes(3000);
-  EXPECT_EQ(PortWrite(data.data(), 3000), 3000);
+  EXPECT_EQ(link_.Write(data.data(), 3000), 3000);
   EXPECT_EQ(pieces, (std::vector<size_t>{1024, 1024, 952}));
   ASSERT_TRUE(printer->WaitForBytes(3000, 5s));
   EXPECT_EQ(printer->Received(), data);
@@ -114,22 +141,22 @@ TEST_F(PortLink, EmptyWritesSendNothingOnEveryKind) {
   };
   for (const auto& [config, printer] : links) {
     SCOPED_TRACE(static_cast<int32_t>(config.kind));
-    ASSERT_EQ(PortOpen(config), 0);
-    EXPECT_EQ(PortWrite("abc", 0), 0);
-    EXPECT_EQ(PortWrite(nullptr, 3), 0);
-    EXPECT_EQ(PortWrite("abc", 3), 3);
+    ASSERT_TRUE(link_.Open(config));
+    EXPECT_EQ(link_.Write("abc", 0), 0);
+    EXPECT_EQ(link_.Write(nullptr, 3), 0);
+    EXPECT_EQ(link_.Write("abc", 3), 3);
     EXPECT_TRUE(printer->WaitForBytes(3, 2s));
-    EXPECT_EQ(PortClose(), 0);
+    EXPECT_EQ(link_.Close(), 0);
     EXPECT_EQ(printer->Received().size(), 3u);
   }
 }
 
 TEST_F(PortLink, SerialReadWaitsOutTheWindowWhenNothingArrives) {
   auto printer = StartPtySim();
-  ASSERT_EQ(PortOpen(SerialConfig(printer->PtyPath())), 0);
+  ASSERT_TRUE(link_.Open(SerialConfig(printer->PtyPath())));
   uint8_t buffer[16];
   const auto start = Clock::now();
-  EXPECT_EQ(PortRead(buffer, sizeof buffer), 0);
+  EXPECT_EQ(link_.Read(buffer, sizeof buffer), 0);
   EXPECT_GE(SecondsSince(start), 3.0);
 }
 
@@ -141,81 +168,81 @@ TEST_F(PortLink, ReadReturnsTheFirstBytesThatArriveWithinTheWindow) {
   auto tcp = StartTcpSim("127.0.0.11", options);
   for (const PortConfig& config : {SerialConfig(serial->PtyPath()), TcpConfig(0x7F00000B)}) {
     SCOPED_TRACE(static_cast<int32_t>(config.kind));
-    ASSERT_EQ(PortOpen(config), 0);
+    ASSERT_TRUE(link_.Open(config));
     std::vector<uint8_t> received;
-    SetPortTrace([&](PortDirection direction, const uint8_t* data, size_t n) {
+    link_.SetTrace([&](PortDirection direction, const uint8_t* data, size_t n) {
       if (direction == PortDirection::Received) received.assign(data, data + n);
     });
-    ASSERT_EQ(PortWrite("\x1D\x49\x44", 3), 3);
+    ASSERT_EQ(link_.Write("\x1D\x49\x44", 3), 3);
     uint8_t buffer[64] = {};
     const auto start = Clock::now();
-    EXPECT_EQ(PortRead(buffer, sizeof buffer), 5);
+    EXPECT_EQ(link_.Read(buffer, sizeof buffer), 5);
     const double took = SecondsSince(start);
     EXPECT_GE(took, 0.9);
     EXPECT_LT(took, 2.5);  // returned on arrival, not at the end of the window
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer)), "MODEL");
     EXPECT_EQ(received, (std::vector<uint8_t>{'M', 'O', 'D', 'E', 'L'}));
-    PortClose();
+    link_.Close();
   }
 }
 
 TEST_F(PortLink, TcpReadReportsSilenceAsMinusOneAndAHangUpAsZero) {
   auto silent = StartTcpSim("127.0.0.12");
-  ASSERT_EQ(PortOpen(TcpConfig(0x7F00000C)), 0);
+  ASSERT_TRUE(link_.Open(TcpConfig(0x7F00000C)));
   uint8_t buffer[16];
   const auto start = Clock::now();
-  EXPECT_EQ(PortRead(buffer, sizeof buffer), -1);
+  EXPECT_EQ(link_.Read(buffer, sizeof buffer), -1);
   EXPECT_GE(SecondsSince(start), 3.2);
 
   sim::Options dropping;
   dropping.faults.drop = true;
   auto dropper = StartTcpSim("127.0.0.13", dropping);
-  ASSERT_EQ(PortOpen(TcpConfig(0x7F00000D)), 0);
-  EXPECT_EQ(PortRead(buffer, sizeof buffer), 0);
+  ASSERT_TRUE(link_.Open(TcpConfig(0x7F00000D)));
+  EXPECT_EQ(link_.Read(buffer, sizeof buffer), 0);
 }
 
 TEST_F(PortLink, UnknownKindFailsAndLeavesTheLinkClosed) {
   auto printer = StartPtySim();
-  ASSERT_EQ(PortOpen(SerialConfig(printer->PtyPath())), 0);
+  ASSERT_TRUE(link_.Open(SerialConfig(printer->PtyPath())));
   PortConfig config;
   config.kind = static_cast<PortKind>(4);
-  EXPECT_EQ(PortOpen(config), 1);
-  EXPECT_EQ(PortClose(), 1);
-  ASSERT_NE(PortLastOpenFailure(), nullptr);
+  EXPECT_EQ(OpenFailure(link_.Open(config)), PortOpenError::NoDevice);
+  EXPECT_EQ(link_.Close(), 1);
+  ASSERT_NE(link_.LastOpenFailure(), nullptr);
 }
 
 TEST_F(PortLink, TcpOpenWhereNothingListensFailsThenTheNextOpenStartsCleanly) {
   PortConfig nobody = TcpConfig(0x7F00000E);  // 127.0.0.14: no printer there
   const auto start = Clock::now();
-  EXPECT_EQ(PortOpen(nobody), -1);
+  EXPECT_EQ(OpenFailure(link_.Open(nobody)), PortOpenError::NotAccepted);
   EXPECT_LE(SecondsSince(start), 3.5);
-  EXPECT_EQ(PortClose(), 1);
-  ASSERT_NE(PortLastOpenFailure(), nullptr);
-  EXPECT_EQ(PortLastOpenFailure()->device, "127.0.0.14:9100");
-  EXPECT_EQ(PortLastOpenFailure()->reason, "Connection refused");
+  EXPECT_EQ(link_.Close(), 1);
+  ASSERT_NE(link_.LastOpenFailure(), nullptr);
+  EXPECT_EQ(link_.LastOpenFailure()->device, "127.0.0.14:9100");
+  EXPECT_EQ(link_.LastOpenFailure()->reason, "Connection refused");
 
   auto printer = StartTcpSim("127.0.0.15");
-  ASSERT_EQ(PortOpen(TcpConfig(0x7F00000F)), 0);
-  EXPECT_EQ(PortLastOpenFailure(), nullptr);
-  EXPECT_EQ(PortWrite("ok", 2), 2);
+  ASSERT_TRUE(link_.Open(TcpConfig(0x7F00000F)));
+  EXPECT_EQ(link_.LastOpenFailure(), nullptr);
+  EXPECT_EQ(link_.Write("ok", 2), 2);
   EXPECT_TRUE(printer->WaitForBytes(2, 2s));
 }
 
 TEST_F(PortLink, CloseTwiceClosesOnce) {
   auto printer = StartTcpSim("127.0.0.16");
-  ASSERT_EQ(PortOpen(TcpConfig(0x7F000010)), 0);
-  EXPECT_EQ(PortClose(), 0);
-  EXPECT_EQ(PortClose(), 1);
+  ASSERT_TRUE(link_.Open(TcpConfig(0x7F000010)));
+  EXPECT_EQ(link_.Close(), 0);
+  EXPECT_EQ(link_.Close(), 1);
 }
 
 // A link is its caller's: two open at once each keep the devices, taps and last open failure they
-// were given, and the default link's taps hear neither.
+// were given, and a third link's taps hear neither.
 // Addresses: 127.0.0.25 (a printer), 127.0.0.26 (nothing listens).
 TEST_F(PortLink, TwoLinksKeepTheirDevicesTapsAndFailuresApart) {
   auto serial = StartPtySim();
   auto tcp = StartTcpSim("127.0.0.25");
-  size_t heardByDefault = 0;
-  SetPortTrace([&](PortDirection, const uint8_t*, size_t n) { heardByDefault += n; });
+  size_t heardByThird = 0;
+  link_.SetTrace([&](PortDirection, const uint8_t*, size_t n) { heardByThird += n; });
   ::PortLink first({}, DeviceVariables{{{"VANTORN_COM3", serial->PtyPath()}}});
   ::PortLink second;
   std::string firstSent;
@@ -245,14 +272,14 @@ TEST_F(PortLink, TwoLinksKeepTheirDevicesTapsAndFailuresApart) {
   EXPECT_TRUE(secondClosed.empty());
   EXPECT_EQ(second.Close(), 0);
   EXPECT_EQ(secondClosed, std::vector<PortEnding>{PortEnding::Closed});
-  EXPECT_EQ(heardByDefault, 0u);
+  EXPECT_EQ(heardByThird, 0u);
 }
 
 TEST_F(PortLink, OpeningAgainClosesTheOpenLinkFirst) {
   auto first = StartPtySim();
   auto second = StartTcpSim("127.0.0.17");
-  ASSERT_EQ(PortOpen(SerialConfig(first->PtyPath())), 0);
-  ASSERT_EQ(PortOpen(TcpConfig(0x7F000011)), 0);
+  ASSERT_TRUE(link_.Open(SerialConfig(first->PtyPath())));
+  ASSERT_TRUE(link_.Open(TcpConfig(0x7F000011)));
   // The serial line is free again: another program can lock it.
   const int fd = open(first->PtyPath().c_str(), O_RDWR | O_NOCTTY);
   ASSERT_GE(fd, 0);
@@ -265,28 +292,28 @@ TEST_F(PortLink, ASerialPortHeldByAnotherProgramCannotBeOpened) {
   const int holder = open(printer->PtyPath().c_str(), O_RDWR | O_NOCTTY);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
-  EXPECT_EQ(PortOpen(SerialConfig(printer->PtyPath())), 1);
-  ASSERT_NE(PortLastOpenFailure(), nullptr);
-  EXPECT_EQ(PortLastOpenFailure()->device, printer->PtyPath());
-  EXPECT_EQ(PortLastOpenFailure()->reason, "in use by another program");
+  EXPECT_EQ(OpenFailure(link_.Open(SerialConfig(printer->PtyPath()))), PortOpenError::NoDevice);
+  ASSERT_NE(link_.LastOpenFailure(), nullptr);
+  EXPECT_EQ(link_.LastOpenFailure()->device, printer->PtyPath());
+  EXPECT_EQ(link_.LastOpenFailure()->reason, "in use by another program");
   close(holder);
-  EXPECT_EQ(PortOpen(SerialConfig(printer->PtyPath())), 0);
+  EXPECT_TRUE(link_.Open(SerialConfig(printer->PtyPath())));
 }
 
 TEST_F(PortLink, MissingDevicesFailWithOneAndSayWhy) {
   TempDir root;
   SetDeviceVariable("VANTORN_SYSFS_ROOT", (root / "sys").c_str());
   SetDeviceVariable("VANTORN_DEV_ROOT", (root / "dev").c_str());
-  EXPECT_EQ(PortOpen(FillPortConfig("USB", "USB", 0, 0, 0)), 1);
-  EXPECT_EQ(PortLastOpenFailure()->reason, "no USB printer found");
+  EXPECT_EQ(OpenFailure(link_.Open(UsbConfig())), PortOpenError::NoDevice);
+  EXPECT_EQ(link_.LastOpenFailure()->reason, "no USB printer found");
   SetDeviceVariable("VANTORN_SYSFS_ROOT", nullptr);
   SetDeviceVariable("VANTORN_DEV_ROOT", nullptr);
 
-  EXPECT_EQ(PortOpen(SerialConfig(root / "ttyS-absent")), 1);
-  EXPECT_EQ(PortLastOpenFailure()->device, root / "ttyS-absent");
-  EXPECT_EQ(PortLastOpenFailure()->reason, "no such device");
-  EXPECT_EQ(PortOpen(ParallelConfig(root / "lp-absent")), 1);
-  EXPECT_EQ(PortClose(), 1);
+  EXPECT_EQ(OpenFailure(link_.Open(SerialConfig(root / "ttyS-absent"))), PortOpenError::NoDevice);
+  EXPECT_EQ(link_.LastOpenFailure()->device, root / "ttyS-absent");
+  EXPECT_EQ(link_.LastOpenFailure()->reason, "no such device");
+  EXPECT_EQ(OpenFailure(link_.Open(ParallelConfig(root / "lp-absent"))), PortOpenError::NoDevice);
+  EXPECT_EQ(link_.Close(), 1);
 }
 
 // A port writes to a device node and to nothing else: a file, a FIFO or a folder in its place is
@@ -308,16 +335,16 @@ TEST_F(PortLink, OnlyACharacterDeviceIsOpened) {
   for (const auto& c : cases) {
     for (const PortConfig& config : {SerialConfig(c.path), ParallelConfig(c.path)}) {
       SCOPED_TRACE(c.path + " as " + config.name);
-      EXPECT_EQ(PortOpen(config), 1);
-      ASSERT_NE(PortLastOpenFailure(), nullptr);
-      EXPECT_EQ(PortLastOpenFailure()->device, c.path);
-      EXPECT_EQ(PortLastOpenFailure()->reason, c.reason);
+      EXPECT_EQ(OpenFailure(link_.Open(config)), PortOpenError::NoDevice);
+      ASSERT_NE(link_.LastOpenFailure(), nullptr);
+      EXPECT_EQ(link_.LastOpenFailure()->device, c.path);
+      EXPECT_EQ(link_.LastOpenFailure()->reason, c.reason);
     }
   }
   SetDeviceVariable("VANTORN_SYSFS_ROOT", usb.sysfs.c_str());
   SetDeviceVariable("VANTORN_DEV_ROOT", usb.dev.c_str());
-  EXPECT_EQ(PortOpen(FillPortConfig("USB", "USB", 0, 0, 0)), 1);
-  EXPECT_EQ(PortLastOpenFailure()->reason, "not a device but a regular file");
+  EXPECT_EQ(OpenFailure(link_.Open(UsbConfig())), PortOpenError::NoDevice);
+  EXPECT_EQ(link_.LastOpenFailure()->reason, "not a device but a regular file");
   SetDeviceVariable("VANTORN_SYSFS_ROOT", nullptr);
   SetDeviceVariable("VANTORN_DEV_ROOT", nullptr);
   EXPECT_EQ(testing_support::FileText(file), "kept");
@@ -355,50 +382,49 @@ TEST_F(PortLink, AsRootAVariableAnotherUserCouldRedirectIsNotUsed) {
     for (const PortConfig& config : {SerialConfig(c.path), ParallelConfig(c.path)}) {
       SCOPED_TRACE(c.path + " as " + config.name);
       if (c.why.empty()) {
-        EXPECT_EQ(PortOpen(config), 0);
+        EXPECT_TRUE(link_.Open(config));
         continue;
       }
-      EXPECT_EQ(PortOpen(config), 1);
-      ASSERT_NE(PortLastOpenFailure(), nullptr);
-      EXPECT_EQ(PortLastOpenFailure()->device, "");
-      EXPECT_EQ(PortLastOpenFailure()->reason, "VANTORN_" + std::string(config.name) + "=" +
-                                                   c.path +
-                                                   " is not used by a run as root: " + c.why);
+      EXPECT_EQ(OpenFailure(link_.Open(config)), PortOpenError::NoDevice);
+      ASSERT_NE(link_.LastOpenFailure(), nullptr);
+      EXPECT_EQ(link_.LastOpenFailure()->device, "");
+      EXPECT_EQ(link_.LastOpenFailure()->reason, "VANTORN_" + std::string(config.name) + "=" +
+                                                     c.path +
+                                                     " is not used by a run as root: " + c.why);
     }
   }
-  EXPECT_EQ(PortClose(), 0);
-}
-
-// A serial link whose printer has answered its first byte with XOFF, held for `hold`.
-std::unique_ptr<sim::PrinterSim> OpenLinePausedByPrinter(int32_t flowControl,
-                                                         std::chrono::milliseconds hold) {
-  sim::Options options;
-  options.faults.xoffAfter = 1;
-  options.faults.xoffHold = hold;
-  auto printer = StartPtySim(options);
-  EXPECT_EQ(PortOpen(SerialConfig(printer->PtyPath(), flowControl)), 0);
-  EXPECT_EQ(PortWrite("\x01", 1), 1);
-  EXPECT_TRUE(printer->WaitForBytes(1, 2s));
-  std::this_thread::sleep_for(100ms);  // the XOFF reaches the line
-  return printer;
+  EXPECT_EQ(link_.Close(), 0);
 }
 
 TEST_F(PortLink, XoffPausesTheSerialWriteUntilXon) {
-  auto printer = OpenLinePausedByPrinter(1, 1000ms);
+  TempDir dir;
+  const std::string events = dir / "events";
+  auto printer = OpenLineThatSendsXoff(1, 1000ms, events);
+  ASSERT_TRUE(printer->WaitForLineHeld(2s));
   const std::vector<uint8_t> data = Bytes(3000);
-  const auto start = Clock::now();
-  EXPECT_EQ(PortWrite(data.data(), 3000), 3000);
-  EXPECT_GE(SecondsSince(start), 0.6);
+  EXPECT_EQ(link_.Write(data.data(), 3000), 3000);
   ASSERT_TRUE(printer->WaitForBytes(3001, 5s));
+  printer->Stop();
+  // The printer's own account: nothing of the write reached it between its XOFF and its XON.
+  std::vector<std::string> order;
+  std::istringstream lines(testing_support::FileText(events));
+  for (std::string line; std::getline(lines, line);) {
+    for (const char* name : {"bytes", "xoff", "xon"}) {
+      if (line.find("\"event\":\"" + std::string(name) + "\"") != std::string::npos) {
+        if (order.empty() || order.back() != name) order.emplace_back(name);
+      }
+    }
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"bytes", "xoff", "xon", "bytes"}));
 }
 
 TEST_F(PortLink, WithoutFlowControlXoffIsJustAByte) {
-  auto printer = OpenLinePausedByPrinter(0, 10000ms);
+  auto printer = OpenLineThatSendsXoff(0, 10000ms);
   uint8_t xoff = 0;
-  EXPECT_EQ(PortRead(&xoff, 1), 1);
+  EXPECT_EQ(link_.Read(&xoff, 1), 1);
   EXPECT_EQ(xoff, 0x13);
   const std::vector<uint8_t> data = Bytes(3000);
-  EXPECT_EQ(PortWrite(data.data(), 3000), 3000);
+  EXPECT_EQ(link_.Write(data.data(), 3000), 3000);
   EXPECT_TRUE(printer->WaitForBytes(3001, 5s));
 }
 
@@ -406,13 +432,13 @@ TEST_F(PortLink, ASerialPieceTimesOutWhenThePrinterStopsReading) {
   sim::Options options;
   options.faults.stall = true;
   auto printer = StartPtySim(options);
-  ASSERT_EQ(PortOpen(SerialConfig(printer->PtyPath(), 0)), 0);
+  ASSERT_TRUE(link_.Open(SerialConfig(printer->PtyPath(), 0)));
   const std::vector<uint8_t> piece = Bytes(1024);
   // The line's buffers take a while to fill; the first piece they cannot hold waits out the
   // write time-out and comes back short.
   for (int i = 0; i < 1000; ++i) {
     const auto start = Clock::now();
-    const int32_t written = PortWrite(piece.data(), 1024);
+    const int32_t written = link_.Write(piece.data(), 1024);
     if (written < 1024) {
       EXPECT_GE(SecondsSince(start), 4.9);
       return;
@@ -423,9 +449,9 @@ TEST_F(PortLink, ASerialPieceTimesOutWhenThePrinterStopsReading) {
 
 TEST_F(PortLink, ParallelWritesReachThePrinterAsTheyAre) {
   auto printer = StartPtySim();
-  ASSERT_EQ(PortOpen(ParallelConfig(printer->PtyPath())), 0);
+  ASSERT_TRUE(link_.Open(ParallelConfig(printer->PtyPath())));
   const std::vector<uint8_t> data = Bytes(3000);
-  EXPECT_EQ(PortWrite(data.data(), 3000), 3000);
+  EXPECT_EQ(link_.Write(data.data(), 3000), 3000);
   ASSERT_TRUE(printer->WaitForBytes(3000, 5s));
   EXPECT_EQ(printer->Received(), data);
 }
@@ -441,11 +467,6 @@ class UsbLink : public PortLink {
     SetDeviceVariable("VANTORN_DEV_ROOT", roots.dev.c_str());
     return printer;
   }
-  void TearDown() override {
-    SetDeviceVariable("VANTORN_SYSFS_ROOT", nullptr);
-    SetDeviceVariable("VANTORN_DEV_ROOT", nullptr);
-    PortLink::TearDown();
-  }
   TempDir root_;
 };
 
@@ -456,31 +477,31 @@ TEST_F(UsbLink, AsRootATreeAnotherUserCouldChangeIsNotUsed) {
   auto printer = Attach();
   const std::string sysfs = root_ / "sys";
   const std::string dev = root_ / "dev";
-  ASSERT_EQ(PortOpen(FillPortConfig("USB", "USB", 0, 0, 0)), 0);
+  ASSERT_TRUE(link_.Open(UsbConfig()));
 
   ASSERT_EQ(chmod(sysfs.c_str(), 0775), 0);
-  EXPECT_TRUE(ListUsbPrinters(DefaultUsbRoots()).empty());
-  EXPECT_EQ(PortOpen(FillPortConfig("USB", "USB", 0, 0, 0)), 1);
-  EXPECT_EQ(PortLastOpenFailure()->reason, "VANTORN_SYSFS_ROOT=" + sysfs +
-                                               " is not used by a run as root: " + sysfs +
-                                               " may be changed by other users (mode 0775)");
+  EXPECT_TRUE(ListUsbPrinters(UsbRootsOf(link_.Devices())).empty());
+  EXPECT_EQ(OpenFailure(link_.Open(UsbConfig())), PortOpenError::NoDevice);
+  EXPECT_EQ(link_.LastOpenFailure()->reason, "VANTORN_SYSFS_ROOT=" + sysfs +
+                                                 " is not used by a run as root: " + sysfs +
+                                                 " may be changed by other users (mode 0775)");
   ASSERT_EQ(chmod(sysfs.c_str(), 0755), 0);
 
   ASSERT_EQ(chown(dev.c_str(), 1, 1), 0);
-  EXPECT_EQ(PortOpen(FillPortConfig("USB", "USB", 0, 0, 0)), 1);
-  EXPECT_EQ(PortLastOpenFailure()->reason, "VANTORN_DEV_ROOT=" + dev +
-                                               " is not used by a run as root: " + dev +
-                                               " belongs to " + OwnerName(1) + ", not to root");
+  EXPECT_EQ(OpenFailure(link_.Open(UsbConfig())), PortOpenError::NoDevice);
+  EXPECT_EQ(link_.LastOpenFailure()->reason, "VANTORN_DEV_ROOT=" + dev +
+                                                 " is not used by a run as root: " + dev +
+                                                 " belongs to " + OwnerName(1) + ", not to root");
 }
 
 TEST_F(UsbLink, WritesTheWholeBufferAndReadsTheReply) {
   sim::Options options;
   options.profile.exchanges = {{{0x1B, 0x3D, 0x01}, {0x01}}};
   auto printer = Attach(options);
-  ASSERT_EQ(PortOpen(FillPortConfig("USB", "USB", 0, 0, 0)), 0);
-  EXPECT_EQ(PortWrite("\x1B\x3D\x01", 3), 3);
+  ASSERT_TRUE(link_.Open(UsbConfig()));
+  EXPECT_EQ(link_.Write("\x1B\x3D\x01", 3), 3);
   uint8_t reply = 0;
-  EXPECT_EQ(PortRead(&reply, 1), 1);
+  EXPECT_EQ(link_.Read(&reply, 1), 1);
   EXPECT_EQ(reply, 0x01);
 }
 
@@ -488,18 +509,18 @@ TEST_F(UsbLink, AStalledPrinterTimesTheWriteOut) {
   sim::Options options;
   options.faults.stall = true;
   auto printer = Attach(options);
-  ASSERT_EQ(PortOpen(FillPortConfig("USB", "USB", 0, 0, 0)), 0);
+  ASSERT_TRUE(link_.Open(UsbConfig()));
   const std::vector<uint8_t> data = Bytes(1 << 20);  // more than the line's buffers hold
   const auto start = Clock::now();
-  EXPECT_EQ(PortWrite(data.data(), static_cast<int32_t>(data.size())), -1);
+  EXPECT_EQ(link_.Write(data.data(), static_cast<int32_t>(data.size())), -1);
   EXPECT_GE(SecondsSince(start), 4.9);
 }
 
 TEST_F(UsbLink, AVanishedPrinterFailsTheWrite) {
   auto printer = Attach();
-  ASSERT_EQ(PortOpen(FillPortConfig("USB", "USB", 0, 0, 0)), 0);
+  ASSERT_TRUE(link_.Open(UsbConfig()));
   printer->Stop();  // the other end of the line goes away, as an unplugged printer does
-  EXPECT_EQ(PortWrite("abc", 3), -1);
+  EXPECT_EQ(link_.Write("abc", 3), -1);
 }
 
 // A printer that answers our probes but never takes another byte is wedged, not busy: the write
@@ -527,14 +548,14 @@ TEST_F(PortLink, ATcpPrinterThatStopsReadingForAWhileGetsEveryByte) {
   options.faults.busyAfter = 100'000;
   options.faults.busyHold = 8s;
   auto printer = StartTcpSim("127.0.0.19", options);
-  ASSERT_EQ(PortOpen(TcpConfig(0x7F000013)), 0);
+  ASSERT_TRUE(link_.Open(TcpConfig(0x7F000013)));
   std::chrono::milliseconds longest{0};
-  SetPortBusyNotice([&](std::chrono::milliseconds idle) { longest = std::max(longest, idle); });
+  link_.SetBusyNotice([&](std::chrono::milliseconds idle) { longest = std::max(longest, idle); });
   const std::vector<uint8_t> data = Bytes(327'687);
-  EXPECT_EQ(PortWrite(data.data(), static_cast<int32_t>(data.size())), 327'687);
-  EXPECT_EQ(PortDrain(), 0);
-  SetPortBusyNotice({});
-  EXPECT_EQ(PortEndingSoFar(), PortEnding::Closed);
+  EXPECT_EQ(link_.Write(data.data(), static_cast<int32_t>(data.size())), 327'687);
+  EXPECT_EQ(link_.Drain(), 0);
+  link_.SetBusyNotice({});
+  EXPECT_EQ(link_.EndingSoFar(), PortEnding::Closed);
   ASSERT_TRUE(printer->WaitForBytes(data.size(), 5s));
   EXPECT_EQ(printer->Received(), data);
   EXPECT_GE(longest, 5s);

@@ -54,13 +54,15 @@ TEST(PortLinkOnWindows, APortThatIsNotThereFailsWithOneAndSaysWhy) {
 // Wine lists no USB printer, as a machine without one does; the open then fails with the words
 // the port error names.
 TEST(PortLinkOnWindows, AUsbOpenWithoutAPrinterFailsWithOne) {
+  PortLink link;
   char path[kUsbPathMax + 2] = {};
-  if (FindUsbPrinterPath(path) != 0) GTEST_SKIP() << "a USB printer is attached: " << path;
+  if (FindUsbPrinterPath(path, UsbRootsOf(link.Devices())) != 0) {
+    GTEST_SKIP() << "a USB printer is attached: " << path;
+  }
   EXPECT_STREQ(path, "");
   PortConfig config;
   config.kind = PortKind::Usb;
   std::strcpy(config.name, "USB");
-  PortLink link;
   EXPECT_FALSE(link.Open(config).ok());
   ASSERT_NE(link.LastOpenFailure(), nullptr);
   EXPECT_EQ(link.LastOpenFailure()->device, "USB");

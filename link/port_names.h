@@ -17,6 +17,9 @@ inline constexpr std::array<std::string_view, 14> kPortItems{
 inline constexpr int kLastSerialPortIndex = 8;
 inline constexpr int kUsbPortIndex = 12;
 inline constexpr int kTcpPortIndex = 13;
+// The entries the code names on its own: the USB printer and the network printer.
+inline constexpr std::string_view kUsbPortItem = kPortItems[kUsbPortIndex];
+inline constexpr std::string_view kTcpPortItem = kPortItems[kTcpPortIndex];
 
 // The baud list's and the flow control list's entries, in list order.
 inline constexpr std::array<std::string_view, 5> kBaudItems{"9600", "19200", "38400", "57600",

@@ -9,6 +9,7 @@
 
 #include "link/download_frame.h"
 #include "link/port_config.h"
+#include "link/port_names.h"
 #include "link/transfer.h"
 #include "sim/firmware_image.h"
 #include "sim/printer_sim.h"
@@ -72,7 +73,7 @@ TEST(TransferEnd, OnlyAPrinterThatReadTheWholeFrameCompletesIt) {
     const std::unique_ptr<sim::PrinterSim> printer =
         testing_support::StartedPrinter(std::move(options));
     PortLink link(timings);
-    ASSERT_TRUE(link.Open(FillPortConfig("TCP/IP", "TCP/IP", 0x7F000014, 0, 0)).ok());
+    ASSERT_TRUE(link.Open(FillPortConfig(kTcpPortItem, kTcpPortItem, 0x7F000014, 0, 0)).ok());
     QuietProgress progress;
     const BlocksSent sent = SendInBlocks(link, frame, 512, progress);
     link.Close();

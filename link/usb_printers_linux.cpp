@@ -11,6 +11,7 @@
 #include "link/fd_channel_posix.h"
 #include "link/port_devices.h"
 #include "link/port_link.h"
+#include "link/port_names.h"
 #include "link/usb_printers.h"
 
 namespace {
@@ -78,7 +79,7 @@ OpenOutcome OpenUsbChannel(const std::string& device) {
   const int fd = OpenDeviceExclusive(device, out.why);
   if (fd < 0) {
     if (device.empty()) {
-      out.why = {"USB", "no USB printer found",
+      out.why = {std::string(kUsbPortItem), "no USB printer found",
                  "check the cable and that the printer is switched on (the usblp driver must be "
                  "loaded)"};
     }

@@ -1,6 +1,7 @@
 // The exchanges' own contract, below the dialog: a failure names its step and leaves the link
-// closed. The dialog's members are tested over the same exchanges in ui/printer_queries_test.cpp.
-// Address: 127.0.0.104 (testing/loopback.h), where nothing listens.
+// closed. The dialog's members are tested over the same exchanges in
+// engine/printer_queries_test.cpp. Address: 127.0.0.104 (testing/loopback.h), where nothing
+// listens.
 #include "printer/identify.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,9 @@
 #include <string>
 
 #include "link/port_config.h"
+#include "link/port_names.h"
 #include "printer/identify_result.h"
 #include "sim/printer_sim.h"
-#include "testing/scoped_env.h"
 #include "testing/started_printer.h"
 
 namespace {
@@ -38,7 +39,7 @@ TEST(IdentifyExchange, FailuresNameTheirStepAndLeaveTheLinkClosed) {
     SCOPED_TRACE(c.what);
     std::unique_ptr<sim::PrinterSim> printer;
     DeviceVariables devices;
-    PortConfig config = FillPortConfig("TCP/IP", "TCP/IP", 0x7F000068, 0, 0);
+    PortConfig config = FillPortConfig(kTcpPortItem, kTcpPortItem, 0x7F000068, 0, 0);
     if (c.serial) {
       sim::Options options;
       options.profile.firstReply = c.firstReply;
@@ -61,12 +62,12 @@ TEST(IdentifyExchange, AMarkedFileLengthThatCannotBeAnnouncedEndsTheExchange) {
   sim::Options options;
   options.profile.markerReply = {'Q', 'o', 'x'};
   const std::unique_ptr<sim::PrinterSim> printer = testing_support::StartedPrinter(options);
-  const testing_support::ScopedEnv com4("VANTORN_COM4", printer->PtyPath().c_str());
+  PortLink link({}, {{{"VANTORN_COM4", printer->PtyPath()}}});
   const Result<MarkedReply> reply =
-      QueryMarkedPrinter(FillPortConfig("COM4", "COM4", 0, 115200, 0), 11);
+      QueryMarkedPrinter(link, FillPortConfig("COM4", "COM4", 0, 115200, 0), 11);
   ASSERT_TRUE(reply.ok()) << reply.failure().reason;
   EXPECT_EQ(reply.value().exchange, MarkedExchange::NoLengthToAnnounce);
-  EXPECT_EQ(PortClose(), 1) << "closed by the exchange";
+  EXPECT_EQ(link.Close(), 1) << "closed by the exchange";
 }
 
 }  // namespace

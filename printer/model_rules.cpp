@@ -5,19 +5,9 @@
 #include <string_view>
 
 #include "printer/model_token.h"
+#include "util/text.h"
 
 namespace {
-
-// ModelRowOf takes the first row of a code: a second would never be read.
-constexpr bool OneRowEachCode() {
-  for (size_t i = 0; i < kModels.size(); ++i) {
-    for (size_t j = i + 1; j < kModels.size(); ++j) {
-      if (kModels[i].code == kModels[j].code) return false;
-    }
-  }
-  return true;
-}
-static_assert(OneRowEachCode());
 
 using identification::MarkedAccepted;
 using identification::ModeBase;
@@ -25,81 +15,31 @@ using identification::RecoveryMode;
 using identification::Refused;
 using identification::WirelessRefused;
 
-constexpr int kNoStep = -1;
-
-// The two printer-side scans: the firmware and wireless jobs' and the font query's own variant.
-enum class ScanKind : uint8_t { Firmware, Font };
-// Which of the scans a step belongs to.
-enum class InScans : uint8_t { Both, FirmwareOnly, FontOnly };
-
-// One step of the printer-side scans. A step with a condition runs only when step `after` found its
-// text; one with versionBelow hits only when the token's version number is below it.
-struct ScanStep {
-  constexpr ScanStep(std::string_view t, int c, int a = kNoStep, int v = 0,
-                     InScans s = InScans::Both)
-      : text(t), code(c), after(a), versionBelow(v), scans(s) {}
-  std::string_view text;
-  int code;
-  int after;
-  int versionBelow;
-  InScans scans;
-  constexpr bool In(ScanKind kind) const {
-    return scans == InScans::Both ||
-           scans == (kind == ScanKind::Firmware ? InScans::FirmwareOnly : InScans::FontOnly);
-  }
-};
-
 bool Holds(std::string_view token, std::string_view text) {
   return token.find(text) != std::string_view::npos;
 }
 
-// Step indices are named where a later step depends on them.
-constexpr int kM31 = 1;
-constexpr int kM31Qz = 2;
-constexpr int kBx770 = 13;
-// The font query knows neither the second _NA72 step nor _LIM9, and drops an old firmware of
-// code 3.
-constexpr std::array<ScanStep, 26> kScanSteps{{
-    {"_NA72", 1},
-    {"_M31", 1},
-    {"QZ", 3, kM31},
-    {"V", 0, kM31Qz, 518, InScans::FontOnly},
-    {"_P508", 1},
-    {"_W66J", 2},
-    {"_W66Y", 25},
-    {"_NA19", 4},
-    {"_GXZH", 1},
-    {"_P317", 1},
-    {"_D44JKLWV5", 1},
-    {"_D44JKLW2V5", 1},
-    {"_NA72", 24, kNoStep, 0, InScans::FirmwareOnly},
-    {"_BX770", 10},
-    {"JD", 11, kBx770},
-    {"RM", 12, kBx770},
-    {"_NAQ", 15},
-    {"_BY615", 16},
-    {"_ZUL", 17},
-    {"_YIC", 18},
-    {"_QEW", 19},
-    {"_HJN382", 20},
-    {"_XAR", 22},
-    {"_UPO", 21},
-    {"_CEW58", 23},
-    {"_LIM9", 47, kNoStep, 0, InScans::FirmwareOnly},
-}};
+// The two printer-side scans: the firmware and wireless jobs' and the font query's own variant.
+enum class ScanKind : uint8_t { Firmware, Font };
+
+constexpr bool In(const TokenStep& step, ScanKind kind) {
+  return step.scans == TokenScans::Both ||
+         step.scans ==
+             (kind == ScanKind::Firmware ? TokenScans::FirmwareOnly : TokenScans::FontOnly);
+}
 
 // The last hit wins, so the order of the table is the order of precedence.
 int Scan(std::string_view token, ScanKind kind) {
   if (!IsModelToken(token)) return 0;
-  std::array<bool, kScanSteps.size()> found{};
+  std::array<bool, kTokenScan.size()> found{};
   int code = 0;
-  for (size_t i = 0; i < kScanSteps.size(); ++i) {
-    const ScanStep& step = kScanSteps[i];
-    if (!step.In(kind)) continue;
-    if (step.after != kNoStep && !found[static_cast<size_t>(step.after)]) continue;
+  for (size_t i = 0; i < kTokenScan.size(); ++i) {
+    const TokenStep& step = kTokenScan[i];
+    if (!In(step, kind)) continue;
+    if (step.onlyAfter && !found[*step.onlyAfter]) continue;
     found[i] = Holds(token, step.text);
     if (found[i] && step.versionBelow != 0) found[i] = VersionNumber(token) < step.versionBelow;
-    if (found[i]) code = step.code;
+    if (found[i]) code = step.model;
   }
   return code;
 }
@@ -131,6 +71,27 @@ int FontPrinterModelFromToken(std::string_view token) {
 bool IsRecoveryToken(std::string_view token) {
   return IsModelToken(token) &&
          (Holds(token, "_S27QRTV104") || Holds(token, "_S27QRTV106") || Holds(token, "_JOSKEWV"));
+}
+
+FirmwareName FirmwareNameRule(std::string_view name) {
+  if (name.size() < 3) return {};
+  const std::string_view ending = name.substr(name.size() - 3);
+  if (EqualsIgnoringCase(ending, "bin")) return {true, std::nullopt};
+  if (!EqualsIgnoringCase(ending, "fmw")) return {};
+  bool family = false;
+  for (const ModelRow& row : kModels) {
+    const FmwName& fmw = row.fmwName;
+    if (fmw.head.empty() || !EqualsIgnoringCase(name.substr(0, 1), fmw.head.substr(0, 1))) continue;
+    family = true;
+    if (name.size() >= fmw.head.size() &&
+        EqualsIgnoringCase(name.substr(0, fmw.caseFree), fmw.head.substr(0, fmw.caseFree)) &&
+        name.substr(fmw.caseFree, fmw.head.size() - fmw.caseFree) ==
+            fmw.head.substr(fmw.caseFree)) {
+      return {true, row.code};
+    }
+  }
+  if (family) return {true, std::nullopt};
+  return {false, 0};
 }
 
 std::optional<int32_t> FirmwareModeBase(int fileModel) {

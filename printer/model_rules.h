@@ -1,10 +1,10 @@
 // Which printer model a model token names, and whether a payload may go to it: the printer-side
-// tag scans, the recovery-mode tags, the firmware and wireless rules and the font family choice.
+// tag scans, the recovery-mode tags, the firmware file's name rule, the firmware and wireless
+// rules and the font family choice.
 // Pure functions over plain data; the dialog's identification runs them and shows the message of
 // each refusal.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -14,98 +14,7 @@
 
 #include "link/download_frame.h"
 #include "printer/identify_result.h"
-
-// The ModelCodes of wireless module firmware files, and of the printer's wireless module once the
-// wireless rules have found it.
-inline constexpr int kBluetoothModule = 50;
-inline constexpr int kWifiModule = 51;
-
-// What the firmware job sends of a file of a code.
-enum class ImageStretch : uint8_t {
-  NoImage,     // nothing: the job refuses the file
-  Small,       // the first 0x50000 bytes
-  Large,       // the first 0x78000 bytes
-  PastOffset,  // all after the first 0x20000 bytes
-  Marked,      // the whole file: a marked file's model
-};
-// How the wireless rules ask a printer of a code about its module.
-enum class WirelessRoute : uint8_t {
-  NoWireless,            // they do not: the printer cannot take a module's firmware
-  BluetoothState,        // the Bluetooth state probe
-  WifiModuleFromV504,    // the WiFi module probe, once the firmware version is 504 or later
-  WifiModuleAnyVersion,  // the WiFi module probe, whatever version the token names
-};
-
-// What a ModelCode means to the rules, a row for each code that means anything to them: the one
-// place where a code's facts are written, read by the functions below.
-struct ModelRow {
-  int code;
-  // The firmware mode base of a file of this code, the same for a printer of the code and for one
-  // in recovery mode.
-  std::optional<int32_t> base;
-  ImageStretch image;  // of a firmware file of this code
-  // The font job's mode base for a printer of this code.
-  std::optional<int32_t> fontBase;
-  WirelessRoute wireless;  // for a printer of this code
-  // The wireless module a file of this code is for, as a technician says it; empty for printer
-  // firmware.
-  std::string_view module;
-};
-inline constexpr std::array<ModelRow, 23> kModels = [] {
-  using enum ImageStretch;
-  using enum WirelessRoute;
-  constexpr std::nullopt_t none = std::nullopt;
-  constexpr int32_t first = kFirmwareBaseFirstGroup;
-  constexpr int32_t second = kFirmwareBaseSecondGroup;
-  constexpr int32_t fontFirst = kFontBaseFirstGroup;
-  constexpr int32_t fontSecond = kFontBaseSecondGroup;
-  // clang-format off
-  return std::array<ModelRow, 23>{{
-      // code   firmware base         image       font base   wireless               module
-      {1,       first,                Small,      fontFirst,  WifiModuleFromV504,    ""},
-      {2,       first,                Small,      fontFirst,  NoWireless,            ""},
-      {3,       first,                Small,      fontFirst,  NoWireless,            ""},
-      {4,       first,                Small,      none,       WifiModuleFromV504,    ""},
-      {10,      second,               Large,      fontSecond, NoWireless,            ""},
-      {11,      second,               Large,      fontSecond, NoWireless,            ""},
-      {12,      second,               Large,      fontSecond, BluetoothState,        ""},
-      {15,      second,               Large,      fontSecond, NoWireless,            ""},
-      {16,      second,               Large,      fontSecond, NoWireless,            ""},
-      {17,      second,               Large,      none,       NoWireless,            ""},
-      {18,      second,               Large,      fontSecond, NoWireless,            ""},
-      {19,      second,               Large,      none,       NoWireless,            ""},
-      {20,      second,               Large,      none,       NoWireless,            ""},
-      {21,      kFirmwareBaseCode21,  Large,      none,       NoWireless,            ""},
-      {22,      second,               Large,      fontSecond, WifiModuleAnyVersion,  ""},
-      {23,      kFirmwareBaseCode23,  PastOffset, none,       NoWireless,            ""},
-      {24,      first,                Large,      none,       NoWireless,            ""},
-      {25,      first,                Large,      fontFirst,  NoWireless,            ""},
-      {30,      none,                 Marked,     none,       NoWireless,            ""},
-      {31,      none,                 Marked,     none,       NoWireless,            ""},
-      {47,      kFirmwareBaseCode47,  Large,      none,       NoWireless,            ""},
-      {kBluetoothModule, none,        NoImage,    none,       NoWireless,            "Bluetooth"},
-      {kWifiModule,      none,        NoImage,    none,       NoWireless,            "WiFi"},
-  }};
-  // clang-format on
-}();
-
-// The row of code, or nullptr for a code that means nothing to the rules.
-constexpr const ModelRow* ModelRowOf(int code) {
-  for (const ModelRow& row : kModels) {
-    if (row.code == code) return &row;
-  }
-  return nullptr;
-}
-
-constexpr bool IsModuleModel(int code) {
-  const ModelRow* row = ModelRowOf(code);
-  return row != nullptr && !row->module.empty();
-}
-// The module a wireless ModelCode names, as a technician says it; empty for any other code.
-constexpr std::string_view ModuleName(int code) {
-  const ModelRow* row = ModelRowOf(code);
-  return row != nullptr ? row->module : "";
-}
+#include "printer/model_table.h"
 
 // ModelCode of the printer whose model token this is, by the scan the firmware and wireless jobs
 // use.
@@ -127,6 +36,15 @@ struct Verdict {
   std::optional<int> printerModel;
   bool operator==(const Verdict&) const = default;
 };
+
+// What a firmware file's name allows: whether it may be opened at all (a ".bin" name, or a ".fmw"
+// name of a known family), and the ModelCode a ".fmw" name gives: set by a name of the family's own
+// head, cleared (0) by a ".fmw" name of no family, left alone otherwise.
+struct FirmwareName {
+  bool accepted = false;
+  std::optional<int> model;
+};
+FirmwareName FirmwareNameRule(std::string_view name);
 
 // The mode base of a download of a file of code fileModel; nullopt for a code that has none.
 std::optional<int32_t> FirmwareModeBase(int fileModel);

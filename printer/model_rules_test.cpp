@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -320,6 +321,29 @@ TEST(FontRules, NothingIsChosenInRecoveryMode) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PlanFont(c.token, c.printer, c.boot, 0), c.expected) << c.token;
+  }
+}
+
+// The family letter in either case opens a ".fmw" file; the head gives its code only with the rest
+// of its letters as written.
+TEST(FirmwareNameRule, EndingFamilyAndHead) {
+  struct Case {
+    const char* name;
+    bool accepted;
+    std::optional<int> model;
+  };
+  const Case cases[] = {
+      {"image.bin", true, std::nullopt}, {"IMAGE.BIN", true, std::nullopt},
+      {"BX550.fmw", true, 30},           {"bX550R.FMW", true, 30},
+      {"BX551.fmw", true, std::nullopt}, {"B.fmw", true, std::nullopt},
+      {"hV340.fmw", true, 31},           {"Hv340.fmw", true, std::nullopt},
+      {"zx550.fmw", false, 0},           {"image.bin ", false, std::nullopt},
+      {"in", false, std::nullopt},       {"BX550.txt", false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const FirmwareName rule = FirmwareNameRule(c.name);
+    EXPECT_EQ(rule.accepted, c.accepted) << c.name;
+    EXPECT_EQ(rule.model, c.model) << c.name;
   }
 }
 

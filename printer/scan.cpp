@@ -7,6 +7,7 @@
 
 #include "link/port_config.h"
 #include "link/port_link.h"
+#include "link/port_names.h"
 #include "printer/identify.h"
 #include "printer/identify_result.h"
 
@@ -24,7 +25,7 @@ using Clock = std::chrono::steady_clock;
 ScanOutcome Try(PortLink& link, uint32_t address, std::chrono::milliseconds connectWait) {
   ScanOutcome outcome;
   outcome.address = address;
-  const PortConfig config = FillPortConfig("TCP/IP", "TCP/IP", address, 0, 0);
+  const PortConfig config = FillPortConfig(kTcpPortItem, kTcpPortItem, address, 0, 0);
   const Clock::time_point start = Clock::now();
   const Result<void, PortOpenError> opened = link.OpenForScan(config, connectWait);
   if (!opened) {

@@ -469,4 +469,14 @@ bool PrinterSim::WaitForFrames(size_t count, std::chrono::milliseconds timeout) 
   return impl_->changed.wait_for(lock, timeout, [&] { return impl_->frames.size() >= count; });
 }
 
+bool PrinterSim::WaitForLineHeld(std::chrono::milliseconds timeout) const {
+  // The kernel stops the line without a word to the master's side: it is looked at until then.
+  const Clock::time_point end = Clock::now() + timeout;
+  while (!impl_->transport->LineHeld()) {
+    if (Clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 }  // namespace sim

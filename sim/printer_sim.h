@@ -154,6 +154,9 @@ class PrinterSim {
   // Block until the condition holds or the timeout passes; true when it holds.
   bool WaitForBytes(size_t count, std::chrono::milliseconds timeout) const;
   bool WaitForFrames(size_t count, std::chrono::milliseconds timeout) const;
+  // Pseudo-terminal: until the line takes nothing more from the tool, as once the XOFF the printer
+  // sent has stopped a sender that honours it.
+  bool WaitForLineHeld(std::chrono::milliseconds timeout) const;
 
  private:
   struct Impl;

@@ -1,9 +1,11 @@
 #include "sim/transport.h"
 
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <utility>
 
@@ -62,6 +64,7 @@ class TcpTransport final : public Transport {
   // waits out its probe back-off: seconds of silence at serial speed.
   size_t ReadBatch() const override { return kPrinterSegment; }
   std::string PtyPath() const override { return ""; }
+  bool LineHeld() const override { return false; }
 
   void KeepListening(bool listen, uint64_t version) override {
     if (!listen) {
@@ -167,11 +170,13 @@ class PtyTransport final : public Transport {
       return false;
     }
     path_ = pty_.path;
+    slaveForCallers_ = pty_.slave.get();
     WriteListening();
     return true;
   }
 
   void Close() override {
+    slaveForCallers_ = -1;
     pty_.master.Reset();
     pty_.slave.Reset();
     if (!link_.empty() && !pty_.path.empty()) RemoveSymlinkTo(pty_.path, link_);
@@ -179,6 +184,11 @@ class PtyTransport final : public Transport {
 
   size_t ReadBatch() const override { return 1; }
   std::string PtyPath() const override { return path_; }
+  bool LineHeld() const override {
+    // A terminal the flow control has stopped offers no room to write, to any of its descriptors.
+    pollfd slave{slaveForCallers_.load(), POLLOUT, 0};
+    return slave.fd >= 0 && poll(&slave, 1, 0) == 0;
+  }
 
   // A pseudo-terminal has no listener, no connections and no receive buffer to shrink.
   void KeepListening(bool, uint64_t) override {}
@@ -210,6 +220,7 @@ class PtyTransport final : public Transport {
   std::optional<size_t> Vanish() override {
     // The node first, as with the listener: once the line is seen hung up, it is gone.
     if (!link_.empty()) RemoveSymlinkTo(pty_.path, link_);
+    slaveForCallers_ = -1;
     pty_.master.Reset();
     pty_.slave.Reset();
     return std::nullopt;
@@ -221,8 +232,9 @@ class PtyTransport final : public Transport {
   const std::string link_;
   EventLog& events_;
   Pty pty_;
-  std::string path_;   // set once the pseudo-terminal is open, for the callers' threads
-  bool deaf_ = false;  // hung up: read no more
+  std::string path_;  // set once the pseudo-terminal is open, for the callers' threads
+  std::atomic<int> slaveForCallers_{-1};  // the slave's descriptor while it is open, for LineHeld
+  bool deaf_ = false;                     // hung up: read no more
 };
 
 }  // namespace

@@ -32,6 +32,9 @@ class Transport {
   virtual size_t ReadBatch() const = 0;
   // The pseudo-terminal's slave path; empty on TCP.
   virtual std::string PtyPath() const = 0;
+  // Pseudo-terminal: whether the line takes nothing more from the tool's side, as when an XOFF it
+  // honours holds it (or the printer's side is full); always false on TCP. Any thread may ask.
+  virtual bool LineHeld() const = 0;
 
   // TCP: listens while listen holds and stops (a "refusing" event) while it does not. A listen
   // that fails (an "error" event) is tried again only for another version of the faults.

@@ -1,6 +1,7 @@
 // A TCP printer that lets the tool's first connection attempt time out and takes the second: its
-// accept queue is full until after the first attempt's 3-second window, so the kernel drops the
-// first attempt's requests, and the first connection it then accepts is closed unread.
+// accept queue is full, so the kernel drops the first attempt's requests, until it sees a second
+// socket connecting to it (this network's socket table); the first connection it then accepts is
+// closed unread.
 #pragma once
 
 #include <cstdint>
