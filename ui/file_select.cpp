@@ -1,11 +1,10 @@
 // FILE OPEN: the operator chooses the payload file, and the file's own bytes say what it is.
 #include "engine/firmware_file.h"
 
-#include <filesystem>
-
 #include "engine/model_tag_scan.h"
 #include "printer/model_rules.h"
 #include "ui/dialog.h"
+#include "util/path_text.h"
 
 void CVANTORNDlg::OnFileOpen() {
   UpdateData(true);
@@ -33,7 +32,7 @@ bool CVANTORNDlg::SelectFirmwareFile(const std::string& path) {
     return false;
   }
   m_strFilePath = path;
-  m_strFileName = std::filesystem::path(path).filename().string();
+  m_strFileName = Utf8OfPath(PathOfUtf8(path).filename());
   // A module file's code names no printer model; a marked file, which keeps the code before it,
   // must not inherit it.
   if (IsModuleModel(m_nFileModel)) m_nFileModel = m_nFmwModel = 0;
@@ -70,7 +69,7 @@ bool CVANTORNDlg::SelectModuleFile(const std::string& path, int moduleModel) {
     return false;
   }
   m_strFilePath = path;
-  m_strFileName = std::filesystem::path(path).filename().string();
+  m_strFileName = Utf8OfPath(PathOfUtf8(path).filename());
   m_nFileModel = m_nFmwModel = moduleModel;
   m_strFileTag.clear();
   m_fileBytes = std::move(file.bytes);
