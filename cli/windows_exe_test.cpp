@@ -213,6 +213,19 @@ TEST_F(WindowsCommand, FileAndTraceInFoldersNamedInHangul) {
   EXPECT_GT(std::filesystem::file_size(trace), 0u);
 }
 
+// The font images go into the folder named, not into one named with what the ANSI code page
+// made of it.
+TEST_F(WindowsCommand, FontsExportIntoAFolderNamedInHangul) {
+  const std::string folder = dir_ / "글꼴";
+  ChildProcess run(Command({"fonts", "--export", WindowsPath(folder)}), Environment());
+  EXPECT_EQ(run.Finish(60s), 0) << run.err();
+  std::vector<std::string> made;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+    made.push_back(entry.path().filename().string());
+  EXPECT_THAT(made, ::testing::ElementsAre("글꼴"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/FONT_BIG5.bin"));
+}
+
 // Ctrl-C reaches a console program under Wine as its control event: the image already going out
 // is finished whole. Over the serial line, whose few kilobytes of buffer keep the program sending
 // at the printer's pace, so that the signal surely comes in the middle of the transfer.
