@@ -213,8 +213,7 @@ TEST_F(WindowsCommand, FileAndTraceInFoldersNamedInHangul) {
   EXPECT_GT(std::filesystem::file_size(trace), 0u);
 }
 
-// The font images go into the folder named, not into one named with what the ANSI code page
-// made of it.
+// The font images go into the folder named, not into one named with another reading of its bytes.
 TEST_F(WindowsCommand, FontsExportIntoAFolderNamedInHangul) {
   const std::string folder = dir_ / "글꼴";
   ChildProcess run(Command({"fonts", "--export", WindowsPath(folder)}), Environment());

@@ -1,7 +1,7 @@
 // Windows opens a device, not a file, under names it reserves in every folder: a device opened by
 // mistake can already act (a serial line raises its control lines), so whatever reads or writes
 // a file by a name the operator gave asks here first. A plain function of the text, so that every
-// Windows version is judged alike (Windows 11 no longer reserves "nul.txt"; older ones do).
+// Windows version is judged alike (newer ones reserve fewer names than older ones did).
 #pragma once
 
 #include <string_view>

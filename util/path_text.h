@@ -1,7 +1,7 @@
-// std::filesystem::path between our UTF-8 strings and the system's names. A path made of a plain
-// string, and its string(), take the text in the ANSI code page on Windows (a folder named in
-// Hangul comes back as other characters), and so does a plain string appended with "/"; made of
-// UTF-8 text, it is the same name everywhere.
+// std::filesystem::path between our UTF-8 strings and the system's names. On Windows a path made
+// of a plain string, a plain string appended to one with "/", and its string() take the text in
+// the C library's narrow encoding, not as UTF-8: a folder named in Hangul comes back as other
+// characters. Made of UTF-8 text, a path is the same name everywhere.
 #pragma once
 
 #include <filesystem>

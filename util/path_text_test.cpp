@@ -4,7 +4,7 @@
 
 namespace {
 
-// A name in Hangul keeps its characters through a path's parts, whatever the ANSI code page.
+// A name in Hangul keeps its characters through a path's parts on every system.
 TEST(PathText, NamesInHangulComeBackAsTheyWent) {
   const std::filesystem::path path = PathOfUtf8("펌웨어/기록.log");
   EXPECT_EQ(Utf8OfPath(path.filename()), "기록.log");
