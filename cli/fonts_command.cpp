@@ -14,6 +14,7 @@
 #include "fonts/glyph_lookup.h"
 #include "fonts/glyph_sheet.h"
 #include "fonts/layout.h"
+#include "util/path_text.h"
 #include "util/private_files.h"
 #include "util/sha256.h"
 #include "util/text.h"
@@ -187,15 +188,15 @@ ExitStatus Show(CommandContext& context, int family) {
 }
 
 ExitStatus Export(CommandContext& context) {
-  const std::filesystem::path dir = context.options.exportDir;
-  if (const Result<void, FileError> made = MakeFolders(dir.string()); !made) {
+  const std::filesystem::path dir = PathOfUtf8(context.options.exportDir);
+  if (const Result<void, FileError> made = MakeFolders(Utf8OfPath(dir)); !made) {
     context.host.Diagnostic(made.failure().reason);
     return ExitStatus::Failed;
   }
   JsonValue::Array files;
   std::vector<std::vector<std::string>> rows;
   const auto write = [&](const std::string& name, std::span<const uint8_t> bytes) {
-    const std::string path = (dir / name).string();
+    const std::string path = Utf8OfPath(dir / name);
     const Result<void, FileError> written = ReplaceFile(path, bytes.data(), bytes.size());
     if (!written) {
       context.host.Diagnostic(written.failure().reason);

@@ -2,15 +2,17 @@
 
 #include "util/win32.h"
 
+#include "util/wide_text_win32.h"
+
 std::string OwnProgramPath() {
   // The path may be longer than MAX_PATH; a result that fills the buffer was cut short.
-  std::string path(MAX_PATH, '\0');
+  std::wstring path(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (length == 0) return {};
     if (length < path.size()) {
       path.resize(length);
-      return path;
+      return Utf8Text(path);
     }
     path.resize(path.size() * 2);
   }

@@ -2,7 +2,10 @@
 
 #include "util/win32.h"
 
+#include <iterator>
 #include <string_view>
+
+#include "util/wide_text_win32.h"
 
 namespace {
 
@@ -23,11 +26,11 @@ PortDeviceState InspectPortDevice(const std::string& device) {
   const std::string name =
       device.starts_with(kDeviceNamespace) ? device.substr(kDeviceNamespace.size()) : device;
   // The targets come as a list of strings, each ending in NUL; the first is the one in use.
-  char targets[1024] = {};
-  if (QueryDosDeviceA(name.c_str(), targets, sizeof targets) == 0) return state;
+  wchar_t targets[1024] = {};
+  if (QueryDosDeviceW(WideText(name).c_str(), targets, std::size(targets)) == 0) return state;
   // Windows gives every user a port that is there; whether another program holds it shows only
   // when it is opened, which the report does for the chosen port.
   state.present = state.usable = true;
-  state.target = targets;
+  state.target = Utf8Text(targets);
   return state;
 }

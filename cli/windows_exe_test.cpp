@@ -4,8 +4,8 @@
 // (VANTORN_WINDOWS_EXE, WINEPREFIX); without them the tests say so and are skipped.
 // The window, vantorn-program.exe, is driven the same way by its own tests
 // (VANTORN_WINDOWS_WINDOW_TESTS, on the display DISPLAY names).
-// Addresses: 127.0.0.60 - 127.0.0.64, 127.0.0.76 - 127.0.0.77 (testing/loopback.h). Ports: COM5 -
-// COM7.
+// Addresses: 127.0.0.60 - 127.0.0.64, 127.0.0.76 - 127.0.0.77, 127.0.0.86 - 127.0.0.87
+// (testing/loopback.h). Ports: COM5 - COM7.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -71,6 +71,13 @@ class WindowsCommand : public ::testing::Test {
     const std::string path = dir_ / "image.bin";
     EXPECT_TRUE(testing_support::MadeImage(path, tag));
     return path;
+  }
+
+  // The name Windows programs know path by: Wine's drive Z: is the root of the Linux files.
+  static std::string WindowsPath(const std::string& path) {
+    std::string windowsPath = "Z:" + path;
+    std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
+    return windowsPath;
   }
 
   static std::vector<uint8_t> FileBytes(const std::string& path) {
@@ -178,6 +185,46 @@ TEST_F(WindowsCommand, TcpPrinterThatDidNotReadTheWholeImageIsNotDone) {
   }
 }
 
+// A technician's folders may be named in any script: the file in a folder named in Hangul goes
+// out whole, and the trace lands in another under the name it was given, not under a name the
+// ANSI code page made of it.
+TEST_F(WindowsCommand, FileAndTraceInFoldersNamedInHangul) {
+  const std::filesystem::path firmwareFolder = dir_ / "펌웨어";
+  const std::filesystem::path traceFolder = dir_ / "추적";
+  ASSERT_TRUE(std::filesystem::create_directory(firmwareFolder));
+  ASSERT_TRUE(std::filesystem::create_directory(traceFolder));
+  const std::string image = firmwareFolder / "image.bin";
+  ASSERT_TRUE(testing_support::MadeImage(image));
+  const std::vector<uint8_t> file = FileBytes(image);
+  const std::string trace = traceFolder / "기록.log";
+  const auto printer = Printer("127.0.0.86");
+  ChildProcess run(Command({"--port", "TCP/IP", "--ip", "127.0.0.86", "--yes", "--json", "--trace",
+                            WindowsPath(trace), "firmware", WindowsPath(image)}),
+                   Environment());
+  EXPECT_EQ(run.Finish(180s), 0) << run.err();
+  EXPECT_THAT(run.out(), HasSubstr(R"("completed":true)"));
+  ASSERT_TRUE(printer->WaitForFrames(1, 10s));
+  EXPECT_EQ(printer->Frames().at(0).payload,
+            std::vector<uint8_t>(file.begin(), file.begin() + 327'680));
+  std::vector<std::string> traced;
+  for (const auto& entry : std::filesystem::directory_iterator(traceFolder))
+    traced.push_back(entry.path().filename().string());
+  EXPECT_THAT(traced, ::testing::ElementsAre("기록.log"));
+  EXPECT_GT(std::filesystem::file_size(trace), 0u);
+}
+
+// The font images go into the folder named, not into one named with another reading of its bytes.
+TEST_F(WindowsCommand, FontsExportIntoAFolderNamedInHangul) {
+  const std::string folder = dir_ / "글꼴";
+  ChildProcess run(Command({"fonts", "--export", WindowsPath(folder)}), Environment());
+  EXPECT_EQ(run.Finish(60s), 0) << run.err();
+  std::vector<std::string> made;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+    made.push_back(entry.path().filename().string());
+  EXPECT_THAT(made, ::testing::ElementsAre("글꼴"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/FONT_BIG5.bin"));
+}
+
 // Ctrl-C reaches a console program under Wine as its control event: the image already going out
 // is finished whole. Over the serial line, whose few kilobytes of buffer keep the program sending
 // at the printer's pace, so that the signal surely comes in the middle of the transfer.
@@ -214,11 +261,9 @@ class WindowsWindow : public WindowsCommand {
 
   // The window's test run against address with the file at path; its output.
   std::string RunWindow(const std::string& address, const std::string& path, bool refused) {
-    std::string windowsPath = "Z:" + path;
-    std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
     std::vector<std::string> environment = Environment();
     environment.push_back("VANTORN_TEST_PRINTER=" + address);
-    environment.push_back("VANTORN_TEST_FIRMWARE=" + windowsPath);
+    environment.push_back("VANTORN_TEST_FIRMWARE=" + WindowsPath(path));
     if (refused) environment.push_back("VANTORN_TEST_REFUSED=1");
     ChildProcess run(
         {"/usr/bin/wine", tests_, "--gtest_filter=MainWindowWin32.FirmwareFromTheWindowToAPrinter"},
@@ -242,6 +287,20 @@ TEST_F(WindowsWindow, FirmwareGoesFromTheWindowToTheTcpPrinterByteForByte) {
   EXPECT_EQ(frames[0].mode, 0x64);
   EXPECT_TRUE(frames[0].checksumOk);
   EXPECT_EQ(frames[0].payload, std::vector<uint8_t>(file.begin(), file.begin() + 327'680));
+}
+
+// FILE OPEN reads the file the operator chose in a folder named in Hangul, and it goes out.
+TEST_F(WindowsWindow, FirmwareInAFolderNamedInHangulGoesFromTheWindow) {
+  const std::filesystem::path folder = dir_ / "펌웨어";
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  const std::string image = folder / "image.bin";
+  ASSERT_TRUE(testing_support::MadeImage(image));
+  const std::vector<uint8_t> file = FileBytes(image);
+  const auto printer = Printer("127.0.0.87");
+  RunWindow("127.0.0.87", image, false);
+  ASSERT_TRUE(printer->WaitForFrames(1, 10s));
+  EXPECT_EQ(printer->Frames().at(0).payload,
+            std::vector<uint8_t>(file.begin(), file.begin() + 327'680));
 }
 
 TEST_F(WindowsWindow, AnotherModelsImageIsRefusedWithNothingSent) {

@@ -3,22 +3,11 @@
 #include "util/win32.h"
 
 #include <algorithm>
-#include <string_view>
 
+#include "util/device_name.h"
 #include "util/wide_text_win32.h"
 
 namespace {
-
-// A DOS device's name ("COM1", "NUL", "LPT1", also at the end of a folder's path on older
-// systems) comes back from the full path as "\\.\NAME"; a file of the device namespace
-// ("\\.\C:\fw.bin") has a folder after its first part.
-bool NamesDevice(const std::string& path) {
-  char full[MAX_PATH + 1] = {};
-  const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-  if (length == 0 || length > MAX_PATH) return false;
-  const std::string_view name(full, length);
-  return name.starts_with("\\\\.\\") && name.find('\\', 4) == std::string_view::npos;
-}
 
 int64_t Ticks(const FILETIME& time) {
   return static_cast<int64_t>((static_cast<uint64_t>(time.dwHighDateTime) << 32) |
@@ -42,12 +31,13 @@ HANDLE Handle(intptr_t handle) {
 }  // namespace
 
 std::string LookAtFile(const std::string& path, FileFacts& facts) {
-  if (NamesDevice(path)) {
+  // Not even looked at: a device may act when it is touched.
+  if (NamesWindowsDevice(path)) {
     facts = {};
     return {};
   }
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+  if (!GetFileAttributesExW(WideText(path).c_str(), GetFileExInfoStandard, &data)) {
     return WindowsErrorText(GetLastError());
   }
   facts = {};
@@ -60,7 +50,7 @@ std::string LookAtFile(const std::string& path, FileFacts& facts) {
 
 // Shared for reading only: nobody may write the file while FILE OPEN reads it.
 ReadOnlyFile::ReadOnlyFile(const std::string& path) {
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+  const HANDLE file = CreateFileW(WideText(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     error_ = WindowsErrorText(GetLastError());

@@ -2,12 +2,11 @@
 // still while it was read.
 #include "engine/firmware_file.h"
 
-#include <filesystem>
-
 #include "engine/file_read.h"
 #include "engine/job_window.h"
 #include "engine/model_tag_scan.h"
 #include "printer/model_rules.h"
+#include "util/path_text.h"
 
 int ModuleModelOfFilterEntry(int entry) {
   switch (entry) {
@@ -75,7 +74,7 @@ FirmwareFileRead ReadFirmwareFile(const std::string& path, size_t limit) {
 FileSelection SelectFirmware(FileSelection chosen, const std::string& path,
                              std::vector<uint8_t> bytes) {
   chosen.path = path;
-  chosen.name = std::filesystem::path(path).filename().string();
+  chosen.name = Utf8OfPath(PathOfUtf8(path).filename());
   // A module file's code names no printer model; a marked file, which keeps the code before it,
   // must not inherit it.
   if (IsModuleModel(chosen.model)) chosen.model = chosen.fmwModel = 0;
@@ -105,7 +104,7 @@ FileSelection SelectFirmware(FileSelection chosen, const std::string& path,
 FileSelection SelectModule(FileSelection chosen, const std::string& path,
                            std::vector<uint8_t> bytes, int moduleModel) {
   chosen.path = path;
-  chosen.name = std::filesystem::path(path).filename().string();
+  chosen.name = Utf8OfPath(PathOfUtf8(path).filename());
   chosen.model = chosen.fmwModel = moduleModel;
   chosen.tag.clear();
   chosen.bytes = std::move(bytes);

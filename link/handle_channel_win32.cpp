@@ -111,7 +111,7 @@ void HandleChannel::Purge() {
 
 HANDLE OpenDeviceExclusive(const std::string& device, PortOpenFailure& why) {
   const HANDLE handle =
-      CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+      CreateFileW(WideText(device).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
   if (handle == INVALID_HANDLE_VALUE) why = DescribeOpenError(device, GetLastError());
   return handle;

@@ -33,7 +33,7 @@
 //   forged journals' queue URIs (nothing listens, nothing may be sent): spooler/queue_journal_test,
 //     cli/queue_recovery_test, fuzz seeds 127.0.0.27; cli/options_test's refused lines 127.0.0.28
 //   vantorn.exe and the window under Wine: cli/windows_exe_test 127.0.0.60 - 127.0.0.64,
-//     127.0.0.76 - 127.0.0.77
+//     127.0.0.76 - 127.0.0.77, 127.0.0.86 - 127.0.0.87 (paths named in Hangul)
 //   the Ansible collection: scripts/ansible-tests.sh 127.0.0.52 - 127.0.0.59, 127.0.0.65 -
 //     127.0.0.68, 127.0.0.72 - 127.0.0.75 (in a network of its own)
 //   The Windows build's own tests run in a network of their own (scripts/test.sh):

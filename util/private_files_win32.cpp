@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "util/device_name.h"
 #include "util/wide_text_win32.h"
 
 namespace {
@@ -21,16 +22,6 @@ namespace {
 FileError ErrorOf(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileError::kFileMissing
                                                                         : FileError::kFileRefused;
-}
-
-// Whether path names a device, which Windows finds under reserved names in any folder ("COM1",
-// "C:\x\nul.txt") as well as under "\\.\": the full path it makes of one is in the device space.
-bool NamesADevice(const std::wstring& path) {
-  const DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (length == 0) return false;
-  std::wstring full(length, L'\0');
-  full.resize(GetFullPathNameW(path.c_str(), length, full.data(), nullptr));
-  return full.starts_with(L"\\\\.\\") || full.starts_with(L"\\\\?\\");
 }
 
 Result<void, FileError> WriteAll(HANDLE file, const void* bytes, size_t size) {
@@ -210,13 +201,15 @@ std::string OthersWhoMayRead(const std::string& path) {
 Result<std::string, FileError> ReadSmallFile(const std::string& path, size_t limit) {
   // A device is refused before it is opened: opening one can already act (a serial line raises
   // its control lines). The look after the open catches what was swapped in meanwhile.
+  if (NamesWindowsDevice(path))
+    return Failure{FileError::kFileRefused, "cannot read " + path + ": not a regular file"};
   const std::wstring wide = WideText(path);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
     return Failure{ErrorOf(error), "cannot read " + path + ": " + WindowsErrorText(error)};
   }
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || NamesADevice(wide)) {
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return Failure{FileError::kFileRefused, "cannot read " + path + ": not a regular file"};
   }
   // Shared for writing and deleting too: a lock file is read while its holder has it open.
@@ -266,6 +259,12 @@ namespace {
 // CREATE_NEW fails on any name that is taken, a link's included, so nothing is written through
 // one. The folder's access list, the user's own in the folders runs use, keeps the file private.
 Result<HANDLE, FileError> CreateNewHandle(const std::string& path) {
+  // A device is no new file, but CREATE_NEW would open one that is there (a trace would go out
+  // on a port), where Linux's O_EXCL finds its name taken.
+  if (NamesWindowsDevice(path)) {
+    return Failure{FileError::kFileRefused,
+                   path + " names a device; name a new file (nothing is written to one)"};
+  }
   const HANDLE file = CreateFileW(WideText(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {

@@ -29,6 +29,13 @@ TEST(PrivateFilesWin32, CreatesNewFilesAndReplacesWholeFiles) {
             victim + " already exists; name a new file (nothing is written over one)");
   EXPECT_EQ(CreateNewFile(dir / "absent/new").failure().code, FileError::kFileMissing);
   EXPECT_EQ(testing_support::FileText(victim), "precious");
+  // A device is there already too: a trace must not go out on a port.
+  for (const std::string& device : {std::string("NUL"), dir / "com1.log"}) {
+    const Result<int, FileError> opened = CreateNewFile(device);
+    ASSERT_FALSE(opened) << device;
+    EXPECT_EQ(opened.failure().reason,
+              device + " names a device; name a new file (nothing is written to one)");
+  }
 
   const Result<int, FileError> fd = CreateNewFile(dir / "new");
   ASSERT_TRUE(fd) << fd.failure().reason;

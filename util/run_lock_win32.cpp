@@ -3,7 +3,6 @@
 #include "util/win32.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -72,8 +71,7 @@ std::string ProgramName() {
 }  // namespace
 
 std::string StateDirectory() {
-  if (const char* dir = std::getenv("VANTORN_STATE_DIR"); dir != nullptr && *dir != '\0')
-    return dir;
+  if (std::string dir = EnvironmentText("VANTORN_STATE_DIR"); !dir.empty()) return dir;
   const std::string local = WindowsFolder("LOCALAPPDATA");
   return local.empty() ? local : local + "\\vantorn";
 }

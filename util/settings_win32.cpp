@@ -1,21 +1,15 @@
 #include "util/settings.h"
 
-#include "util/win32.h"
-
 #include <filesystem>
 
 #include "util/wide_text_win32.h"
 
 std::string WindowsFolder(const char* variable) {
-  const std::wstring name = WideText(variable);
-  const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
-  if (size == 0) return {};
-  std::wstring value(size, L'\0');
-  value.resize(GetEnvironmentVariableW(name.c_str(), value.data(), size));
+  const std::string value = EnvironmentText(variable);
   // As under the XDG rules, a relative path is not taken: it would name a folder under wherever
   // the program was started.
-  if (value.empty() || !std::filesystem::path(value).is_absolute()) return {};
-  return Utf8Text(value);
+  if (value.empty() || !std::filesystem::path(WideText(value)).is_absolute()) return {};
+  return value;
 }
 
 std::vector<std::string> SettingFiles() {

@@ -23,6 +23,21 @@ std::string Utf8Text(std::wstring_view text) {
   return narrow;
 }
 
+std::vector<std::string> Utf8Arguments(int argc, const wchar_t* const* argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(Utf8Text(argv[i]));
+  return arguments;
+}
+
+std::string EnvironmentText(std::string_view name) {
+  const std::wstring wide = WideText(name);
+  const DWORD size = GetEnvironmentVariableW(wide.c_str(), nullptr, 0);
+  if (size == 0) return {};
+  std::wstring value(size, L'\0');
+  value.resize(GetEnvironmentVariableW(wide.c_str(), value.data(), size));
+  return Utf8Text(value);
+}
+
 std::string WindowsErrorText(unsigned long error) {
   wchar_t* message = nullptr;
   const DWORD length = FormatMessageW(

@@ -448,9 +448,9 @@ TEST(OpenFileFilter, EachBarIsTheSeparatorTheSystemReads) {
 // (VANTORN_TEST_PRINTER, its address on TCP/IP) with the file VANTORN_TEST_FIRMWARE: to its
 // completion message, or, with VANTORN_TEST_REFUSED set, to the refusal with nothing sent.
 TEST_F(MainWindowWin32, FirmwareFromTheWindowToAPrinter) {
-  const char* printer = std::getenv("VANTORN_TEST_PRINTER");
-  const char* firmware = std::getenv("VANTORN_TEST_FIRMWARE");
-  if (printer == nullptr || firmware == nullptr) GTEST_SKIP() << "no printer named";
+  const std::string printer = EnvironmentText("VANTORN_TEST_PRINTER");
+  const std::string firmware = EnvironmentText("VANTORN_TEST_FIRMWARE");
+  if (printer.empty() || firmware.empty()) GTEST_SKIP() << "no printer named";
   const bool refused = std::getenv("VANTORN_TEST_REFUSED") != nullptr;
   ShowWindow(Window(), SW_SHOW);
   SelectPort("TCP/IP");

@@ -17,6 +17,7 @@
 #include "ui/win32/main_dialog.h"
 #include "ui/win32/window_host.h"
 #include "ui/window_model.h"
+#include "util/wide_text_win32.h"
 
 namespace {
 
@@ -55,12 +56,13 @@ void CALLBACK SaveAboutBox(HWND, UINT, UINT_PTR timer, DWORD) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// wmain: the folder in UTF-16, not in the ANSI code page.
+int wmain(int argc, wchar_t** argv) {
   if (argc != 2) {
     (void)std::fprintf(stderr, "usage: vantorn-window-shots FOLDER\n");
     return 2;
   }
-  g_folder = argv[1];
+  g_folder = Utf8Text(argv[1]);
   g_language = KoreanFromEnvironment() != 0 ? "ko" : "en";
   if (!InitDialogClasses()) return 1;
   const HINSTANCE instance = GetModuleHandleW(nullptr);
