@@ -55,7 +55,16 @@ void FitAbove(QWidget* widget, int bottom) {
 
 }  // namespace
 
-MainWindow::MainWindow(CVANTORNDlg& dlg) : dlg_(dlg) {
+MainWindow::MainWindow(CVANTORNDlg& dlg)
+    : dlg_(dlg),
+      // A job's end reaches the GUI thread as a queued call on the window, which Qt drops should
+      // the window be gone.
+      runner_(
+          dlg,
+          [this](std::function<void()> call) {
+            QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+          },
+          [this] { Sync(); }) {
   items_ = BuildFromTemplate(*this, MainDialogTemplate());
   // A technician may put the window away during a long serial download.
   setWindowFlag(Qt::WindowMinimizeButtonHint);
@@ -118,7 +127,7 @@ void MainWindow::Connect() {
   };
   for (const auto& [id, handler] : handlers) {
     connect(static_cast<QPushButton*>(items_.at(id)), &QPushButton::clicked, this,
-            [this, handler = handler] { Run(handler); });
+            [this, handler = handler] { Run([this, handler] { (dlg_.*handler)(); }); });
   }
   const std::pair<int, void (CVANTORNDlg::*)()> jobs[] = {
       {kIdPrinterFw, &CVANTORNDlg::OnPrinterFw},
@@ -128,7 +137,7 @@ void MainWindow::Connect() {
   };
   for (const auto& [id, handler] : jobs) {
     connect(static_cast<QPushButton*>(items_.at(id)), &QPushButton::clicked, this,
-            [this, handler = handler] { StartJob(handler); });
+            [this, handler = handler] { StartJob([this, handler] { (dlg_.*handler)(); }); });
   }
   connect(static_cast<QPushButton*>(items_.at(kIdOk)), &QPushButton::clicked, this, [this] {
     dlg_.UpdateData(true);
@@ -194,57 +203,27 @@ void MainWindow::SyncFileKind() {
   path->setTextMargins(0, 0, width + inset, 0);
 }
 
-void MainWindow::Run(void (CVANTORNDlg::*handler)()) {
-  dlg_.m_bJobRunning = true;
-  Sync();
-  (dlg_.*handler)();
-  dlg_.m_bJobRunning = false;
-  Sync();
+bool MainWindow::Run(std::function<void()> job) {
+  return runner_.Run(std::move(job));
 }
 
-void MainWindow::StartJob(void (CVANTORNDlg::*handler)()) {
-  dlg_.m_bJobRunning = true;
-  Sync();
-  job_ = std::thread(&MainWindow::RunOnJobThread, this, handler);
-}
-
-void MainWindow::RunOnJobThread(void (CVANTORNDlg::*handler)()) {
-  // Caught here so that the job's own destructors run (its queues given back, its port closed)
-  // and the GUI thread throws it on, as it did when the handler ran there.
-  try {
-    (dlg_.*handler)();
-  } catch (...) {
-    jobFailure_ = std::current_exception();
-  }
-  QMetaObject::invokeMethod(
-      this, [this] { EndJob(); }, Qt::QueuedConnection);
-}
-
-void MainWindow::EndJob() {
-  job_.join();
-  dlg_.m_bJobRunning = false;
-  for (const std::function<void()>& apply : std::exchange(heldInput_, {})) apply();
-  Sync();
-  if (jobFailure_) std::rethrow_exception(std::exchange(jobFailure_, nullptr));
+bool MainWindow::StartJob(std::function<void()> job) {
+  return runner_.Start(std::move(job));
 }
 
 void MainWindow::WaitForJob() {
   // Events rather than an event loop of its own: a loop entered while the application quits
   // returns at once, and the job's calls into the window would never be delivered.
-  while (job_.joinable()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  while (runner_.Running()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void MainWindow::Input(std::function<void()> apply) {
-  if (job_.joinable()) {
-    heldInput_.push_back(std::move(apply));
-  } else {
-    apply();
-  }
+  runner_.Input(std::move(apply));
 }
 
 void MainWindow::reject() {
   // Closing the window under a running job would pull the dialog from under it.
-  if (!dlg_.m_bJobRunning) QDialog::reject();
+  if (!runner_.Running()) QDialog::reject();
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
