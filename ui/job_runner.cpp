@@ -1,5 +1,7 @@
 #include "ui/job_runner.h"
 
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/window_host.h"
@@ -18,8 +20,9 @@ std::string WhyOf(const std::exception_ptr& failure) {
   }
 }
 
-}  // namespace
-
+// What the operator reads when a job threw: that it stopped and why, in Korean when korean is set.
+// A job that talks to the printer adds that the printer may hold part of what was sent: nobody saw
+// how far it came.
 std::string JobFailedText(bool korean, std::string_view why, bool talksToPrinter) {
   std::string text = korean ? "작업이 오류로 중단되었습니다: " : "The job stopped on an error: ";
   if (why.empty()) {
@@ -35,6 +38,8 @@ std::string JobFailedText(bool korean, std::string_view why, bool talksToPrinter
   }
   return text;
 }
+
+}  // namespace
 
 JobRunner::JobRunner(CVANTORNDlg& dlg, PostToGui post, std::function<void()> show)
     : dlg_(dlg), post_(std::move(post)), show_(std::move(show)) {}

@@ -7,17 +7,10 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
 class CVANTORNDlg;
-
-// What the operator reads when a job threw: that it stopped and why (empty: nobody said), in
-// Korean when korean is set. A job that talks to the printer adds that the printer may hold part
-// of what was sent, as nobody saw how far it came.
-std::string JobFailedText(bool korean, std::string_view why, bool talksToPrinter);
 
 class JobRunner {
  public:

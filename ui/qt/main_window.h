@@ -42,7 +42,6 @@ class MainWindow : public QDialog {
   // answer) on a thread of its own. False, and nothing run, while a job runs.
   bool Run(std::function<void()> job);
   bool StartJob(std::function<void()> job);
-  bool JobRunning() const { return runner_.Running(); }
   // Returns once the job StartJob started, if any, has ended and the window shows what it
   // changed; the window's events are delivered meanwhile.
   void WaitForJob();
