@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
+#include <functional>
 #include <utility>
 
 #include "ui/qt/template_dialog.h"
@@ -127,7 +128,7 @@ void MainWindow::Connect() {
   };
   for (const auto& [id, handler] : handlers) {
     connect(static_cast<QPushButton*>(items_.at(id)), &QPushButton::clicked, this,
-            [this, handler = handler] { Run([this, handler] { (dlg_.*handler)(); }); });
+            [this, handler = handler] { Run(std::bind_front(handler, &dlg_)); });
   }
   const std::pair<int, void (CVANTORNDlg::*)()> jobs[] = {
       {kIdPrinterFw, &CVANTORNDlg::OnPrinterFw},
@@ -135,9 +136,11 @@ void MainWindow::Connect() {
       {kIdWirelessFw, &CVANTORNDlg::OnWirelessFw},
       {kIdPatternPrint, &CVANTORNDlg::OnPatternPrint},
   };
+  // Bound rather than wrapped in a second lambda: GCC's vptr check misreads a `this` captured
+  // twice over once the job's thread calls it.
   for (const auto& [id, handler] : jobs) {
     connect(static_cast<QPushButton*>(items_.at(id)), &QPushButton::clicked, this,
-            [this, handler = handler] { StartJob([this, handler] { (dlg_.*handler)(); }); });
+            [this, handler = handler] { StartJob(std::bind_front(handler, &dlg_)); });
   }
   connect(static_cast<QPushButton*>(items_.at(kIdOk)), &QPushButton::clicked, this, [this] {
     dlg_.UpdateData(true);
