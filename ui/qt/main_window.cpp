@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
+#include <functional>
 #include <utility>
 
 #include "ui/qt/template_dialog.h"
@@ -55,7 +56,16 @@ void FitAbove(QWidget* widget, int bottom) {
 
 }  // namespace
 
-MainWindow::MainWindow(WindowModel& dlg) : dlg_(dlg) {
+MainWindow::MainWindow(WindowModel& dlg)
+    : dlg_(dlg),
+      // A job's end reaches the GUI thread as a queued call on the window, which Qt drops should
+      // the window be gone.
+      runner_(
+          dlg,
+          [this](std::function<void()> call) {
+            QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+          },
+          [this] { Sync(); }) {
   items_ = BuildFromTemplate(*this, MainDialogTemplate());
   // A technician may put the window away during a long serial download.
   setWindowFlag(Qt::WindowMinimizeButtonHint);
@@ -118,7 +128,7 @@ void MainWindow::Connect() {
   };
   for (const auto& [id, handler] : handlers) {
     connect(static_cast<QPushButton*>(items_.at(id)), &QPushButton::clicked, this,
-            [this, handler = handler] { Run(handler); });
+            [this, handler = handler] { Run(std::bind_front(handler, &dlg_)); });
   }
   const std::pair<int, void (WindowModel::*)()> jobs[] = {
       {kIdPrinterFw, &WindowModel::DownloadFirmware},
@@ -126,9 +136,11 @@ void MainWindow::Connect() {
       {kIdWirelessFw, &WindowModel::DownloadWirelessFirmware},
       {kIdPatternPrint, &WindowModel::PrintPattern},
   };
+  // Bound rather than wrapped in a second lambda: GCC's vptr check misreads a `this` captured
+  // twice over once the job's thread calls it.
   for (const auto& [id, handler] : jobs) {
     connect(static_cast<QPushButton*>(items_.at(id)), &QPushButton::clicked, this,
-            [this, handler = handler] { StartJob(handler); });
+            [this, handler = handler] { StartJob(std::bind_front(handler, &dlg_)); });
   }
   connect(static_cast<QPushButton*>(items_.at(kIdOk)), &QPushButton::clicked, this, [this] {
     dlg_.UpdateData(true);
@@ -194,57 +206,27 @@ void MainWindow::SyncFileKind() {
   path->setTextMargins(0, 0, width + inset, 0);
 }
 
-void MainWindow::Run(void (WindowModel::*handler)()) {
-  dlg_.SetJobRunning(true);
-  Sync();
-  (dlg_.*handler)();
-  dlg_.SetJobRunning(false);
-  Sync();
+bool MainWindow::Run(std::function<void()> job) {
+  return runner_.Run(std::move(job));
 }
 
-void MainWindow::StartJob(void (WindowModel::*handler)()) {
-  dlg_.SetJobRunning(true);
-  Sync();
-  job_ = std::thread(&MainWindow::RunOnJobThread, this, handler);
-}
-
-void MainWindow::RunOnJobThread(void (WindowModel::*handler)()) {
-  // Caught here so that the job's own destructors run (its queues given back, its port closed)
-  // and the GUI thread throws it on, as it did when the handler ran there.
-  try {
-    (dlg_.*handler)();
-  } catch (...) {
-    jobFailure_ = std::current_exception();
-  }
-  QMetaObject::invokeMethod(
-      this, [this] { EndJob(); }, Qt::QueuedConnection);
-}
-
-void MainWindow::EndJob() {
-  job_.join();
-  dlg_.SetJobRunning(false);
-  for (const std::function<void()>& apply : std::exchange(heldInput_, {})) apply();
-  Sync();
-  if (jobFailure_) std::rethrow_exception(std::exchange(jobFailure_, nullptr));
+bool MainWindow::StartJob(std::function<void()> job) {
+  return runner_.Start(std::move(job));
 }
 
 void MainWindow::WaitForJob() {
   // Events rather than an event loop of its own: a loop entered while the application quits
   // returns at once, and the job's calls into the window would never be delivered.
-  while (job_.joinable()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  while (runner_.Running()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void MainWindow::Input(std::function<void()> apply) {
-  if (job_.joinable()) {
-    heldInput_.push_back(std::move(apply));
-  } else {
-    apply();
-  }
+  runner_.Input(std::move(apply));
 }
 
 void MainWindow::reject() {
   // Closing the window under a running job would pull the dialog from under it.
-  if (!dlg_.JobRunning()) QDialog::reject();
+  if (!runner_.Running()) QDialog::reject();
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {

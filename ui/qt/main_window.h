@@ -6,12 +6,10 @@
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
-#include <exception>
 #include <functional>
 #include <map>
-#include <thread>
-#include <vector>
 
+#include "ui/job_runner.h"
 #include "ui/window_model.h"
 
 class MainWindow : public QDialog {
@@ -39,12 +37,11 @@ class MainWindow : public QDialog {
   // The client height of the template before the start-up cuts it.
   int TemplateHeight() const { return templateHeight_; }
 
-  // Runs a button's handler with the job buttons locked, and shows what it changed.
-  void Run(void (WindowModel::*handler)());
-  // Starts a job that talks to the printer (up to seconds of waiting for one that does not answer)
-  // on a thread of its own, with the job buttons locked, and returns at once: the window keeps
-  // repainting and answering, and shows what the job changed once it has ended.
-  void StartJob(void (WindowModel::*handler)());
+  // A button's handler through the window's JobRunner (ui/job_runner.h): Run for one that needs
+  // no printer, StartJob for one that talks to it (up to seconds of waiting for one that does not
+  // answer) on a thread of its own. False, and nothing run, while a job runs.
+  bool Run(std::function<void()> job);
+  bool StartJob(std::function<void()> job);
   // Returns once the job StartJob started, if any, has ended and the window shows what it
   // changed; the window's events are delivered meanwhile.
   void WaitForJob();
@@ -57,12 +54,9 @@ class MainWindow : public QDialog {
  private:
   void Connect();
   void SyncFileKind();
-  // Hands the operator's input to the dialog's models: at once, or while a job runs (and reads
-  // them on its thread) once it has ended, in the order it came.
+  // Hands the operator's input to the dialog's models, through the runner, which holds it while a
+  // job runs.
   void Input(std::function<void()> apply);
-  // The job thread's body: the handler, then EndJob on the GUI thread.
-  void RunOnJobThread(void (WindowModel::*handler)());
-  void EndJob();
 
   WindowModel& dlg_;
   std::map<int, QWidget*> items_;
@@ -70,7 +64,5 @@ class MainWindow : public QDialog {
   QAction* service_ = nullptr;
   QLabel* fileKind_ = nullptr;
   int templateHeight_ = 0;
-  std::thread job_;                // joinable from StartJob to EndJob
-  std::exception_ptr jobFailure_;  // what the job threw, for the GUI thread to throw again
-  std::vector<std::function<void()>> heldInput_;
+  JobRunner runner_;
 };

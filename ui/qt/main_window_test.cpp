@@ -35,9 +35,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -652,6 +654,48 @@ TEST_F(MainWindowTest, WindowAnswersWhileTheJobWaitsForASilentPrinter) {
   EXPECT_EQ(dlg_.PortList().GetCurSel(), 2);
   EXPECT_TRUE(Item<QWidget>(kIdBaud)->isEnabled());
   EXPECT_TRUE(Item<QWidget>(kIdExtFont)->isEnabled());
+}
+
+// One job at a time: while one runs, a second start is refused, EXIT and the close are locked,
+// and the strip asked for from the menu waits, its menu entry checked at once. A job that throws
+// then gives the window back, unlocked and with the strip shown at the template's height, before
+// one application box says why; the window stays.
+TEST_F(MainWindowTest, AJobThatThrowsGivesTheWindowBackAndSaysWhy) {
+  Start();
+  window_.show();
+  std::promise<void> release;
+  ASSERT_TRUE(window_.StartJob([released = release.get_future().share()] {
+    released.wait();
+    throw std::runtime_error("no such port entry");
+  }));
+  bool secondRan = false;
+  EXPECT_FALSE(window_.StartJob([&] { secondRan = true; }));
+  EXPECT_FALSE(window_.Run([&] { secondRan = true; }));
+  EXPECT_FALSE(window_.close());
+  EXPECT_FALSE(Item<QWidget>(kIdOk)->isEnabled());
+  window_.ServiceAction()->trigger();
+  EXPECT_TRUE(window_.ServiceAction()->isChecked());
+  EXPECT_EQ(window_.height(), window_.TemplateHeight() - 100);
+  EXPECT_FALSE(Item<QWidget>(kIdPatternPrint)->isVisible());
+
+  ModalWatcher watcher;
+  std::vector<bool> givenBack;  // at the box: the job buttons, the strip, the window's height
+  watcher.onShown = [&] {
+    givenBack = {Item<QWidget>(kIdExtFont)->isEnabled(), Item<QWidget>(kIdOk)->isEnabled(),
+                 Item<QWidget>(kIdPatternPrint)->isVisible(),
+                 window_.height() == window_.TemplateHeight()};
+  };
+  release.set_value();
+  window_.WaitForJob();
+  EXPECT_FALSE(secondRan);
+  ASSERT_EQ(watcher.shown.size(), 1u);
+  EXPECT_EQ(watcher.shown[0].title, kApplicationTitle);
+  EXPECT_EQ(watcher.shown[0].icon, QMessageBox::Critical);
+  EXPECT_TRUE(watcher.shown[0].text.startsWith("The job stopped on an error: no such port entry\n"))
+      << watcher.shown[0].text.toStdString();
+  EXPECT_EQ(givenBack, std::vector<bool>(4, true));
+  EXPECT_FALSE(dlg_.JobRunning());
+  EXPECT_TRUE(window_.isVisible());
 }
 
 // FILE OPEN under the WiFi type makes the file a WiFi module's firmware: the window says so beside

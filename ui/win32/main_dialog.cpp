@@ -10,8 +10,6 @@
 
 namespace {
 
-// A job's thread tells the window it has ended.
-constexpr UINT kJobEnded = WM_APP + 3;
 // The start-up cuts this many pixels off the window's height; the controls below the cut are the
 // hidden ones.
 constexpr int kHeightCut = 100;
@@ -69,7 +67,12 @@ INT_PTR MessageResult(HWND window, LRESULT result) {
 }  // namespace
 
 MainDialog::MainDialog(WindowModel& dlg, Win32WindowHost& host, std::function<void()> afterStart)
-    : dlg_(dlg), host_(host), afterStart_(std::move(afterStart)) {
+    : dlg_(dlg),
+      host_(host),
+      afterStart_(std::move(afterStart)),
+      runner_(
+          dlg, [this](std::function<void()> call) { PostToGuiThread(jobEndsTo_, std::move(call)); },
+          [this] { Sync(); }) {
   icon_ = static_cast<HICON>(LoadImageW(host_.instance(), MAKEINTRESOURCEW(kIconResource),
                                         IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
 }
@@ -84,7 +87,6 @@ void MainDialog::RunModal() {
   const std::vector<uint16_t> words = BuildDialogTemplate(MainDialogTemplate(), MainDialogStyle());
   DialogBoxIndirectParamW(host_.instance(), reinterpret_cast<LPCDLGTEMPLATEW>(words.data()),
                           nullptr, Procedure, reinterpret_cast<LPARAM>(this));
-  if (jobFailure_) std::rethrow_exception(std::exchange(jobFailure_, nullptr));
 }
 
 HWND MainDialog::Create() {
@@ -164,9 +166,6 @@ INT_PTR MainDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (!host_.Waiting()) return FALSE;
       SetCursor(LoadCursorW(nullptr, IDC_WAIT));
       return MessageResult(window_, TRUE);
-    case kJobEnded:
-      EndJob();
-      return TRUE;
     case WM_CLOSE:
       Close(IDCANCEL);
       return TRUE;
@@ -177,6 +176,7 @@ INT_PTR MainDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool MainDialog::InitDialog() {
   host_.SetOwner(window_);
+  jobEndsTo_ = window_;
   const HMENU menu = GetSystemMenu(window_, FALSE);
   if (menu != nullptr && !kAboutMenuText.empty()) {
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
@@ -243,19 +243,22 @@ void MainDialog::DrawLogoStretched() {
 }
 
 void MainDialog::ShowServiceStrip(bool show) {
+  // The menu item's mark is the operator's choice, at once; the strip and the window's height
+  // follow together, as the strip's models do, once no job runs.
   CheckMenuItem(GetSystemMenu(window_, FALSE), kServiceMenuId,
                 MF_BYCOMMAND | (show ? MF_CHECKED : MF_UNCHECKED));
-  RECT frame{};
-  GetWindowRect(window_, &frame);
-  MoveWindow(window_, frame.left, frame.top, frame.right - frame.left,
-             show ? fullWindowHeight_ : fullWindowHeight_ - kHeightCut, TRUE);
   Input([this, show] {
+    RECT frame{};
+    GetWindowRect(window_, &frame);
+    MoveWindow(window_, frame.left, frame.top, frame.right - frame.left,
+               show ? fullWindowHeight_ : fullWindowHeight_ - kHeightCut, TRUE);
     dlg_.ShowServiceStrip(show);
     Sync();
   });
 }
 
 void MainDialog::Sync() {
+  if (window_ == nullptr) return;
   syncing_ = true;
   for (const DlgItemTemplate& item : MainDialogTemplate().items) {
     if (item.id == kIdStatic) continue;
@@ -318,22 +321,22 @@ void MainDialog::Command(int id, int code) {
   switch (id) {
     // FILE OPEN's own dialog is modal and its file is read at once; the reset is immediate.
     case kIdFileOpen:
-      Run(&WindowModel::OpenFile);
+      Run([this] { dlg_.OpenFile(); });
       break;
     case kIdResetCounters:
-      Run(&WindowModel::ResetCounters);
+      Run([this] { dlg_.ResetCounters(); });
       break;
     case kIdPrinterFw:
-      StartJob(&WindowModel::DownloadFirmware);
+      StartJob([this] { dlg_.DownloadFirmware(); });
       break;
     case kIdExtFont:
-      StartJob(&WindowModel::DownloadFont);
+      StartJob([this] { dlg_.DownloadFont(); });
       break;
     case kIdWirelessFw:
-      StartJob(&WindowModel::DownloadWirelessFirmware);
+      StartJob([this] { dlg_.DownloadWirelessFirmware(); });
       break;
     case kIdPatternPrint:
-      StartJob(&WindowModel::PrintPattern);
+      StartJob([this] { dlg_.PrintPattern(); });
       break;
     case IDOK:
       if (JobRunning()) return;
@@ -348,45 +351,19 @@ void MainDialog::Command(int id, int code) {
   }
 }
 
-void MainDialog::Run(void (WindowModel::*handler)()) {
-  if (JobRunning()) return;
-  dlg_.SetJobRunning(true);
-  Sync();
-  (dlg_.*handler)();
-  dlg_.SetJobRunning(false);
-  Sync();
+bool MainDialog::Run(std::function<void()> job) {
+  return runner_.Run(std::move(job));
 }
 
-void MainDialog::StartJob(void (WindowModel::*handler)()) {
-  if (JobRunning()) return;
-  dlg_.SetJobRunning(true);
-  Sync();
-  job_ = std::thread([this, handler, window = window_] {
-    // Caught here so that the job's own destructors run (its queues given back, its port closed)
-    // and the window's thread throws it on.
-    try {
-      (dlg_.*handler)();
-    } catch (...) {
-      jobFailure_ = std::current_exception();
-    }
-    PostMessageW(window, kJobEnded, 0, 0);
-  });
-}
-
-void MainDialog::EndJob() {
-  if (!job_.joinable()) return;
-  job_.join();
-  dlg_.SetJobRunning(false);
-  for (const std::function<void()>& apply : std::exchange(heldInput_, {})) apply();
-  Sync();
-  if (jobFailure_) Close(-1);
+bool MainDialog::StartJob(std::function<void()> job) {
+  return runner_.Start(std::move(job));
 }
 
 void MainDialog::WaitForJob() {
-  while (job_.joinable()) {
+  while (runner_.Running()) {
+    // Without the window the job's end cannot be posted: it ends here.
     if (window_ == nullptr) {
-      job_.join();
-      dlg_.SetJobRunning(false);
+      runner_.Finish();
       return;
     }
     MSG message;
@@ -398,11 +375,7 @@ void MainDialog::WaitForJob() {
 }
 
 void MainDialog::Input(std::function<void()> apply) {
-  if (JobRunning()) {
-    heldInput_.push_back(std::move(apply));
-  } else {
-    apply();
-  }
+  runner_.Input(std::move(apply));
 }
 
 void MainDialog::Close(int result) {

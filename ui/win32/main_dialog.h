@@ -5,11 +5,9 @@
 
 #include "util/win32.h"
 
-#include <exception>
 #include <functional>
-#include <thread>
-#include <vector>
 
+#include "ui/job_runner.h"
 #include "ui/win32/window_host.h"
 #include "ui/window_model.h"
 
@@ -27,7 +25,8 @@ class MainDialog {
   MainDialog(const MainDialog&) = delete;
   MainDialog& operator=(const MainDialog&) = delete;
 
-  // Runs the window modally to its end; throws on what a job threw.
+  // Runs the window modally to its end. A job that throws ends in a box that says so, and the
+  // window stays.
   void RunModal();
   // Creates the window modeless, for a caller with a message loop of its own (the tests).
   HWND Create();
@@ -36,7 +35,12 @@ class MainDialog {
   HWND Item(int id) const { return GetDlgItem(window_, id); }
   // The client height of the template, before the start-up cuts it.
   int TemplateHeight() const { return templateHeight_; }
-  bool JobRunning() const { return job_.joinable(); }
+  // A button's handler through the window's JobRunner (ui/job_runner.h): Run for one that needs
+  // no printer, StartJob for one that talks to it, on a thread of its own. False, and nothing run,
+  // while a job runs.
+  bool Run(std::function<void()> job);
+  bool StartJob(std::function<void()> job);
+  bool JobRunning() const { return runner_.Running(); }
   // Returns once a running job has ended and the window shows what it changed, delivering the
   // window's messages meanwhile.
   void WaitForJob();
@@ -57,14 +61,8 @@ class MainDialog {
   void AddSystemMenuItems();
   void ShowServiceStrip(bool show);
   void Command(int id, int code);
-  // Runs a handler that needs no printer with the job buttons locked, and shows what it changed.
-  void Run(void (WindowModel::*handler)());
-  // Starts a job that talks to the printer on a thread of its own and returns at once: the window
-  // keeps repainting and answering, and shows what the job changed once it has ended.
-  void StartJob(void (WindowModel::*handler)());
-  void EndJob();
-  // Hands the operator's input to the dialog's models: at once, or, while a job runs (and reads
-  // them on its thread), once it has ended, in the order it came.
+  // Hands the operator's input to the dialog's models, through the runner, which holds it while a
+  // job runs.
   void Input(std::function<void()> apply);
   // Ends the window with result, unless a job runs.
   void Close(int result);
@@ -79,7 +77,9 @@ class MainDialog {
   int templateHeight_ = 0;
   int fullWindowHeight_ = 0;  // the window's height before the start-up cuts it
   HICON icon_ = nullptr;
-  std::thread job_;                // joinable from StartJob to EndJob
-  std::exception_ptr jobFailure_;  // what the job threw, thrown again by RunModal
-  std::vector<std::function<void()>> heldInput_;
+  // The window a job's end is posted to: set once the window exists, before any job's thread, and
+  // left as it was when the window goes, so that a post to it fails rather than reaching another
+  // thread's queue.
+  HWND jobEndsTo_ = nullptr;
+  JobRunner runner_;
 };

@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -437,6 +439,48 @@ TEST_F(MainWindowWin32, StatusShowsOnTheProgressWindowsLine) {
   EXPECT_EQ(host_.progress(), transfer);
   EXPECT_EQ(TextOf(GetDlgItem(transfer, kIdProgressText)), "");
   host_.ProgressDestroy();
+}
+
+// One job at a time: while one runs, a second start is refused, EXIT and the close are locked,
+// and the strip asked for from the system menu waits, its item checked at once. A job that throws
+// then gives the window back, unlocked and with the strip shown at the template's height, and one
+// application box says why; the window stays.
+TEST_F(MainWindowWin32, AJobThatThrowsGivesTheWindowBackAndSaysWhy) {
+  ShowWindow(Window(), SW_SHOW);
+  std::promise<void> release;
+  ASSERT_TRUE(window_.StartJob([released = release.get_future().share()] {
+    released.wait();
+    throw std::runtime_error("no such port entry");
+  }));
+  bool secondRan = false;
+  EXPECT_FALSE(window_.StartJob([&] { secondRan = true; }));
+  EXPECT_FALSE(window_.Run([&] { secondRan = true; }));
+  Click(kIdOk);
+  SendMessageW(Window(), WM_CLOSE, 0, 0);
+  ASSERT_TRUE(IsWindow(Window()));
+  EXPECT_FALSE(IsWindowEnabled(Item(kIdOk)));
+  SendMessageW(Window(), WM_SYSCOMMAND, kServiceMenuId, 0);
+  EXPECT_NE(GetMenuState(GetSystemMenu(Window(), FALSE), kServiceMenuId, MF_BYCOMMAND) & MF_CHECKED,
+            0u);
+  RECT client{};
+  GetClientRect(Window(), &client);
+  EXPECT_EQ(client.bottom, window_.TemplateHeight() - 100);
+  EXPECT_FALSE(Visible(Item(kIdPatternPrint)));
+
+  const ModalWatcher watcher(GetCurrentThreadId());
+  release.set_value();
+  window_.WaitForJob();
+  EXPECT_FALSE(secondRan);
+  const std::vector<Shown> shown = watcher.shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, kApplicationTitle);
+  EXPECT_THAT(shown[0].text, HasSubstr("no such port entry"));
+  EXPECT_TRUE(IsWindowEnabled(Item(kIdExtFont)));
+  EXPECT_TRUE(IsWindowEnabled(Item(kIdOk)));
+  EXPECT_TRUE(Visible(Item(kIdPatternPrint)));
+  GetClientRect(Window(), &client);
+  EXPECT_EQ(client.bottom, window_.TemplateHeight());
+  EXPECT_TRUE(IsWindowVisible(Window()));
 }
 
 TEST(OpenFileFilter, EachBarIsTheSeparatorTheSystemReads) {
