@@ -25,11 +25,10 @@ WindowProgram::WindowProgram(int& argc, char** argv) : application_(argc, argv) 
 }
 
 bool WindowProgram::InitInstance() {
-  // The link reads no environment: the devices the technician named are handed to it first.
-  SetPortDevices(DeviceVariablesFromEnvironment());
   UdevDeviceMonitor monitor;
   QtWindowHost host(monitor);
   WindowModel dlg(host);
+  // The link reads no environment: the devices the technician named are handed to it first.
   dlg.SetDevices(DeviceVariablesFromEnvironment());
   MainWindow window(dlg);
   host.SetOwner(&window);

@@ -88,7 +88,7 @@ ExitStatus ConfirmAfterDownload(CommandContext& context, ExitStatus status,
       outcome = Outcome::Stopped;
       break;
     }
-    const Result<std::string> token = QueryModelToken(context.link, config);
+    const Result<std::string, ExchangeFailure> token = QueryModelToken(context.link, config);
     if (!token) {
       wentAway = true;
     } else if (wentAway || token.value() != before) {

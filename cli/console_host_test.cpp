@@ -20,13 +20,6 @@ constexpr MsgStyle kQuestion{MsgIcon::None, MsgButtons::YesNo};
 
 class ConsoleHostTest : public ::testing::Test {
  protected:
-  // The link remembers its last failed open for the whole process; start each test without one.
-  void SetUp() override {
-    ScopedEnv lpt("VANTORN_LPT3", "/dev/null");
-    ASSERT_EQ(PortOpen(FillPortConfig("LPT3", "LPT3", 0, 0, 0)), 0);
-    PortClose();
-  }
-
   std::ostringstream err_;
 };
 

@@ -103,7 +103,7 @@ std::optional<std::string> Identify(CommandContext& context, const std::string& 
   const PortChoice& chosen = context.port;
   const Clock::time_point start = Clock::now();
   // The port's own name chooses its kind here, not the port list's current entry.
-  const Result<std::string> token = ScanToken(QueryModelToken(
+  const Result<std::string, ExchangeFailure> token = ScanToken(QueryModelToken(
       context.link, FillPortConfig(port, port, chosen.address, chosen.Baud(), chosen.flowControl)));
   if (!token) {
     context.host.Diagnostic(port + ": " + token.failure().reason);

@@ -85,7 +85,8 @@ void NoneStarted(std::vector<TargetRun>& runs) {
 
 // A child that died without its ordinary way out left its queues in a journal.
 void GiveBackStranded(std::ostream& err) {
-  for (const std::string& line : GiveBackStrandedQueues(StateDirectory())) {
+  for (const std::string& line :
+       GiveBackStrandedQueues(StateDirectory(), DeviceVariablesFromEnvironment())) {
     err << "vantorn: " << line << '\n';
   }
 }

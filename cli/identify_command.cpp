@@ -20,7 +20,7 @@ ExitStatus RunIdentify(CommandContext& context) {
   const auto exchanged =
       ExchangeModelToken(context.link, port.Config(port.Baud(), port.flowControl), window);
   if (const auto* failed = std::get_if<identification::LinkFailed>(&exchanged)) {
-    context.result = failed->code;
+    context.result = ExchangeFailureNumber(failed->code);
     return ExitStatus::Failed;
   }
   context.result = 0;

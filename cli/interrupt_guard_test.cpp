@@ -14,7 +14,8 @@ TEST(InterruptGuard, AnInterruptedJobStillGivesItsQueuesBack) {
   ASSERT_TRUE(cupsd.started()) << cupsd.Log();
   ASSERT_TRUE(cupsd.AddQueue("com3", "serial:/dev/ttyS2?baud=9600"));
   RecordingHost host;
-  MovedQueues queues(host);
+  PortLink link;
+  MovedQueues queues(host, link);
   struct sigaction before {};
   sigaction(SIGTERM, nullptr, &before);
   {

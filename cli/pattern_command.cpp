@@ -15,7 +15,7 @@ ExitStatus RunPattern(CommandContext& context) {
   const bool printed = outcome.printed;
   context.job.port = request.port;
   context.job.transfer = outcome.transfer;
-  context.result = printed ? 0 : kPortNotOpened;
+  context.result = printed ? 0 : ExchangeFailureNumber(ExchangeFailure::kPortNotOpened);
   const int64_t total = printed ? outcome.transfer.total : 0;
   const int64_t taken = printed ? outcome.transfer.taken : 0;
   const char* closing = request.selfMenu ? "self-test menu" : "cut";

@@ -158,7 +158,7 @@ ExitStatus Run(const ParsedCommandLine& parsed, std::span<const std::string> arg
   }
   trace.Attach(link);
   NoteTraceHeader(chosen, link, trace);
-  MovedQueues queues(host);
+  MovedQueues queues(host, link);
   const bool korean = options.korean ? *options.korean != 0 : KoreanFromEnvironment() != 0;
   CommandContext context{host, korean, chosen, link, queues, options, out, trace, {}, 0, {}};
   const ExitStatus status = command->run(context);
@@ -264,11 +264,10 @@ std::string CommandHelpText(const Command& command) {
 
 int RunVantorn(std::span<const std::string> arguments, std::istream* terminal, std::ostream& out,
                std::ostream& err) {
-  // The link reads no environment: the devices the technician named are handed to it here, before
-  // the give-back below matches queues to port devices.
-  SetPortDevices(DeviceVariablesFromEnvironment());
-  // Print queues a run that ended left away from their port come back before anything else.
-  for (const std::string& line : GiveBackStrandedQueues(StateDirectory())) {
+  // Print queues a run that ended left away from their port come back before anything else, to
+  // the devices the technician named (the link reads no environment).
+  for (const std::string& line :
+       GiveBackStrandedQueues(StateDirectory(), DeviceVariablesFromEnvironment())) {
     err << "vantorn: " << line << '\n';
   }
   const ParsedCommandLine parsed = ParseCommandLine(arguments);

@@ -27,8 +27,10 @@ void MovedQueues::Move(const std::string& winPort, std::chrono::milliseconds pau
   }
   const std::string stateDir = StateDirectory();
   // Queues a run that ended left away from this port come back first, and move with the rest.
-  for (const std::string& line : GiveBackStrandedQueues(stateDir, winPort)) note(line);
-  Result<std::vector<MovedQueue>, SpoolerError> found = FindQueuesOnPort(winPort, kCapacity, note);
+  for (const std::string& line : GiveBackStrandedQueues(stateDir, link_.Devices(), winPort))
+    note(line);
+  Result<std::vector<MovedQueue>, SpoolerError> found =
+      FindQueuesOnPort(winPort, link_.Devices(), kCapacity, note);
   // Without a spooler there is nothing to take the port from, so the job goes on.
   if (!found) {
     note(found.failure().reason);

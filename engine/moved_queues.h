@@ -13,18 +13,20 @@
 #include <vector>
 
 #include "engine/window_host.h"
+#include "link/port_link.h"
 #include "spooler/print_queues.h"
 #include "spooler/queue_journal.h"
 
 // The queues moved away from one port, and their journal; what the spooler has to say goes to the
-// host's Diagnostic. It gives them back when it ends.
+// host's Diagnostic. A port is where link's devices lead (util/device_variables.h). It gives them
+// back when it ends.
 class MovedQueues {
  public:
   // The most queues taken from one port; each one past them stays on its port, with a note.
   static constexpr size_t kCapacity = 256;
   static constexpr std::chrono::milliseconds kPause{3000};
 
-  explicit MovedQueues(WindowHost& host) : host_(host) {}
+  MovedQueues(WindowHost& host, const PortLink& link) : host_(host), link_(link) {}
   ~MovedQueues() { GiveBack(); }
   MovedQueues(const MovedQueues&) = delete;
   MovedQueues& operator=(const MovedQueues&) = delete;
@@ -46,6 +48,7 @@ class MovedQueues {
 
  private:
   WindowHost& host_;
+  const PortLink& link_;
   std::vector<MovedQueue> queues_;
   std::optional<QueueJournal> journal_;  // locked while queues are away
 };

@@ -19,6 +19,7 @@
 #include "testing/recording_host.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
+#include "util/device_variables.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ class QueueMoves : public ::testing::Test {
   ScopedEnv com4_{"VANTORN_COM4", nullptr};
   PrivateCupsd cupsd_;
   NotingHost host_;
-  MovedQueues moved_{host_};
+  PortLink link_{{}, DeviceVariablesFromEnvironment()};
+  MovedQueues moved_{host_, link_};
 };
 
 TEST_F(QueueMoves, MovesExactlyTheQueuesOnThePortAndGivesEachItsOwnDeviceBack) {
@@ -123,7 +125,7 @@ TEST_F(QueueMoves, MovingAgainGivesBackTheQueuesMovedBefore) {
 TEST_F(QueueMoves, TheHolderGivesItsQueuesBackWhenItEnds) {
   AddQueue("com3", "serial:/dev/ttyS2?baud=9600");
   {
-    MovedQueues moved(host_);
+    MovedQueues moved(host_, link_);
     moved.Move("COM3:", milliseconds(0));
     ASSERT_EQ(Queue("com3").deviceUri, "file:/dev/null");
   }
@@ -196,6 +198,7 @@ TEST_F(QueueMoves, NoJobIsLostWhileTheQueueIsMoved) {
   PseudoTerminal line;
   ASSERT_FALSE(line.path().empty());
   ScopedEnv com3("VANTORN_COM3", line.path().c_str());
+  link_.SetDevices(DeviceVariablesFromEnvironment());
   const std::string uri = "serial:" + line.path() + "?baud=9600";
   AddQueue("receipts", uri);
 
@@ -242,7 +245,8 @@ TEST(QueueMovesWithoutSpooler, MoveNothingAndSaySo) {
   ScopedEnv server("CUPS_SERVER", (dir / "no-cupsd.sock").c_str());
   cupsSetServer(nullptr);
   NotingHost host;
-  MovedQueues moved(host);
+  PortLink link;
+  MovedQueues moved(host, link);
   const auto before = std::chrono::steady_clock::now();
   moved.Move("COM3:", milliseconds(60000));
   EXPECT_LT(std::chrono::steady_clock::now() - before, milliseconds(30000));

@@ -39,13 +39,13 @@ constexpr std::array<RefusalRow, 12> kRefusalMessages{{
 // The link failures of the model token and marker exchanges; the probes have messages of their own.
 MsgId ExchangeFailureMessage(ExchangeFailure code) {
   switch (code) {
-    case kPortNotOpened:
+    case ExchangeFailure::kPortNotOpened:
       return MsgId::PortUnableToConnect;
-    case kCommandNotWritten:
+    case ExchangeFailure::kCommandNotWritten:
       return MsgId::IdentifyNotWritten;
-    case kFirstReplyRefused:
+    case ExchangeFailure::kFirstReplyRefused:
       return MsgId::FirstReplyRefused;
-    case kNoModelReply:
+    case ExchangeFailure::kNoModelReply:
       break;
   }
   return MsgId::NoModelReply;
@@ -72,8 +72,8 @@ auto Asked(JobWindow& window, const PortConfig& config, Question question) {
   return question();
 }
 
-LinkFailed LinkFailedOf(const Failure<>& failure) {
-  return {static_cast<ExchangeFailure>(failure.code), failure.reason};
+LinkFailed LinkFailedOf(const Failure<ExchangeFailure>& failure) {
+  return {failure.code, failure.reason};
 }
 
 // The printer's new code goes in first: a refusal's details name it.
@@ -91,11 +91,11 @@ std::variant<ProbeReply, LinkFailed> ProbeModule(PortLink& link, const PortConfi
                                                  std::span<const uint8_t> probe, int32_t replySize,
                                                  std::span<const uint8_t> afterReply,
                                                  JobWindow& window) {
-  Result<ProbeReply> probed = Asked(
+  Result<ProbeReply, ExchangeFailure> probed = Asked(
       window, config, [&] { return QueryModule(link, config, probe, replySize, afterReply); });
   if (!probed) {
     const LinkFailed failed = LinkFailedOf(probed.failure());
-    if (failed.code == kPortNotOpened) {
+    if (failed.code == ExchangeFailure::kPortNotOpened) {
       window.ShowOpenFailed(MsgId::ProbePortUnableToConnect, link);
     } else {
       window.Show(MsgId::ProbeNotWritten);
@@ -130,7 +130,7 @@ std::variant<std::string, LinkFailed> ExchangeModelToken(PortLink& link, const P
                                                          JobWindow& window) {
   window.facts().printerToken.clear();
   window.facts().exchangeFailure.clear();
-  const Result<std::string> reply =
+  const Result<std::string, ExchangeFailure> reply =
       Asked(window, config, [&] { return QueryModelToken(link, config); });
   if (!reply) {
     window.facts().exchangeFailure = reply.failure().reason;
@@ -182,7 +182,7 @@ IdentifyOutcome IdentifyMarkedPrinter(PortLink& link, const IdentifyRequest& req
                                       JobWindow& window) {
   window.facts().printerModel = 0;
   window.facts().printerToken.clear();
-  const Result<MarkedReply> reply = Asked(window, request.config, [&] {
+  const Result<MarkedReply, ExchangeFailure> reply = Asked(window, request.config, [&] {
     return QueryMarkedPrinter(link, request.config, request.fileLength);
   });
   if (!reply) {

@@ -44,7 +44,7 @@ using Shown = RecordingHost::Shown;
 std::string Answer(const Identification& answer) {
   using namespace identification;
   if (const auto* failed = std::get_if<LinkFailed>(&answer)) {
-    return "link failed " + std::to_string(failed->code);
+    return "link failed " + std::to_string(ExchangeFailureNumber(failed->code));
   }
   if (std::holds_alternative<Refused>(answer)) return "refused";
   if (std::holds_alternative<WirelessRefused>(answer)) return "wireless refused";
@@ -54,7 +54,7 @@ std::string Answer(const Identification& answer) {
 }
 
 std::string Failed(ExchangeFailure code) {
-  return "link failed " + std::to_string(code);
+  return "link failed " + std::to_string(ExchangeFailureNumber(code));
 }
 
 class Identify : public ::testing::Test {
@@ -152,7 +152,7 @@ TEST_F(Identify, RefusedFirstRepliesShowMessageThreeAndSendNoModelQuery) {
     sim::PrinterSim& printer = OnTcp(address++, Printer(reply, "_W66J"));
     host_.messages.clear();
     boot_ = 7;
-    EXPECT_EQ(Answer(IdentifyPrinter(kFirmwareJob)), Failed(::kFirstReplyRefused));
+    EXPECT_EQ(Answer(IdentifyPrinter(kFirmwareJob)), Failed(ExchangeFailure::kFirstReplyRefused));
     EXPECT_EQ(boot_, 7) << "left as the caller set it";
     EXPECT_EQ(printerModel_, 0);
     EXPECT_THAT(Messages(), ::testing::ElementsAre(kFirstReplyRefused));
@@ -162,7 +162,7 @@ TEST_F(Identify, RefusedFirstRepliesShowMessageThreeAndSendNoModelQuery) {
   OnTcp(address, Printer({0x21}, "_W66J"));
   host_.messages.clear();
   host_.calls.clear();
-  EXPECT_EQ(Answer(IdentifyPrinter(kFirmwareJob)), Failed(::kFirstReplyRefused));
+  EXPECT_EQ(Answer(IdentifyPrinter(kFirmwareJob)), Failed(ExchangeFailure::kFirstReplyRefused));
   EXPECT_EQ(host_.messages.at(0).text, "[3]통신 에러. 다운로드 할 수 없음.");
   EXPECT_EQ(host_.calls.front(),
             "ShowStatus 127.0.0." + std::to_string(address) + " 프린터에 확인하는 중…");
@@ -172,7 +172,7 @@ TEST_F(Identify, RefusedFirstRepliesShowMessageThreeAndSendNoModelQuery) {
 // comes.
 TEST_F(Identify, ASilentSerialPrinterGetsMessageThreeAfterTheReadWindow) {
   OnSerial({});
-  EXPECT_EQ(Answer(IdentifyPrinter(kFirmwareJob)), Failed(::kFirstReplyRefused));
+  EXPECT_EQ(Answer(IdentifyPrinter(kFirmwareJob)), Failed(ExchangeFailure::kFirstReplyRefused));
   EXPECT_THAT(Messages(), ::testing::ElementsAre(kFirstReplyRefused));
   EXPECT_THAT(host_.calls, ::testing::ElementsAre("ShowStatus asking the printer on COM2…",
                                                   "ShowStatus ", "MessageBox"));
@@ -194,7 +194,7 @@ TEST_F(Identify, NoModelReplyOnSerialIsMessageFour) {
   profile.firstReply = {0x20};
   OnSerial(profile);
   boot_ = 7;
-  EXPECT_EQ(Answer(IdentifyPrinter(kFirmwareJob)), Failed(::kNoModelReply));
+  EXPECT_EQ(Answer(IdentifyPrinter(kFirmwareJob)), Failed(ExchangeFailure::kNoModelReply));
   EXPECT_EQ(boot_, 7);
   EXPECT_THAT(Messages(), ::testing::ElementsAre(Shown{
                               "Port Error", "[4]Communication error. Unavailable to download.",
@@ -216,7 +216,7 @@ TEST_F(Identify, PortThatWillNotOpenIsMessageOne) {
   // Nothing listens on this address.
   port_.address = 0x7F000064;
   boot_ = 7;
-  EXPECT_EQ(Answer(IdentifyPrinter(kFirmwareJob)), Failed(::kPortNotOpened));
+  EXPECT_EQ(Answer(IdentifyPrinter(kFirmwareJob)), Failed(ExchangeFailure::kPortNotOpened));
   EXPECT_EQ(boot_, 7);
   EXPECT_THAT(Messages(), ::testing::ElementsAre(
                               Shown{"Port Error", "[1]Communication port is unable to connect.",
@@ -398,7 +398,7 @@ TEST_F(MarkedIdentify, OtherAnswersSendNoStartCommand) {
   ASSERT_TRUE(printer.WaitForBytes(24, 2s));
   // A byte of the test's own on the port the exchange left open: once it is in, so is all the
   // exchange sent before it.
-  ASSERT_EQ(PortWrite("\xA5", 1), 1);
+  ASSERT_EQ(link_.Write("\xA5", 1), 1);
   ASSERT_TRUE(printer.WaitForBytes(25, 2s));
   EXPECT_EQ(printer.Received().size(), 25u) << "marker query and announcement only";
   EXPECT_EQ(printer.Received().back(), 0xA5);

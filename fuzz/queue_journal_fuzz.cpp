@@ -23,7 +23,7 @@ bool MatchesItsPort(std::string_view winPort, const MovedQueue& queue, std::stri
     return queue.held && queue.deviceUri.starts_with("usb://") && device == queue.deviceUri;
   }
   if (kind != PortKind::Serial && kind != PortKind::Parallel) return false;
-  const std::string own = PortDeviceUri(winPort);
+  const std::string own = PortDeviceUri(winPort, {});
   const std::string_view uri = queue.deviceUri;
   return !own.empty() && !queue.held && device == "file:/dev/null" && uri.starts_with(own) &&
          (uri.size() == own.size() || uri[own.size()] == '?');
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string_view device :
          {std::string_view("file:/dev/null"), std::string_view(queue.deviceUri),
           std::string_view(record->queues.front().deviceUri)}) {
-      const bool given = WhyNotGivenBack(record->winPort, queue, device).empty();
+      const bool given = WhyNotGivenBack(record->winPort, {}, queue, device).empty();
       if (given != MatchesItsPort(record->winPort, queue, device)) std::abort();
     }
   }

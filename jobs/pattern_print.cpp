@@ -11,7 +11,7 @@ PatternOutcome RunPatternJob(const PatternRequest& request, PortLink& link, JobW
   const int32_t baud = request.port.Baud();
   // Whatever the flow-control list holds, the pattern goes out without flow control.
   const PortConfig config = request.port.Config(baud, 0);
-  const Result<int32_t> taken = PrintTestPattern(link, config, request.selfMenu);
+  const Result<int32_t, ExchangeFailure> taken = PrintTestPattern(link, config, request.selfMenu);
   if (!taken) {
     window.ShowOpenFailed(MsgId::PatternPortUnableToConnect, link);
     return {};

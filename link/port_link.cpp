@@ -268,15 +268,6 @@ Result<void, PortOpenError> Refused(State& link, PortOpenError code, PortOpenFai
   return Failure<PortOpenError>{code, std::move(words)};
 }
 
-// The value PortOpen gives for a failure.
-int32_t OpenFailureValue(PortOpenError code) {
-  return code == PortOpenError::NotAccepted ? -1 : 1;
-}
-
-int32_t OpenValue(const Result<void, PortOpenError>& opened) {
-  return opened ? 0 : OpenFailureValue(opened.failure().code);
-}
-
 }  // namespace
 
 milliseconds SerialWriteTimeout(int32_t baud, size_t pieceLength, milliseconds base) {
@@ -482,70 +473,4 @@ TraceWithheld::TraceWithheld(PortLink& link) : link_(link), outer_(!link.state_-
 
 TraceWithheld::~TraceWithheld() {
   if (outer_) link_.state_->traceWithheld = false;
-}
-
-PortLink& DefaultPortLink() {
-  // The one link of the process's own: a job uses it from whichever one thread runs it.
-  static PortLink link;
-  return link;
-}
-
-void SetPortDevices(DeviceVariables devices) {
-  DefaultPortLink().SetDevices(std::move(devices));
-}
-
-std::string PortDevicePath(std::string_view portName) {
-  return PortDevicePath(portName, DefaultPortLink().Devices());
-}
-
-int32_t PortOpen(PortConfig config) {
-  return OpenValue(DefaultPortLink().Open(config));
-}
-
-int32_t PortOpenForScan(PortConfig config, milliseconds connectWait) {
-  return OpenValue(DefaultPortLink().OpenForScan(config, connectWait));
-}
-
-int32_t PortWrite(const void* data, int32_t length) {
-  return DefaultPortLink().Write(data, length);
-}
-
-int32_t PortRead(void* buffer, int32_t capacity) {
-  return DefaultPortLink().Read(buffer, capacity);
-}
-
-int32_t PortDrain(const std::function<void(int32_t waiting)>& onWaiting) {
-  return DefaultPortLink().Drain(onWaiting);
-}
-
-int32_t PortUnacknowledged() {
-  return DefaultPortLink().Unacknowledged();
-}
-
-PortEnding PortEndingSoFar() {
-  return DefaultPortLink().EndingSoFar();
-}
-
-int32_t PortClose() {
-  return DefaultPortLink().Close();
-}
-
-bool PortOpenWithOneRetry(const PortConfig& config) {
-  return DefaultPortLink().OpenWithOneRetry(config);
-}
-
-const PortOpenFailure* PortLastOpenFailure() {
-  return DefaultPortLink().LastOpenFailure();
-}
-
-void SetPortTrace(PortTrace trace) {
-  DefaultPortLink().SetTrace(std::move(trace));
-}
-
-void SetPortBusyNotice(PortBusyNotice notice) {
-  DefaultPortLink().SetBusyNotice(std::move(notice));
-}
-
-void SetPortCloseTrace(PortCloseTrace trace) {
-  DefaultPortLink().SetCloseTrace(std::move(trace));
 }

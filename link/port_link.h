@@ -65,7 +65,6 @@ enum class PortOpenError {
   NotAccepted,
 };
 
-struct PortOpenFailure;
 enum class PortDirection { Sent, Received };
 enum class PortEnding {
   Closed,
@@ -87,8 +86,14 @@ using PortBusyNotice = std::function<void(std::chrono::milliseconds idle)>;
 using PortCloseTrace = std::function<void(PortEnding)>;
 struct PortLinkState;  // port_link.cpp's
 
-// One link, as its owner holds it. Each operation does what the Port* function of the same name
-// below does, with this link's timings in place of the system's.
+// Why the last open failed, in words a technician can act on. Cleared by a successful open.
+struct PortOpenFailure {
+  std::string device;  // what the port maps to: "/dev/ttyS0", "/dev/usb/lp0", "127.0.0.2:9100"
+  std::string reason;  // the operating system's reason, e.g. "Permission denied"
+  std::string hint;    // the usual fix, or empty, e.g. "add the user to group dialout ..."
+};
+
+// One link, as its owner holds it: each face owns one, and nothing of it is process-wide.
 class PortLink {
  public:
   // devices: where the port names and the USB printers lead (util/device_variables.h); none for
@@ -99,13 +104,45 @@ class PortLink {
   PortLink(const PortLink&) = delete;
   PortLink& operator=(const PortLink&) = delete;
 
-  // A failure's reason is the words of LastOpenFailure(): its device, when it names one, and why.
+  // Opens the link. Blocks at most 3 s (TCP connect). Fails with NoDevice when the device cannot
+  // be opened or set up (absent, held by another program, settings refused), another run of this
+  // tool holds the port or its lock cannot be taken (util/run_lock.h), or the kind is unknown;
+  // with NotAccepted when a TCP printer did not accept the connection within 3 s, or refused it.
+  // A failure always leaves the link closed; its reason is the words of LastOpenFailure(): its
+  // device, when it names one, and why.
   Result<void, PortOpenError> Open(const PortConfig& config);
+  // Open for a scan of many addresses: a TCP connection waits at most connectWait to be accepted,
+  // and the port's lock is taken only once the connection is (nothing has been sent when a lock
+  // held by another run, or one that cannot be taken, closes it again), so that the addresses
+  // where nothing listens leave no lock files behind.
   Result<void, PortOpenError> OpenForScan(const PortConfig& config,
                                           std::chrono::milliseconds connectWait);
+  // Open, and once more when it fails. True when either attempt opened the link; on false the
+  // link is closed.
   bool OpenWithOneRetry(const PortConfig& config);
+  // Writes length bytes. Returns:
+  //   serial, parallel: the sum written by pieces of at most 1024 bytes; each piece may take at
+  //     most 5000 + n x (19200 / baud) ms (parallel: 5000 ms), and a piece that times out is not
+  //     retried: the next piece still goes, so a short total is how callers see the time-out.
+  //   USB: the count written, or -1 when the write did not finish within 5000 ms or the device
+  //     vanished.
+  //   TCP: length when the whole buffer was sent, for as long as the printer is there (a busy
+  //     printer is waited for; peer_watch.h), else 0.
+  //   0 when no link is open, data is null or length is 0.
   int32_t Write(const void* data, int32_t length);
+  // Waits 200 ms, then returns what the first non-empty read delivers (1 to capacity bytes).
+  //   device links: 0 when nothing arrived within 3000 ms of the call.
+  //   TCP: the receive's result: a count, 0 when the printer closed the connection, -1 when
+  //     nothing arrived within 3000 ms after the pause, or on error.
+  //   0 when no link is open.
+  // Never gathers a reply from several reads.
   int32_t Read(void* buffer, int32_t capacity);
+  // Waits until the printer has taken every byte written: TCP bytes are in the printer once it
+  // has acknowledged them, while the kernel may still hold the tail of an image after every write
+  // has returned. It waits, sleeping between looks, for as long as the printer is there (see
+  // peer_watch.h: a busy printer is waited for), and tells onWaiting each new count still waiting.
+  // Returns the count the printer had not acknowledged when it hung up or was found gone or
+  // wedged; 0 when it took all, for device links, and when no link is open.
   int32_t Drain(const std::function<void(int32_t waiting)>& onWaiting = {});
   // After the last write of a payload: Drain, then, on a TCP link, the end of the sending
   // (Channel::EndSending) and the wait for the printer's answer, which the link's ending then names
@@ -117,6 +154,8 @@ class PortLink {
   // True when the printer took every byte, as far as the link can tell; a device link took every
   // byte its writes counted. Leaves the link open.
   bool FinishSending(const std::function<void(int32_t waiting)>& onWaiting = {});
+  // How many of the bytes written so far the printer has not yet taken: what the kernel still
+  // holds for a TCP printer; 0 for device links and when no link is open.
   int32_t Unacknowledged() const;
   // What a TCP printer acknowledged of the bytes written, also after it reset the connection;
   // nullopt for a device link, and where the system cannot count acknowledgements.
@@ -124,13 +163,23 @@ class PortLink {
   // Whether the open link is a connection (TCP), whose writes return before the printer has the
   // bytes.
   bool IsConnection() const;
+  // How the open link would end if it closed now: closed as usual, or after the printer hung up or
+  // a write (or drain) timed out (the last of these the link saw while it was open); a TCP printer
+  // that takes nothing ends the link as gone or wedged (peer_watch.h). Closed when none is open.
   PortEnding EndingSoFar() const;
+  // Nullptr when the last open succeeded or no open has failed yet.
   const PortOpenFailure* LastOpenFailure() const;
+  // 0 when a link was closed, 1 when none was open.
   int32_t Close();
 
-  // The taps, as SetPortTrace, SetPortBusyNotice and SetPortCloseTrace: this link's alone.
+  // A tap on every byte the link sends and receives, for traces; data is null for sent bytes a
+  // TraceWithheld keeps from the taps: only their count is told.
   void SetTrace(PortTrace trace);
+  // Told, while a TCP printer takes nothing of a write or drain but is still there, how long it
+  // has taken nothing: a face can say the printer is busy rather than look hung.
   void SetBusyNotice(PortBusyNotice notice);
+  // Called by Close (and so by an open that replaces a link) for a link that was open.
+  // Each tap is removed by an empty one.
   void SetCloseTrace(PortCloseTrace trace);
 
   // Taken at the next open.
@@ -142,96 +191,17 @@ class PortLink {
   std::unique_ptr<PortLinkState> state_;
 };
 
-// The link the Port* functions use.
-PortLink& DefaultPortLink();
-
-// Where the default link's port names and USB printers lead: what the face read from its
-// environment at its start (DeviceVariablesFromEnvironment).
-void SetPortDevices(DeviceVariables devices);
-// PortDevicePath (link/port_devices.h) with the default link's devices.
-std::string PortDevicePath(std::string_view portName);
-
-// Opens the link. Blocks at most 3 s (TCP connect).
-//   0  open.
-//   1  the device cannot be opened or set up (absent, held by another program, settings refused),
-//      another run of this tool holds the port or its lock cannot be taken (util/run_lock.h), or
-//      kind is not 0 to 3.
-//  -1  TCP: the printer did not accept the connection within 3 s, or refused it.
-// A failure always leaves the link closed; PortLastOpenFailure() then says why.
-int32_t PortOpen(PortConfig config);
-
-// PortOpen for a scan of many addresses: a TCP connection waits at most connectWait to be accepted,
-// and the port's lock is taken only once the connection is (nothing has been sent when a lock held
-// by another run, or one that cannot be taken, closes it again), so that the addresses where
-// nothing listens leave no lock files behind. Results as PortOpen's.
-int32_t PortOpenForScan(PortConfig config, std::chrono::milliseconds connectWait);
-
-// Writes length bytes. Returns:
-//   serial, parallel: the sum written by pieces of at most 1024 bytes; each piece may take at most
-//     5000 + n x (19200 / baud) ms (parallel: 5000 ms), and a piece that times out is not retried:
-//     the next piece still goes, so a short total is how callers see the time-out.
-//   USB: the count written, or -1 when the write did not finish within 5000 ms or the device
-//     vanished.
-//   TCP: length when the whole buffer was sent, for as long as the printer is there (a busy
-//     printer is waited for; peer_watch.h), else 0.
-//   0 when no link is open, data is null or length is 0.
-int32_t PortWrite(const void* data, int32_t length);
-
-// Waits 200 ms, then returns what the first non-empty read delivers (1 to capacity bytes).
-//   device links: 0 when nothing arrived within 3000 ms of the call.
-//   TCP: the receive's result: a count, 0 when the printer closed the connection, -1 when nothing
-//     arrived within 3000 ms after the pause, or on error.
-//   0 when no link is open.
-// Never gathers a reply from several reads.
-int32_t PortRead(void* buffer, int32_t capacity);
-
-// Waits until the printer has taken every byte written: TCP bytes are in the printer once it has
-// acknowledged them, while the kernel may still hold the tail of an image after every write has
-// returned. It waits, sleeping between looks, for as long as the printer is there (see
-// peer_watch.h: a busy printer is waited for), and tells onWaiting each new count still waiting.
-// Returns the count the printer had not acknowledged when it hung up or was found gone or wedged;
-// 0 when it took all, for device links, and when no link is open.
-int32_t PortDrain(const std::function<void(int32_t waiting)>& onWaiting = {});
-
-// How many of the bytes written so far the printer has not yet taken: what the kernel still holds
-// for a TCP printer; 0 for device links and when no link is open.
-int32_t PortUnacknowledged();
-
-// 0 when a link was closed, 1 when none was open.
-int32_t PortClose();
-
-// PortOpen, and once more when it fails. True when either attempt opened the link; on false the
-// link is closed.
-bool PortOpenWithOneRetry(const PortConfig& config);
-
 // The longest a serial piece of pieceLength bytes may take at baud: base (the system's 5000 ms),
 // plus 19200 / baud ms a byte (whole numbers, so nothing above 19200 baud).
 std::chrono::milliseconds SerialWriteTimeout(
     int32_t baud, size_t pieceLength, std::chrono::milliseconds base = LinkTimings{}.pieceWrite);
 
-// Why the last PortOpen failed, in words a technician can act on. Cleared by a successful open.
-struct PortOpenFailure {
-  std::string device;  // what the port maps to: "/dev/ttyS0", "/dev/usb/lp0", "127.0.0.2:9100"
-  std::string reason;  // the operating system's reason, e.g. "Permission denied"
-  std::string hint;    // the usual fix, or empty, e.g. "add the user to group dialout ..."
-};
-// Nullptr when the last open succeeded or no open has failed yet.
-const PortOpenFailure* PortLastOpenFailure();
-
-// A tap on every byte the link sends and receives, for traces. Empty to remove it. data is null
-// for sent bytes a TraceWithheld keeps from the taps: only their count is told.
-void SetPortTrace(PortTrace trace);
-
-// Told, while a TCP printer takes nothing of a write or drain but is still there, how long it has
-// taken nothing: a face can say the printer is busy rather than look hung. Empty to remove it.
-void SetPortBusyNotice(PortBusyNotice notice);
-
-// While one lives, the taps of the link learn how many bytes it sends, never which: for a payload
-// a trace must not give away (a font image scrambled with a secret key, whose plain image anyone
+// While one lives, the taps of link learn how many bytes it sends, never which: for a payload a
+// trace must not give away (a font image scrambled with a secret key, whose plain image anyone
 // can have).
 class TraceWithheld {
  public:
-  explicit TraceWithheld(PortLink& link = DefaultPortLink());
+  explicit TraceWithheld(PortLink& link);
   ~TraceWithheld();
   TraceWithheld(const TraceWithheld&) = delete;
   TraceWithheld& operator=(const TraceWithheld&) = delete;
@@ -240,14 +210,3 @@ class TraceWithheld {
   PortLink& link_;
   bool outer_;
 };
-
-// How a link that was open ended, for the end of a trace and a technician's explanation of a
-// short transfer: closed as usual, or after the printer hung up or a write (or drain) timed out
-// (the last of these the link saw while it was open).
-// A TCP printer that takes nothing ends the link as gone (its TCP stopped answering) or wedged (it
-// answers but took nothing for the wedge time); see peer_watch.h. (PortEnding, above.)
-// How the open link would end if it closed now; Closed when none is open.
-PortEnding PortEndingSoFar();
-// Called by PortClose (and so by an open that replaces a link) for a link that was open. Empty to
-// remove it.
-void SetPortCloseTrace(PortCloseTrace trace);

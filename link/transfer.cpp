@@ -25,10 +25,6 @@ class BusyToProgress {
 
 }  // namespace
 
-BlocksSent SendInBlocks(std::span<const uint8_t> bytes, size_t blockSize, BlockProgress& progress) {
-  return SendInBlocks(DefaultPortLink(), bytes, blockSize, progress);
-}
-
 BlocksSent SendInBlocks(PortLink& link, std::span<const uint8_t> bytes, size_t blockSize,
                         BlockProgress& progress) {
   const BusyToProgress busy(link, progress);

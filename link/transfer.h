@@ -45,5 +45,3 @@ struct BlocksSent {
 // keeps taking bytes, then its end (PortLink::FinishSending). Leaves the link open.
 BlocksSent SendInBlocks(PortLink& link, std::span<const uint8_t> bytes, size_t blockSize,
                         BlockProgress& progress);
-// The same over the default link.
-BlocksSent SendInBlocks(std::span<const uint8_t> bytes, size_t blockSize, BlockProgress& progress);

@@ -29,8 +29,6 @@ struct UsbRoots {
 // set, else the real ones. A root a run as root may not trust (DeviceVariable,
 // link/port_devices.h) is refused, not replaced. Windows: the system's calls.
 UsbRoots UsbRootsOf(const DeviceVariables& devices);
-// The roots of the default link's devices (SetPortDevices, link/port_link.h).
-UsbRoots DefaultUsbRoots();
 
 // On Windows node, ieee1284Id and serial stay "": the vendor and product are what follows "vid_"
 // and "pid_" (lower case) in the interface's path, up to the next '&' or '#'.
@@ -53,9 +51,9 @@ inline constexpr size_t kUsbPathMax = 259;
 
 // The printer a USB link opens: the last listed one whose USB device names both a vendor and a
 // product (any will do) and whose path fits kUsbPathMax; nullopt when there is none.
-std::optional<UsbPrinter> FindUsbPrinter(const UsbRoots& roots = DefaultUsbRoots());
+std::optional<UsbPrinter> FindUsbPrinter(const UsbRoots& roots);
 
 // Writes the device path of the last listed printer whose USB device names both a vendor and a
 // product into path (room for kUsbPathMax + 1 bytes) and returns 1; returns 0 and leaves path as
 // it was when there is none. Any vendor and product will do.
-int32_t FindUsbPrinterPath(char* path, const UsbRoots& roots = DefaultUsbRoots());
+int32_t FindUsbPrinterPath(char* path, const UsbRoots& roots);

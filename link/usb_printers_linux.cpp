@@ -46,10 +46,6 @@ UsbRoots UsbRootsOf(const DeviceVariables& devices) {
   return {sysfs.value(), dev.value()};
 }
 
-UsbRoots DefaultUsbRoots() {
-  return UsbRootsOf(DefaultPortLink().Devices());
-}
-
 std::vector<UsbPrinter> ListUsbPrinters(const UsbRoots& roots) {
   if (!roots.refused.empty()) return {};
   const std::string classDir = roots.sysfs + "/class/usbmisc";

@@ -49,10 +49,6 @@ UsbRoots UsbRootsOf(const DeviceVariables& /*devices*/) {
   return {};
 }
 
-UsbRoots DefaultUsbRoots() {
-  return {};
-}
-
 std::vector<UsbPrinter> ListUsbPrinters(const UsbRoots& roots) {
   const UsbSetupCalls& calls = roots.setup != nullptr ? *roots.setup : SystemUsbSetupCalls();
   std::vector<UsbPrinter> printers;

@@ -23,30 +23,27 @@ int32_t ReadOnceMore(PortLink& link, Buffer& buffer, int32_t capacity) {
   return count != 0 ? count : link.Read(buffer.data(), capacity);
 }
 
-Failure<> NotOpened(const PortLink& link) {
+Failure<ExchangeFailure> NotOpened(const PortLink& link) {
   std::string reason = "the port did not open";
   if (const PortOpenFailure* failure = link.LastOpenFailure(); failure != nullptr) {
     if (!failure->device.empty()) reason += ": " + failure->device;
     reason += ": " + failure->reason;
   }
-  return {kPortNotOpened, reason};
+  return {ExchangeFailure::kPortNotOpened, reason};
 }
 
 }  // namespace
 
-Result<std::string> QueryModelToken(const PortConfig& config) {
-  return QueryModelToken(DefaultPortLink(), config);
-}
-
-Result<std::string> QueryModelToken(PortLink& link, const PortConfig& config) {
+Result<std::string, ExchangeFailure> QueryModelToken(PortLink& link, const PortConfig& config) {
   if (!link.OpenWithOneRetry(config)) return NotOpened(link);
   return ModelTokenOnOpenLink(link);
 }
 
-Result<std::string> ModelTokenOnOpenLink(PortLink& link) {
+Result<std::string, ExchangeFailure> ModelTokenOnOpenLink(PortLink& link) {
   if (Write(link, printer_wire::kIdentify) <= 0) {
     link.Close();
-    return Failure<>{kCommandNotWritten, "the identify command was not written"};
+    return Failure<ExchangeFailure>{ExchangeFailure::kCommandNotWritten,
+                                    "the identify command was not written"};
   }
   Buffer buffer{};
   const int32_t first = link.Read(buffer.data(), printer_wire::kFirstReplySize);
@@ -61,31 +58,33 @@ Result<std::string> ModelTokenOnOpenLink(PortLink& link) {
     const bool closed = link.EndingSoFar() == PortEnding::PeerHungUp;
     link.Close();
     if (first <= 0 && closed) {
-      return Failure<>{kFirstReplyRefused, std::string(kClosedWithoutAnswerReason)};
+      return Failure<ExchangeFailure>{ExchangeFailure::kFirstReplyRefused,
+                                      std::string(kClosedWithoutAnswerReason)};
     }
-    if (first <= 0) return Failure<>{kFirstReplyRefused, std::string(kNoAnswerReason)};
-    return Failure<>{kFirstReplyRefused, "the printer's first reply is not one of the ready forms"};
+    if (first <= 0)
+      return Failure<ExchangeFailure>{ExchangeFailure::kFirstReplyRefused,
+                                      std::string(kNoAnswerReason)};
+    return Failure<ExchangeFailure>{ExchangeFailure::kFirstReplyRefused,
+                                    "the printer's first reply is not one of the ready forms"};
   }
   (void)Write(link, printer_wire::kModelQuery);
   const int32_t count = ReadOnceMore(link, buffer, printer_wire::kModelReplySize);
   link.Close();
-  if (count == 0) return Failure<>{kNoModelReply, "the printer did not answer the model query"};
+  if (count == 0)
+    return Failure<ExchangeFailure>{ExchangeFailure::kNoModelReply,
+                                    "the printer did not answer the model query"};
   // Only what this reply delivered: the first reply's bytes must not pass for a model.
   return ModelToken(ReceivedBytes(buffer, count));
 }
 
-Result<ProbeReply> QueryModule(const PortConfig& config, std::span<const uint8_t> probe,
-                               int32_t replySize, std::span<const uint8_t> afterReply) {
-  return QueryModule(DefaultPortLink(), config, probe, replySize, afterReply);
-}
-
-Result<ProbeReply> QueryModule(PortLink& link, const PortConfig& config,
-                               std::span<const uint8_t> probe, int32_t replySize,
-                               std::span<const uint8_t> afterReply) {
+Result<ProbeReply, ExchangeFailure> QueryModule(PortLink& link, const PortConfig& config,
+                                                std::span<const uint8_t> probe, int32_t replySize,
+                                                std::span<const uint8_t> afterReply) {
   if (!link.OpenWithOneRetry(config)) return NotOpened(link);
   if (link.Write(probe.data(), static_cast<int32_t>(probe.size())) <= 0) {
     link.Close();
-    return Failure<>{kCommandNotWritten, "the module probe was not written"};
+    return Failure<ExchangeFailure>{ExchangeFailure::kCommandNotWritten,
+                                    "the module probe was not written"};
   }
   Buffer buffer{};
   ProbeReply reply;
@@ -99,19 +98,16 @@ Result<ProbeReply> QueryModule(PortLink& link, const PortConfig& config,
   return reply;
 }
 
-Result<MarkedReply> QueryMarkedPrinter(const PortConfig& config, int64_t fileLength) {
-  return QueryMarkedPrinter(DefaultPortLink(), config, fileLength);
-}
-
-Result<MarkedReply> QueryMarkedPrinter(PortLink& link, const PortConfig& config,
-                                       int64_t fileLength) {
+Result<MarkedReply, ExchangeFailure> QueryMarkedPrinter(PortLink& link, const PortConfig& config,
+                                                        int64_t fileLength) {
   if (!link.OpenWithOneRetry(config)) return NotOpened(link);
   (void)Write(link, printer_wire::kMarkerQuery);
   Buffer buffer{};
   const int32_t count = ReadOnceMore(link, buffer, printer_wire::kModelReplySize);
   if (count == 0) {
     link.Close();
-    return Failure<>{kNoModelReply, "the printer did not answer the marker query"};
+    return Failure<ExchangeFailure>{ExchangeFailure::kNoModelReply,
+                                    "the printer did not answer the marker query"};
   }
   MarkedReply reply;
   reply.token = ModelToken(ReceivedBytes(buffer, count));
@@ -134,11 +130,8 @@ Result<MarkedReply> QueryMarkedPrinter(PortLink& link, const PortConfig& config,
   return reply;
 }
 
-Result<int32_t> PrintTestPattern(const PortConfig& config, bool selfMenu) {
-  return PrintTestPattern(DefaultPortLink(), config, selfMenu);
-}
-
-Result<int32_t> PrintTestPattern(PortLink& link, const PortConfig& config, bool selfMenu) {
+Result<int32_t, ExchangeFailure> PrintTestPattern(PortLink& link, const PortConfig& config,
+                                                  bool selfMenu) {
   if (!link.OpenWithOneRetry(config)) return NotOpened(link);
   int32_t written = std::max(0, Write(link, printer_wire::kPattern));
   written += std::max(0, selfMenu ? Write(link, printer_wire::kPatternSelfMenu)
@@ -148,4 +141,18 @@ Result<int32_t> PrintTestPattern(PortLink& link, const PortConfig& config, bool 
   const int32_t taken = written - link.Drain();
   link.Close();
   return std::max(0, taken);
+}
+
+int32_t ExchangeFailureNumber(ExchangeFailure failure) {
+  switch (failure) {
+    case ExchangeFailure::kPortNotOpened:
+      return -1;
+    case ExchangeFailure::kCommandNotWritten:
+      return -2;
+    case ExchangeFailure::kFirstReplyRefused:
+      return -3;
+    case ExchangeFailure::kNoModelReply:
+      break;
+  }
+  return -4;
 }

@@ -9,13 +9,15 @@
 #include <string>
 #include <variant>
 
-// The exchanges' failure codes (Failure::code of printer/identify.h), the step that failed.
-enum ExchangeFailure : int32_t {
-  kPortNotOpened = -1,      // the port did not open, even on the retry
-  kCommandNotWritten = -2,  // the identify command or a module probe was not written
-  kFirstReplyRefused = -3,  // the first reply is none of the ready forms
-  kNoModelReply = -4,       // the model or marker query got no reply
+// The exchanges' failure kinds (Failure::code of printer/identify.h), the step that failed.
+enum class ExchangeFailure {
+  kPortNotOpened,      // the port did not open, even on the retry
+  kCommandNotWritten,  // the identify command or a module probe was not written
+  kFirstReplyRefused,  // the first reply is none of the ready forms
+  kNoModelReply,       // the model or marker query got no reply
 };
+// The system's number for a failure, as a report's "result" gives it: -1 to -4, in the order above.
+int32_t ExchangeFailureNumber(ExchangeFailure failure);
 
 // The mode bases of the download frame, which already carry the bits of their job kind.
 inline constexpr int32_t kWirelessModeBase = 40;
@@ -48,7 +50,7 @@ namespace identification {
 
 // The printer could not be asked: the exchange's step and the link's reason.
 struct LinkFailed {
-  ExchangeFailure code = kPortNotOpened;
+  ExchangeFailure code = ExchangeFailure::kPortNotOpened;
   std::string reason;
   bool operator==(const LinkFailed&) const = default;
 };

@@ -31,9 +31,9 @@ TEST(IdentifyExchange, FailuresNameTheirStepAndLeaveTheLinkClosed) {
     ExchangeFailure code;
   };
   const Case cases[] = {
-      {"nothing listens", false, {}, kPortNotOpened},
-      {"refused first reply", true, {0x21}, kFirstReplyRefused},
-      {"no model reply", true, {0x20}, kNoModelReply},
+      {"nothing listens", false, {}, ExchangeFailure::kPortNotOpened},
+      {"refused first reply", true, {0x21}, ExchangeFailure::kFirstReplyRefused},
+      {"no model reply", true, {0x20}, ExchangeFailure::kNoModelReply},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -48,7 +48,7 @@ TEST(IdentifyExchange, FailuresNameTheirStepAndLeaveTheLinkClosed) {
       config = FillPortConfig("COM4", "COM4", 0, 115200, 0);
     }
     PortLink link(timings, devices);
-    const Result<std::string> token = QueryModelToken(link, config);
+    const Result<std::string, ExchangeFailure> token = QueryModelToken(link, config);
     ASSERT_FALSE(token.ok());
     EXPECT_EQ(token.failure().code, c.code);
     EXPECT_FALSE(token.failure().reason.empty());
@@ -63,7 +63,7 @@ TEST(IdentifyExchange, AMarkedFileLengthThatCannotBeAnnouncedEndsTheExchange) {
   options.profile.markerReply = {'Q', 'o', 'x'};
   const std::unique_ptr<sim::PrinterSim> printer = testing_support::StartedPrinter(options);
   PortLink link({}, {{{"VANTORN_COM4", printer->PtyPath()}}});
-  const Result<MarkedReply> reply =
+  const Result<MarkedReply, ExchangeFailure> reply =
       QueryMarkedPrinter(link, FillPortConfig("COM4", "COM4", 0, 115200, 0), 11);
   ASSERT_TRUE(reply.ok()) << reply.failure().reason;
   EXPECT_EQ(reply.value().exchange, MarkedExchange::NoLengthToAnnounce);

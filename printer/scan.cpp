@@ -36,7 +36,7 @@ ScanOutcome Try(PortLink& link, uint32_t address, std::chrono::milliseconds conn
     }
     return outcome;
   }
-  const Result<std::string> token = ScanToken(ModelTokenOnOpenLink(link));
+  const Result<std::string, ExchangeFailure> token = ScanToken(ModelTokenOnOpenLink(link));
   if (!token) {
     outcome.kind = ScanOutcome::Kind::NoAnswer;
     const std::string& why = token.failure().reason;
@@ -53,9 +53,10 @@ ScanOutcome Try(PortLink& link, uint32_t address, std::chrono::milliseconds conn
 
 }  // namespace
 
-Result<std::string> ScanToken(Result<std::string> token) {
+Result<std::string, ExchangeFailure> ScanToken(Result<std::string, ExchangeFailure> token) {
   if (token && token.value().empty()) {
-    return Failure<>{kNoModelReply, "its reply to the model query holds no model token"};
+    return Failure<ExchangeFailure>{ExchangeFailure::kNoModelReply,
+                                    "its reply to the model query holds no model token"};
   }
   return token;
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "printer/identify_result.h"
 #include "util/result.h"
 
 // An IPv4 network: its first address and prefix length.
@@ -85,7 +86,7 @@ struct ScanOutcome {
 // The model token as a scan takes it: an empty one (a reply that starts with a zero byte or with
 // blanks) fails with kNoModelReply, as no reply does, since a row without a model would be sent
 // later runs all the same.
-Result<std::string> ScanToken(Result<std::string> token);
+Result<std::string, ExchangeFailure> ScanToken(Result<std::string, ExchangeFailure> token);
 
 struct ScanLimits {
   size_t inFlight = 64;                         // addresses being tried at the same time

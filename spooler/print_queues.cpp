@@ -16,7 +16,7 @@
 namespace {
 
 const std::string& NullDevice() {
-  static const std::string device = PortDeviceUri("FILE:");
+  static const std::string device = PortDeviceUri("FILE:", {});
   return device;
 }
 
@@ -99,11 +99,12 @@ Result<void, SpoolerError> TryGiveBack(std::vector<MovedQueue>& pending, QueuesG
 }  // namespace
 
 Result<std::vector<MovedQueue>, SpoolerError> FindQueuesOnPort(
-    const std::string& winPort, size_t capacity, const SpoolerNote& note,
-    const SpoolerLibraryResult& library) {
+    const std::string& winPort, const DeviceVariables& devices, size_t capacity,
+    const SpoolerNote& note, const SpoolerLibraryResult& library) {
   const bool usb = PortKindOf(PortNameOf(winPort)) == PortKind::Usb;
   // The USB printer's queues are those of the printer the link opens; without one there are none.
-  const std::optional<UsbPrinter> printer = usb ? FindUsbPrinter() : std::nullopt;
+  const std::optional<UsbPrinter> printer =
+      usb ? FindUsbPrinter(UsbRootsOf(devices)) : std::nullopt;
   if (usb && !printer) return std::vector<MovedQueue>{};
   std::optional<SpoolerSession> session;
   std::vector<LocalQueue> listed;
@@ -116,7 +117,7 @@ Result<std::vector<MovedQueue>, SpoolerError> FindQueuesOnPort(
   std::vector<MovedQueue> found;
   for (const LocalQueue& queue : listed) {
     if (usb ? !QueuePrintsToUsbPrinter(queue.deviceUri, *printer)
-            : !QueuePrintsToPort(queue.deviceUri, winPort)) {
+            : !QueuePrintsToPort(queue.deviceUri, winPort, devices)) {
       continue;
     }
     if (found.size() == capacity) {

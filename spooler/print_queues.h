@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "spooler/spooler_library.h"
+#include "util/device_variables.h"
 #include "util/result.h"
 
 // A local queue moved off its port, with what it takes to give it back as it was.
@@ -34,14 +35,14 @@ enum class SpoolerError {
   kQueuesRefused,     // some queues were refused, each noted as it was
 };
 
-// The local queues whose device is winPort's ("COM3:"), in the spooler's order: at most capacity
-// of them, and each one past that stays on its port with a note. For "USB:" they are the queues of
-// the printer a USB link opens (FindUsbPrinter), to be held. Nothing is changed. Fails with
-// kNoSpoolerAnswers when no spooler answers, or when the client library cannot be used (spooler
-// is the library to use; tests pass one of their own, or one that failed to load).
+// The local queues whose device is winPort's ("COM3:", mapped by devices), in the spooler's order:
+// at most capacity of them, and each one past that stays on its port with a note. For "USB:" they
+// are the queues of the printer a USB link opens (FindUsbPrinter), to be held. Nothing is changed.
+// Fails with kNoSpoolerAnswers when no spooler answers, or when the client library cannot be used
+// (spooler is the library to use; tests pass one of their own, or one that failed to load).
 Result<std::vector<MovedQueue>, SpoolerError> FindQueuesOnPort(
-    const std::string& winPort, size_t capacity, const SpoolerNote& note,
-    const SpoolerLibraryResult& spooler = SystemSpoolerLibrary());
+    const std::string& winPort, const DeviceVariables& devices, size_t capacity,
+    const SpoolerNote& note, const SpoolerLibraryResult& spooler = SystemSpoolerLibrary());
 
 // Stops each queue, so that its jobs wait, and moves it to "FILE:" (file:/dev/null under CUPS)
 // unless it is held, with a note for each. Every queue is tried; kQueuesRefused when any was

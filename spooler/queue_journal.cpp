@@ -213,8 +213,8 @@ Result<void, LockError> QueueJournal::Settle(std::span<const MovedQueue> stillAw
   return settled;
 }
 
-std::string WhyNotGivenBack(std::string_view winPort, const MovedQueue& queue,
-                            std::string_view device) {
+std::string WhyNotGivenBack(std::string_view winPort, const DeviceVariables& devices,
+                            const MovedQueue& queue, std::string_view device) {
   const std::string port = PrintableText(PortNameOf(winPort));
   const std::optional<PortKind> kind = PortKindOf(PortNameOf(winPort));
   const std::string journalDevice = PrintableText(queue.deviceUri);
@@ -226,16 +226,16 @@ std::string WhyNotGivenBack(std::string_view winPort, const MovedQueue& queue,
     if (device != queue.deviceUri) return "it prints to " + PrintableText(device) + " now";
     return {};
   }
-  const std::string portDevice = PortDeviceUri(winPort);
+  const std::string portDevice = PortDeviceUri(winPort, devices);
   if ((kind != PortKind::Serial && kind != PortKind::Parallel) || portDevice.empty()) {
     return "no queue printing to " + port + " is ever moved";
   }
   if (queue.held) return "a queue of " + port + " is moved, never held";
-  if (!QueuePrintsToPort(queue.deviceUri, winPort)) {
+  if (!QueuePrintsToPort(queue.deviceUri, winPort, devices)) {
     return "the journal gives it " + journalDevice + ", which is not " + port + "'s device " +
            portDevice;
   }
-  const std::string parking = PortDeviceUri("FILE:");
+  const std::string parking = PortDeviceUri("FILE:", {});
   if (device != parking) {
     return "it prints to " + PrintableText(device) + ", not to " + parking +
            " where a move leaves it";
@@ -243,7 +243,9 @@ std::string WhyNotGivenBack(std::string_view winPort, const MovedQueue& queue,
   return {};
 }
 
-std::vector<std::string> GiveBackStrandedQueues(const std::string& dir, std::string_view winPort,
+std::vector<std::string> GiveBackStrandedQueues(const std::string& dir,
+                                                const DeviceVariables& devices,
+                                                std::string_view winPort,
                                                 const GiveBackTries& tries) {
   std::vector<std::string> lines;
   // A folder someone else may write to holds nothing to act on; a missing one holds nothing.
@@ -283,8 +285,9 @@ std::vector<std::string> GiveBackStrandedQueues(const std::string& dir, std::str
                       PortNotLocked(port, portLock.failure()));
       continue;
     }
-    const GiveBackRule fits = [&record](const MovedQueue& queue, const std::string& device) {
-      return WhyNotGivenBack(record.winPort, queue, device);
+    const GiveBackRule fits = [&record, &devices](const MovedQueue& queue,
+                                                  const std::string& device) {
+      return WhyNotGivenBack(record.winPort, devices, queue, device);
     };
     const QueuesGivenBack result = GiveQueuesBack(
         record.queues, [](const std::string&) {}, tries, SystemSpoolerLibrary(), fits);

@@ -88,9 +88,9 @@ class QueueJournal {
 // parked on "FILE:" and go back to the port, the USB printer's held on their USB port
 // (queue_match). A journal of any other port names no queue to give back. "" when it gives it back;
 // else why not, for the technician, journal text shown as PrintableText. Depends on nothing but its
-// arguments and the port mapping (PortDevicePath).
-std::string WhyNotGivenBack(std::string_view winPort, const MovedQueue& queue,
-                            std::string_view device);
+// arguments, the port mapping devices gives among them.
+std::string WhyNotGivenBack(std::string_view winPort, const DeviceVariables& devices,
+                            const MovedQueue& queue, std::string_view device);
 
 // Gives back the queues of every journal in dir whose run has ended, as a normal give-back does
 // (GiveQueuesBack, tries as given), only journals of winPort when it is not empty. A journal is
@@ -102,5 +102,6 @@ std::string WhyNotGivenBack(std::string_view winPort, const MovedQueue& queue,
 // in it this costs a look at the folder, nothing more: the print system's library is loaded only
 // for a journal to act on.
 std::vector<std::string> GiveBackStrandedQueues(const std::string& dir,
+                                                const DeviceVariables& devices,
                                                 std::string_view winPort = {},
                                                 const GiveBackTries& tries = {});

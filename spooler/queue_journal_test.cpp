@@ -18,6 +18,7 @@
 #include "testing/private_cupsd.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
+#include "util/device_variables.h"
 
 namespace {
 
@@ -109,18 +110,19 @@ TEST_F(StrandedQueues, ComeBackWhenTheSpoolerAnswersExceptWhatSomeoneChanged) {
     const std::string nowhere = dir_ / "no-cupsd.sock";
     ScopedEnv server("CUPS_SERVER", nowhere.c_str());
     cupsSetServer(nullptr);
-    EXPECT_THAT(GiveBackStrandedQueues(dir_.path(), {}, {2, 10ms}),
-                ElementsAre(AllOf(StartsWith("print queues: vantorn process 4242 ended with the "
-                                             "queues of COM3 away; not given back: receipts, "
-                                             "kitchen (no print spooler answers at " +
-                                             nowhere + " ("),
-                                  EndsWith("); the next start tries again"))));
+    EXPECT_THAT(
+        GiveBackStrandedQueues(dir_.path(), DeviceVariablesFromEnvironment(), {}, {2, 10ms}),
+        ElementsAre(AllOf(StartsWith("print queues: vantorn process 4242 ended with the "
+                                     "queues of COM3 away; not given back: receipts, "
+                                     "kitchen (no print spooler answers at " +
+                                     nowhere + " ("),
+                          EndsWith("); the next start tries again"))));
   }
   cupsSetServer(nullptr);
   EXPECT_THAT(Journals(dir_.path()), ElementsAre("queues-COM3-4242-1.journal"));
   EXPECT_EQ(cupsd_.Queue("receipts")->deviceUri, "file:/dev/null");
 
-  EXPECT_THAT(GiveBackStrandedQueues(dir_.path()),
+  EXPECT_THAT(GiveBackStrandedQueues(dir_.path(), DeviceVariablesFromEnvironment()),
               ElementsAre("print queues: vantorn process 4242 ended with the queues of COM3 away; "
                           "given back: receipts",
                           "print queues: vantorn process 4242 ended with the queues of COM3 away; "
@@ -131,7 +133,7 @@ TEST_F(StrandedQueues, ComeBackWhenTheSpoolerAnswersExceptWhatSomeoneChanged) {
   EXPECT_EQ(cupsd_.Queue("kitchen")->deviceUri, "serial:/dev/ttyS5");
   EXPECT_EQ(cupsd_.Queue("kitchen")->state, IPP_PSTATE_STOPPED);
   EXPECT_THAT(Journals(dir_.path()), ElementsAre());
-  EXPECT_THAT(GiveBackStrandedQueues(dir_.path()), ElementsAre());
+  EXPECT_THAT(GiveBackStrandedQueues(dir_.path(), DeviceVariablesFromEnvironment()), ElementsAre());
 }
 
 // A live run's journal is its own: a start leaves it and its queues alone, as it does a file it
@@ -144,7 +146,7 @@ TEST_F(StrandedQueues, LiveRunsAndOtherPortsAreLeftAlone) {
   ASSERT_TRUE(journal) << journal.failure().reason;
   std::ofstream(dir_ / "queues-COM3-9-1.journal") << "not a journal\n";
 
-  EXPECT_THAT(GiveBackStrandedQueues(dir_.path(), "COM3:"),
+  EXPECT_THAT(GiveBackStrandedQueues(dir_.path(), DeviceVariablesFromEnvironment(), "COM3:"),
               ElementsAre("print queues: " + dir_ / "queues-COM3-9-1.journal" +
                           " is not a journal of this tool; it was left as it is"));
   EXPECT_EQ(cupsd_.Queue("receipts")->deviceUri, "file:/dev/null");
@@ -154,7 +156,8 @@ TEST_F(StrandedQueues, LiveRunsAndOtherPortsAreLeftAlone) {
   EXPECT_FALSE(std::filesystem::exists(journal.value().path()));
   EXPECT_THAT(Journals(dir_.path()),
               ElementsAre("queues-COM3-9-1.journal", "queues-COM4-4242-1.journal"));
-  EXPECT_THAT(GiveBackStrandedQueues((dir_ / "none")), ElementsAre());
+  EXPECT_THAT(GiveBackStrandedQueues((dir_ / "none"), DeviceVariablesFromEnvironment()),
+              ElementsAre());
 }
 
 // A start gives back only what a move off the journal's port leaves, where it left it: a journal
@@ -221,7 +224,7 @@ TEST(QueueJournalGiveBack, OnlyWhatAMoveOffTheJournalsPortLeavesWhereItLeftIt) {
        "no queue printing to COM0 is ever moved"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(WhyNotGivenBack(c.port, c.queue, c.device), c.why)
+    EXPECT_EQ(WhyNotGivenBack(c.port, DeviceVariablesFromEnvironment(), c.queue, c.device), c.why)
         << c.port << " " << c.queue.deviceUri << " on " << c.device;
   }
 }
@@ -272,12 +275,15 @@ TEST_F(StrandedQueues, AJournalTheUserDidNotKeepPrivateChangesNoQueue) {
     if (geteuid() != 0 && std::string(c.folder) == "theirs") continue;
     const std::string dir = dir_ / c.folder;
     ASSERT_TRUE(c.plant(dir)) << c.folder;
-    EXPECT_THAT(GiveBackStrandedQueues(dir), ElementsAre(HasSubstr(c.says))) << c.folder;
+    EXPECT_THAT(GiveBackStrandedQueues(dir, DeviceVariablesFromEnvironment()),
+                ElementsAre(HasSubstr(c.says)))
+        << c.folder;
     EXPECT_EQ(cupsd_.Queue("receipts")->deviceUri, "file:/dev/null") << c.folder;
     EXPECT_EQ(cupsd_.Queue("receipts")->state, IPP_PSTATE_STOPPED) << c.folder;
   }
   // The same journal kept private is given back.
-  EXPECT_THAT(GiveBackStrandedQueues(dir_.path()), ElementsAre(EndsWith("given back: receipts")));
+  EXPECT_THAT(GiveBackStrandedQueues(dir_.path(), DeviceVariablesFromEnvironment()),
+              ElementsAre(EndsWith("given back: receipts")));
   EXPECT_EQ(cupsd_.Queue("receipts")->deviceUri, "serial:/dev/ttyS2");
 }
 
@@ -296,7 +302,7 @@ TEST_F(StrandedQueues, QueuesNotWhereAMoveLeftThemAreLeftAloneAndSaid) {
                         {{"receipts", "socket://127.0.0.27:9100", false, false},
                          {"kitchen", "serial:/dev/ttyS2", false, false}}});
 
-  EXPECT_THAT(GiveBackStrandedQueues(dir_.path()),
+  EXPECT_THAT(GiveBackStrandedQueues(dir_.path(), DeviceVariablesFromEnvironment()),
               ElementsAre("print queues: van\\x1b[2Jtorn process 4242 ended with the queues of "
                           "COM3 away; left alone, as no move off COM3 leaves them so: receipts "
                           "(the journal gives it socket://127.0.0.27:9100, which is not COM3's "

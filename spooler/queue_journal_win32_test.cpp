@@ -53,7 +53,7 @@ TEST(QueueJournalWindows, GivesBackOnlyWhatAMoveOffItsPortLeaves) {
        "the journal gives it COM3:, which is no USB printer"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(WhyNotGivenBack(c.winPort, c.queue, c.device), c.why)
+    EXPECT_EQ(WhyNotGivenBack(c.winPort, {}, c.queue, c.device), c.why)
         << c.winPort << " " << c.queue.deviceUri << " on " << c.device;
   }
 }

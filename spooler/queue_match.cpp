@@ -46,18 +46,19 @@ std::optional<std::string> Decoded(std::string_view text) {
 
 }  // namespace
 
-std::string PortDeviceUri(std::string_view winPort) {
+std::string PortDeviceUri(std::string_view winPort, const DeviceVariables& devices) {
   if (winPort == "FILE:") return "file:/dev/null";
   if (winPort.size() < 2 || winPort.back() != ':') return {};
   const std::string name = PortNameOf(winPort);
-  const std::string device = PortDevicePath(name);
+  const std::string device = PortDevicePath(name, devices);
   if (device.empty()) return {};
   // Only a serial or a parallel port maps to a device here.
   return (PortKindOf(name) == PortKind::Serial ? "serial:" : "parallel:") + device;
 }
 
-bool QueuePrintsToPort(std::string_view deviceUri, std::string_view winPort) {
-  const std::string device = PortDeviceUri(winPort);
+bool QueuePrintsToPort(std::string_view deviceUri, std::string_view winPort,
+                       const DeviceVariables& devices) {
+  const std::string device = PortDeviceUri(winPort, devices);
   if (device.empty() || !deviceUri.starts_with(device)) return false;
   // Options follow a '?'; anything else after the path names another device (ttyS2 is no ttyS20).
   return deviceUri.size() == device.size() || deviceUri[device.size()] == '?';

@@ -8,16 +8,19 @@
 #include <string_view>
 
 #include "link/usb_printers.h"
+#include "util/device_variables.h"
 
 // The device a queue on winPort has, without options: under CUPS "COM3:" gives
 // "serial:/dev/ttyS2", "LPT1:" "parallel:/dev/lp0", "FILE:" "file:/dev/null"; under Windows a
 // serial or parallel port of the port list, or "FILE:", is its own device. "" for any other text.
-std::string PortDeviceUri(std::string_view winPort);
+// devices: what the technician named for the ports, as the link maps them.
+std::string PortDeviceUri(std::string_view winPort, const DeviceVariables& devices);
 
 // Whether a queue whose device is deviceUri prints to winPort: its device is the port's, byte for
 // byte, under CUPS also followed by '?' and options. Under Windows a queue listed with several
 // ports ("COM1:,COM2:") prints to none of them alone.
-bool QueuePrintsToPort(std::string_view deviceUri, std::string_view winPort);
+bool QueuePrintsToPort(std::string_view deviceUri, std::string_view winPort,
+                       const DeviceVariables& devices);
 
 // Whether deviceUri is a USB printer's: under CUPS a usb:// URI, under Windows a port "USB"
 // followed by its number ("USB001").

@@ -3,17 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "testing/scoped_env.h"
+#include "util/device_variables.h"
 
 TEST(QueueMatch, PortDeviceUriFollowsThePortMapping) {
   testing_support::ScopedEnv com2("VANTORN_COM2", "/dev/ttyUSB0");
   testing_support::ScopedEnv com3("VANTORN_COM3", nullptr);
   testing_support::ScopedEnv lpt1("VANTORN_LPT1", nullptr);
-  EXPECT_EQ(PortDeviceUri("COM3:"), "serial:/dev/ttyS2");
-  EXPECT_EQ(PortDeviceUri("COM2:"), "serial:/dev/ttyUSB0");
-  EXPECT_EQ(PortDeviceUri("LPT1:"), "parallel:/dev/lp0");
-  EXPECT_EQ(PortDeviceUri("FILE:"), "file:/dev/null");
+  EXPECT_EQ(PortDeviceUri("COM3:", DeviceVariablesFromEnvironment()), "serial:/dev/ttyS2");
+  EXPECT_EQ(PortDeviceUri("COM2:", DeviceVariablesFromEnvironment()), "serial:/dev/ttyUSB0");
+  EXPECT_EQ(PortDeviceUri("LPT1:", DeviceVariablesFromEnvironment()), "parallel:/dev/lp0");
+  EXPECT_EQ(PortDeviceUri("FILE:", DeviceVariablesFromEnvironment()), "file:/dev/null");
   for (const char* other : {"COM3", "USB:", "TCP/IP:", "com3:", ":", ""}) {
-    EXPECT_EQ(PortDeviceUri(other), "") << other;
+    EXPECT_EQ(PortDeviceUri(other, DeviceVariablesFromEnvironment()), "") << other;
   }
 }
 
@@ -41,7 +42,8 @@ TEST(QueueMatch, MatchesTheDeviceExactlyWithOrWithoutOptions) {
       {"", "COM3:", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(QueuePrintsToPort(c.uri, c.port), c.matches) << c.uri << " on " << c.port;
+    EXPECT_EQ(QueuePrintsToPort(c.uri, c.port, DeviceVariablesFromEnvironment()), c.matches)
+        << c.uri << " on " << c.port;
   }
 }
 

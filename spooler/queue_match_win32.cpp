@@ -4,7 +4,7 @@
 #include "link/port_names.h"
 #include "spooler/queue_match.h"
 
-std::string PortDeviceUri(std::string_view winPort) {
+std::string PortDeviceUri(std::string_view winPort, const DeviceVariables& /*devices*/) {
   if (winPort == "FILE:") return "FILE:";
   if (winPort.size() < 2 || winPort.back() != ':') return {};
   // The spooler spells a port as the list does, and compares it byte for byte: "com3:" is no port.
@@ -15,8 +15,9 @@ std::string PortDeviceUri(std::string_view winPort) {
   return std::string(winPort);
 }
 
-bool QueuePrintsToPort(std::string_view deviceUri, std::string_view winPort) {
-  const std::string device = PortDeviceUri(winPort);
+bool QueuePrintsToPort(std::string_view deviceUri, std::string_view winPort,
+                       const DeviceVariables& devices) {
+  const std::string device = PortDeviceUri(winPort, devices);
   return !device.empty() && deviceUri == device;
 }
 

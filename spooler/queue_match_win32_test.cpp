@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "spooler/queue_match.h"
+#include "util/device_variables.h"
 
 // The Windows spooler names a queue's port as the port list does, with its colon; a match is byte
 // for byte.
@@ -17,12 +18,13 @@ TEST(QueueMatchWindows, AQueuePrintsToThePortItsPortNameSpells) {
       {"USB001", "USB:", false},  {"FILE:", "COM3:", false}, {"COM3:", "COM30:", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(QueuePrintsToPort(c.port, c.winPort), c.matches) << c.port << " on " << c.winPort;
+    EXPECT_EQ(QueuePrintsToPort(c.port, c.winPort, DeviceVariablesFromEnvironment()), c.matches)
+        << c.port << " on " << c.winPort;
   }
-  EXPECT_EQ(PortDeviceUri("FILE:"), "FILE:");
-  EXPECT_EQ(PortDeviceUri("LPT3:"), "LPT3:");
+  EXPECT_EQ(PortDeviceUri("FILE:", DeviceVariablesFromEnvironment()), "FILE:");
+  EXPECT_EQ(PortDeviceUri("LPT3:", DeviceVariablesFromEnvironment()), "LPT3:");
   for (const char* other : {"COM3", "USB:", "TCP/IP:", "com3:", ":", ""}) {
-    EXPECT_EQ(PortDeviceUri(other), "") << other;
+    EXPECT_EQ(PortDeviceUri(other, DeviceVariablesFromEnvironment()), "") << other;
   }
 }
 

@@ -76,7 +76,7 @@ std::optional<std::vector<LocalQueue>> SpoolerSession::ListLocalQueues() {
 // backend ended, which frees the port. A held queue keeps its device: stopped, its backend lets go
 // of the USB printer.
 bool SpoolerSession::MoveAway(const MovedQueue& queue) {
-  const std::string parking = PortDeviceUri("FILE:");
+  const std::string parking = PortDeviceUri("FILE:", {});
   return QueueRequest(library_, state_->http, IPP_OP_PAUSE_PRINTER, queue.name) &&
          (queue.held || QueueRequest(library_, state_->http, IPP_OP_CUPS_ADD_MODIFY_PRINTER,
                                      queue.name, &parking));

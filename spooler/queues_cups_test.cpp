@@ -21,7 +21,7 @@ TEST(QueueMovesWithoutClientLibrary, AskNothingAndSaySo) {
       "print queues: no print spooler answers (" + absent.failure().reason + "), so no queue ";
 
   const Result<std::vector<MovedQueue>, SpoolerError> found =
-      FindQueuesOnPort("COM3:", 256, note, absent);
+      FindQueuesOnPort("COM3:", {}, 256, note, absent);
   ASSERT_FALSE(found);
   const Result<void, SpoolerError> away = MoveQueuesAway(moved, note, absent);
   ASSERT_FALSE(away);

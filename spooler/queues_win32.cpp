@@ -110,7 +110,7 @@ std::optional<std::vector<LocalQueue>> SpoolerSession::ListLocalQueues() {
 bool SpoolerSession::MoveAway(const MovedQueue& queue) {
   QueueHandle printer(library_, queue.name);
   const bool moved = printer.opened() && printer.Control(PRINTER_CONTROL_PAUSE) &&
-                     (queue.held || printer.ChangePort(PortDeviceUri("FILE:")));
+                     (queue.held || printer.ChangePort(PortDeviceUri("FILE:", {})));
   if (!moved) state_->error = GetLastError();
   return moved;
 }

@@ -184,7 +184,7 @@ TEST_F(WindowsQueueMoves, MovesThePortsQueuesToFileAndGivesEachItsPortBack) {
   spooler.queues = {{"receipts", "COM3:"},  {"kitchen", "COM3:", true}, {"lower", "com3:"},
                     {"two", "COM3:,COM4:"}, {"com4", "COM4:"},          {"usb", "USB001"}};
   const SpoolerLibraryResult library = spooler.Library();
-  const auto found = FindQueuesOnPort("COM3:", 256, Noter(), library);
+  const auto found = FindQueuesOnPort("COM3:", {}, 256, Noter(), library);
   ASSERT_TRUE(found) << found.failure().reason;
   EXPECT_THAT(found.value(), ElementsAre(MovedQueue{"receipts", "COM3:", false, false},
                                          MovedQueue{"kitchen", "COM3:", true, false}));
@@ -295,14 +295,14 @@ TEST_F(WindowsQueueMoves, AUsbQueueIsHeldNotMoved) {
 TEST_F(WindowsQueueMoves, TheListIsSizedThenFetchedAndAnUnansweredOneMovesNothing) {
   spooler.queues = {{"first", "COM3:"}};
   spooler.afterSizing = [this] { spooler.queues.push_back({"added meanwhile", "COM3:"}); };
-  const auto found = FindQueuesOnPort("COM3:", 256, Noter(), spooler.Library());
+  const auto found = FindQueuesOnPort("COM3:", {}, 256, Noter(), spooler.Library());
   ASSERT_TRUE(found) << found.failure().reason;
   ASSERT_EQ(found.value().size(), 2u);
   EXPECT_EQ(found.value()[1].name, "added meanwhile");
   EXPECT_EQ(spooler.enumCalls, 3);
 
   spooler.enumError = RPC_S_SERVER_UNAVAILABLE;
-  const auto unanswered = FindQueuesOnPort("COM3:", 256, Noter(), spooler.Library());
+  const auto unanswered = FindQueuesOnPort("COM3:", {}, 256, Noter(), spooler.Library());
   ASSERT_FALSE(unanswered);
   EXPECT_EQ(unanswered.failure().code, SpoolerError::kNoSpoolerAnswers);
   EXPECT_EQ(unanswered.failure().reason, "print queues: no print spooler answers (" +
@@ -378,7 +378,7 @@ class WineSpooler : public ::testing::Test {
 
 TEST_F(WineSpooler, MovesAQueueToFileAndGivesItsPortBack) {
   const SpoolerNote ignore = [](const std::string&) {};
-  const auto found = FindQueuesOnPort("COM5:", 256, ignore, library_);
+  const auto found = FindQueuesOnPort("COM5:", {}, 256, ignore, library_);
   ASSERT_TRUE(found) << found.failure().reason;
   ASSERT_THAT(found.value(), ElementsAre(MovedQueue{name_, "COM5:", false, false}));
   const Result<void, SpoolerError> moved = MoveQueuesAway(found.value(), ignore, library_);

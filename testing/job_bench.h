@@ -50,7 +50,7 @@ class JobBench {
 
   RecordingHost host;
   PortLink link;
-  MovedQueues queues{host};
+  MovedQueues queues{host, link};
   // As the window's lists are filled, with no flow control and no port selected yet.
   PortChoice port{"", "115200", 0};
   FileSelection file;

@@ -1,14 +1,10 @@
 // Test helper: sets (or, with nullptr, removes) an environment variable for one scope and puts
-// back what was there before. A device variable (util/device_variables.h) reaches the default link
-// as a face's start hands it over, each time the environment changes.
+// back what was there before.
 #pragma once
 
 #include <cstdlib>
 #include <optional>
 #include <string>
-
-#include "link/port_link.h"
-#include "util/device_variables.h"
 
 namespace testing_support {
 
@@ -34,7 +30,6 @@ class ScopedEnv {
       unsetenv(name_.c_str());
     }
 #endif
-    SetPortDevices(DeviceVariablesFromEnvironment());
   }
 
   std::string name_;

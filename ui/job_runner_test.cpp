@@ -76,7 +76,9 @@ class JobRunnerTest : public ::testing::Test {
   PostedCalls gui_;
   JobRunner runner_{
       dlg_, [this](std::function<void()> call) { gui_.Post(std::move(call)); },
-      [this] { log_.emplace_back(dlg_.JobRunning() ? "show locked" : "show unlocked"); }};
+      [this] {
+        log_.emplace_back(!dlg_.EnabledOnScreen(kIdOk) ? "show locked" : "show unlocked");
+      }};
   std::promise<void> released_;
 };
 
@@ -98,7 +100,7 @@ TEST_F(JobRunnerTest, OneJobAtATimeWithTheInputHeldUntilItEnds) {
   Release();
   gui_.RunUntilEnded(runner_);
   EXPECT_FALSE(secondRan);
-  EXPECT_FALSE(dlg_.JobRunning());
+  EXPECT_TRUE(dlg_.EnabledOnScreen(kIdOk));
   EXPECT_TRUE(dlg_.EnabledOnScreen(kIdExtFont));
   EXPECT_THAT(log_, ElementsAre("show locked", "input 1", "input 2", "show unlocked"));
   EXPECT_TRUE(host_.messages.empty());
@@ -153,7 +155,7 @@ TEST_F(JobRunnerTest, AThrowingJobUnlocksTheWindowAndSaysWhy) {
       }));
     }
     EXPECT_FALSE(runner_.Running());
-    EXPECT_FALSE(dlg_.JobRunning());
+    EXPECT_TRUE(dlg_.EnabledOnScreen(kIdOk));
     EXPECT_THAT(log_, ElementsAre("show locked", "input", "show unlocked", "box"));
     ASSERT_EQ(host_.messages.size(), 1u);
     const RecordingHost::Message& box = host_.messages[0];
@@ -176,10 +178,10 @@ TEST_F(JobRunnerTest, AnEndFinishedElsewhereDoesNotEndTheNextJob) {
   ASSERT_TRUE(runner_.Start(HeldJob()));
   staleEnd();
   EXPECT_TRUE(runner_.Running());
-  EXPECT_TRUE(dlg_.JobRunning());
+  EXPECT_FALSE(dlg_.EnabledOnScreen(kIdOk));
   Release();
   gui_.RunUntilEnded(runner_);
-  EXPECT_FALSE(dlg_.JobRunning());
+  EXPECT_TRUE(dlg_.EnabledOnScreen(kIdOk));
 }
 
 }  // namespace

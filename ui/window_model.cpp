@@ -159,7 +159,7 @@ MsgAnswer WindowModel::ShowMessage(MsgId id, std::string_view systemText) {
 }
 
 void WindowModel::RecoverStrandedQueues() {
-  const std::vector<std::string> lines = GiveBackStrandedQueues(StateDirectory());
+  const std::vector<std::string> lines = GiveBackStrandedQueues(StateDirectory(), link_.Devices());
   if (lines.empty()) return;
   std::string text;
   for (const std::string& line : lines) {

@@ -77,7 +77,6 @@ class WindowModel {
   // Set by the window around a job. Whether the operator can use control id now: its model is
   // enabled and, while a job runs, it is none of the buttons that start a job or close the window.
   void SetJobRunning(bool running) { jobRunning_ = running; }
-  bool JobRunning() const { return jobRunning_; }
   bool EnabledOnScreen(int id) const;
 
   // What the technician named for the ports (util/device_variables.h), handed to the window's
@@ -104,8 +103,8 @@ class WindowModel {
 
   WindowHost& host_;
   PortLink link_;
-  MovedQueues movedQueues_{host_};  // print queues currently moved away from the port
-  ComboBox portList_;               // index 0-8 serial, 9-11 parallel, 12 USB, 13 TCP/IP
+  MovedQueues movedQueues_{host_, link_};  // print queues currently moved away from the port
+  ComboBox portList_;                      // index 0-8 serial, 9-11 parallel, 12 USB, 13 TCP/IP
   ComboBox baudList_;
   // Its index goes unchanged into PortConfig::flowControl, so "DTR/DSR" (1) selects XON/XOFF.
   ComboBox flowList_;

@@ -694,7 +694,7 @@ TEST_F(MainWindowTest, AJobThatThrowsGivesTheWindowBackAndSaysWhy) {
   EXPECT_TRUE(watcher.shown[0].text.startsWith("The job stopped on an error: no such port entry\n"))
       << watcher.shown[0].text.toStdString();
   EXPECT_EQ(givenBack, std::vector<bool>(4, true));
-  EXPECT_FALSE(dlg_.JobRunning());
+  EXPECT_TRUE(dlg_.EnabledOnScreen(kIdOk));
   EXPECT_TRUE(window_.isVisible());
 }
 

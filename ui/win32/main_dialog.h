@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "ui/job_runner.h"
-#include "ui/win32/window_host.h"
+#include "ui/win32/win32_window_host.h"
 #include "ui/window_model.h"
 
 // The system menu's items: the About box (its id is the one the system menu reserves for it) and

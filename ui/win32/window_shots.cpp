@@ -15,7 +15,7 @@
 #include "ui/win32/dialog_template.h"
 #include "ui/win32/dialogs.h"
 #include "ui/win32/main_dialog.h"
-#include "ui/win32/window_host.h"
+#include "ui/win32/win32_window_host.h"
 #include "ui/window_model.h"
 #include "util/wide_text_win32.h"
 

@@ -1,4 +1,4 @@
-#include "ui/win32/window_host.h"
+#include "ui/win32/win32_window_host.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
