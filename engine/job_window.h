@@ -1,7 +1,7 @@
-// What a job needs of the window, without the dialog: the host that shows its messages in the
-// dialog's language, and what the details beside those messages name, as the job learns it. A job
-// keeps its own copy of these facts, so nothing it does writes the dialog; the dialog's adapters
-// read them back from the job's outcome.
+// What a job needs of a face's window: the host that shows its messages in the face's language,
+// and what the details beside those messages name, as the job learns it. A job keeps its own copy
+// of these facts, so nothing it does writes a face's state; a face reads them back from the job's
+// outcome.
 #pragma once
 
 #include <cstdint>

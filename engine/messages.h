@@ -1,6 +1,6 @@
 // The system's operator messages, each a Korean and an English text with its caption and style.
-// Every message the dialog shows is a row here, so wordings live in one place and the language is
-// chosen in one place (ShowMessageOn).
+// Every message a job or the window shows is a row here, so wordings live in one place and the
+// language is chosen in one place (ShowMessageOn).
 #pragma once
 
 #include <string_view>

@@ -1,6 +1,6 @@
-// Everything a window does for the dialog, behind one seam: the Qt window, the console of the
-// `vantorn` command and the tests each provide it, so the dialog's operations never touch a
-// toolkit.
+// Everything a window does for a job and for the windows' view model, behind one seam: the Qt
+// window, the Win32 window, the console of the `vantorn` command and the tests each provide it, so
+// nothing below the faces touches a toolkit.
 #pragma once
 
 #include <chrono>

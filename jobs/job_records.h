@@ -1,7 +1,7 @@
 // The records a job is a function of: what the window's controls and FILE OPEN chose, read once
-// into a request the job cannot change, and the outcome it hands back. The dialog builds the
-// requests from its state and applies the outcomes to it (ui/dialog.h); the command builds them
-// the same way and reads the outcomes.
+// into a request the job cannot change, and the outcome it hands back. The windows' view model
+// builds the requests from its state and keeps what the outcomes say (ui/window_model.h); the
+// command builds them from its options and reports the outcomes.
 #pragma once
 
 #include <cstdint>

@@ -30,7 +30,7 @@ inline constexpr int32_t kFirmwareBaseCode47 = 164;
 inline constexpr int32_t kFontBaseFirstGroup = 101;
 inline constexpr int32_t kFontBaseSecondGroup = 117;
 
-// Why a rule refused; the dialog shows one message for each.
+// Why a rule refused; the identification shows one message for each.
 enum class Refusal {
   ProceedInRecoveryMode,
   FirmwareModelMismatch,

@@ -1,8 +1,8 @@
 // Which printer model a model token names, and whether a payload may go to it: the printer-side
 // tag scans, the recovery-mode tags, the firmware file's name rule, the firmware and wireless
 // rules and the font family choice.
-// Pure functions over plain data; the dialog's identification runs them and shows the message of
-// each refusal.
+// Pure functions over plain data; the identification (engine/printer_queries.h) runs them and
+// shows the message of each refusal.
 #pragma once
 
 #include <cstddef>

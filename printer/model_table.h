@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "printer/identify_result.h"
@@ -81,9 +82,7 @@ class TagList {
   constexpr TagList(std::initializer_list<Tag> tags) {
     for (const Tag& tag : tags) tags_[size_++] = tag;
   }
-  constexpr const Tag* begin() const { return tags_; }
-  constexpr const Tag* end() const { return tags_ + size_; }
-  constexpr size_t size() const { return size_; }
+  constexpr std::span<const Tag> all() const { return {tags_, size_}; }
 
  private:
   Tag tags_[8]{};
@@ -221,7 +220,7 @@ namespace model_table {
 template <auto Tags>
 constexpr size_t CountTags() {
   size_t count = 0;
-  for (const ModelRow& row : kModels) count += (row.*Tags).size();
+  for (const ModelRow& row : kModels) count += (row.*Tags).all().size();
   return count;
 }
 
@@ -232,14 +231,14 @@ constexpr bool StepsAreWhole() {
   for (size_t step = 0; step < N; ++step) {
     size_t count = 0;
     for (const ModelRow& row : kModels) {
-      for (const auto& tag : row.*Tags) {
+      for (const auto& tag : (row.*Tags).all()) {
         if (tag.step < 0 || static_cast<size_t>(tag.step) >= N) return false;
         if (static_cast<size_t>(tag.step) != step) continue;
         ++count;
         if (tag.after.empty()) continue;
         size_t earlier = 0;
         for (const ModelRow& other : kModels) {
-          for (const auto& named : other.*Tags) {
+          for (const auto& named : (other.*Tags).all()) {
             if (named.text == tag.after && named.step < tag.step) ++earlier;
           }
         }
@@ -264,14 +263,16 @@ constexpr bool OneRowEachCode() {
 // No code lists one text twice in a scan: the second would never change its result.
 constexpr bool TagsDistinctInEachRow() {
   for (const ModelRow& row : kModels) {
-    for (const FileTag* a = row.fileTags.begin(); a != row.fileTags.end(); ++a) {
-      for (const FileTag* b = a + 1; b != row.fileTags.end(); ++b) {
-        if (a->text == b->text) return false;
+    const std::span<const FileTag> files = row.fileTags.all();
+    for (size_t a = 0; a < files.size(); ++a) {
+      for (size_t b = a + 1; b < files.size(); ++b) {
+        if (files[a].text == files[b].text) return false;
       }
     }
-    for (const TokenTag* a = row.tokenTags.begin(); a != row.tokenTags.end(); ++a) {
-      for (const TokenTag* b = a + 1; b != row.tokenTags.end(); ++b) {
-        if (a->text == b->text) return false;
+    const std::span<const TokenTag> tokens = row.tokenTags.all();
+    for (size_t a = 0; a < tokens.size(); ++a) {
+      for (size_t b = a + 1; b < tokens.size(); ++b) {
+        if (tokens[a].text == tokens[b].text) return false;
       }
     }
   }
@@ -283,7 +284,7 @@ template <auto Tags>
 constexpr std::optional<size_t> StepNamed(std::string_view after, int before) {
   if (after.empty()) return std::nullopt;
   for (const ModelRow& row : kModels) {
-    for (const auto& tag : row.*Tags) {
+    for (const auto& tag : (row.*Tags).all()) {
       if (tag.text == after && tag.step < before) return static_cast<size_t>(tag.step);
     }
   }
@@ -302,7 +303,7 @@ static_assert(OneRowEachCode());
 inline constexpr std::array<FileStep, model_table::kFileStepCount> kFileScan = [] {
   std::array<FileStep, model_table::kFileStepCount> steps{};
   for (const ModelRow& row : kModels) {
-    for (const FileTag& tag : row.fileTags) {
+    for (const FileTag& tag : row.fileTags.all()) {
       steps[static_cast<size_t>(tag.step)] = {
           tag.text, row.code, model_table::StepNamed<&ModelRow::fileTags>(tag.after, tag.step),
           tag.search};
@@ -314,7 +315,7 @@ inline constexpr std::array<FileStep, model_table::kFileStepCount> kFileScan = [
 inline constexpr std::array<TokenStep, model_table::kTokenStepCount> kTokenScan = [] {
   std::array<TokenStep, model_table::kTokenStepCount> steps{};
   for (const ModelRow& row : kModels) {
-    for (const TokenTag& tag : row.tokenTags) {
+    for (const TokenTag& tag : row.tokenTags.all()) {
       steps[static_cast<size_t>(tag.step)] = {
           tag.text, tag.namesNoModel ? 0 : row.code,
           model_table::StepNamed<&ModelRow::tokenTags>(tag.after, tag.step), tag.scans,
