@@ -21,13 +21,7 @@ ExitStatus RunFirmware(CommandContext& context) {
   const InterruptGuard guard;
   const std::string& path = context.options.arguments[0];
   FileSelection chosen;
-  FirmwareFileRead file = ReadFirmwareFile(path);
-  const bool read = file.error.empty();
-  if (read) {
-    chosen = SelectFirmware(std::move(chosen), path, std::move(file.bytes));
-  } else {
-    ShowFileOpenFailed(context.host, context.korean, path, file.error);
-  }
+  const bool read = ChooseFile(chosen, path, 0, context.host, context.korean);
   const FirmwareRequest request{context.port, ChosenFileOf(chosen), context.options.dryRun};
   NoteChosenFile(context, path, read, request.file.bytes);
   JobSummary& job = context.job;

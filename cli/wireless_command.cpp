@@ -31,13 +31,7 @@ ExitStatus RunWireless(CommandContext& context) {
   const std::string& path = options.arguments[0];
   const int module = options.module == "bluetooth" ? kBluetoothModule : kWifiModule;
   FileSelection chosen;
-  FirmwareFileRead file = ReadFirmwareFile(path, kLargestModuleFile);
-  const bool read = file.error.empty();
-  if (read) {
-    chosen = SelectModule(std::move(chosen), path, std::move(file.bytes), module);
-  } else {
-    ShowFileOpenFailed(context.host, context.korean, path, file.error);
-  }
+  const bool read = ChooseFile(chosen, path, module, context.host, context.korean);
   const WirelessRequest request{context.port, ChosenFileOf(chosen)};
   NoteChosenFile(context, path, read, request.file.bytes);
   JobSummary& job = context.job;

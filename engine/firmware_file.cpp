@@ -116,3 +116,17 @@ void ShowFileOpenFailed(WindowHost& host, bool korean, const std::string& path,
                         const std::string& why) {
   ShowMessageOn(host, korean, MsgId::FileOpenFailed, {}, path + ": " + why);
 }
+
+bool ChooseFile(FileSelection& chosen, const std::string& path, int moduleModel, WindowHost& host,
+                bool korean) {
+  FirmwareFileRead read =
+      ReadFirmwareFile(path, moduleModel != 0 ? kLargestModuleFile : kLargestFirmwareFile);
+  if (!read.error.empty()) {
+    ShowFileOpenFailed(host, korean, path, read.error);
+    return false;
+  }
+  chosen = moduleModel != 0
+               ? SelectModule(std::move(chosen), path, std::move(read.bytes), moduleModel)
+               : SelectFirmware(std::move(chosen), path, std::move(read.bytes));
+  return true;
+}

@@ -71,3 +71,9 @@ FileSelection SelectModule(FileSelection chosen, const std::string& path,
 // "File Open Failed." with the file and why, for every reader of a chosen file.
 void ShowFileOpenFailed(WindowHost& host, bool korean, const std::string& path,
                         const std::string& why);
+
+// FILE OPEN's reading of the file at path, for every face: as printer firmware when moduleModel is
+// 0, else as the firmware of the wireless module moduleModel. True with chosen now the selection
+// that follows it; false after "File Open Failed." on host (Korean when korean), chosen as it was.
+bool ChooseFile(FileSelection& chosen, const std::string& path, int moduleModel, WindowHost& host,
+                bool korean);

@@ -27,16 +27,7 @@ class JobBench {
   // FILE OPEN's reading of the file at path as printer firmware, or as the firmware of the
   // wireless module moduleModel: false when it could not be read (its message has been shown).
   bool ChooseFile(const std::string& path, int moduleModel = 0) {
-    FirmwareFileRead read =
-        ReadFirmwareFile(path, moduleModel != 0 ? kLargestModuleFile : kLargestFirmwareFile);
-    if (!read.error.empty()) {
-      ShowFileOpenFailed(host, korean, path, read.error);
-      return false;
-    }
-    file = moduleModel != 0
-               ? SelectModule(std::move(file), path, std::move(read.bytes), moduleModel)
-               : SelectFirmware(std::move(file), path, std::move(read.bytes));
-    return true;
+    return ::ChooseFile(file, path, moduleModel, host, korean);
   }
 
   // A job's window: the recording host, with the facts of the port and the chosen file.

@@ -8,41 +8,16 @@
 void WindowModel::OpenFile() {
   UpdateData(true);
   host_.BeginWaitCursor();
-  if (const std::optional<FileChoice> choice = host_.OpenFileDialog(kFirmwareFileFilter)) {
-    const int module = ModuleModelOfFilterEntry(choice->filterEntry);
-    if (module != 0) {
-      SelectModuleFile(choice->path, module);
-    } else {
-      SelectFirmwareFile(choice->path);
-    }
+  const std::optional<FileChoice> choice = host_.OpenFileDialog(kFirmwareFileFilter);
+  const int module = choice ? ModuleModelOfFilterEntry(choice->filterEntry) : 0;
+  if (choice && ChooseFile(file_, choice->path, module, host_, korean_)) {
+    // A module's file goes to the module's job alone; a marked file never takes a font after it.
+    if (module == 0 && file_.kind == kMarkedFileKind) Item(kIdExtFont).enabled = false;
+    Item(kIdPrinterFw).enabled = module == 0;
+    Item(kIdWirelessFw).enabled = module != 0;
   }
   host_.EndWaitCursor();
   UpdateData(false);
-}
-
-bool WindowModel::SelectFirmwareFile(const std::string& path) {
-  FirmwareFileRead read = ReadFirmwareFile(path);
-  if (!read.error.empty()) {
-    ShowFileOpenFailed(host_, korean_, path, read.error);
-    return false;
-  }
-  file_ = SelectFirmware(std::move(file_), path, std::move(read.bytes));
-  if (file_.kind == kMarkedFileKind) Item(kIdExtFont).enabled = false;
-  Item(kIdPrinterFw).enabled = true;
-  Item(kIdWirelessFw).enabled = false;
-  return true;
-}
-
-bool WindowModel::SelectModuleFile(const std::string& path, int moduleModel) {
-  FirmwareFileRead read = ReadFirmwareFile(path, kLargestModuleFile);
-  if (!read.error.empty()) {
-    ShowFileOpenFailed(host_, korean_, path, read.error);
-    return false;
-  }
-  file_ = SelectModule(std::move(file_), path, std::move(read.bytes), moduleModel);
-  Item(kIdPrinterFw).enabled = false;
-  Item(kIdWirelessFw).enabled = true;
-  return true;
 }
 
 std::string_view WindowModel::ChosenModuleText() const {

@@ -91,8 +91,6 @@ class WindowModel {
   void RecoverStrandedQueues();
 
  private:
-  bool SelectFirmwareFile(const std::string& path);
-  bool SelectModuleFile(const std::string& path, int moduleModel);
   MsgAnswer ShowMessage(MsgId id, std::string_view systemText = {});
 
   // What the controls and FILE OPEN chose, as a job's request reads them, and what a job learnt.
