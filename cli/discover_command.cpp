@@ -15,6 +15,7 @@
 #include "cli/text_table.h"
 #include "link/port_config.h"
 #include "link/port_devices.h"
+#include "link/port_names.h"
 #include "link/usb_printers.h"
 #include "printer/identify.h"
 #include "printer/model_rules.h"
@@ -90,7 +91,7 @@ void ScanNetwork(CommandContext& context, const std::vector<uint32_t>& addresses
         context.host.Diagnostic(address + ": took the connection, but " + outcome.reason);
         break;
       case ScanOutcome::Kind::Answered:
-        found.push_back({"TCP/IP", address, outcome.token, outcome.answer, ""});
+        found.push_back({std::string(kTcpPortItem), address, outcome.token, outcome.answer, ""});
         break;
     }
   }
@@ -120,8 +121,8 @@ void FindUsbPrinterRow(CommandContext& context, std::vector<Found>& found) {
   if (!roots.refused.empty()) context.host.Diagnostic("USB: " + roots.refused);
   const std::optional<UsbPrinter> printer = FindUsbPrinter(roots);
   if (!printer) return;
-  Found row{"USB", "", std::nullopt, {}, printer->ieee1284Id};
-  row.token = Identify(context, "USB", row.answer);
+  Found row{std::string(kUsbPortItem), "", std::nullopt, {}, printer->ieee1284Id};
+  row.token = Identify(context, std::string(kUsbPortItem), row.answer);
   found.push_back(std::move(row));
 }
 
@@ -130,7 +131,8 @@ void FindSerialPrinters(CommandContext& context, std::vector<Found>& found) {
   for (const std::string_view item : kPortItems) {
     const std::string port(item);
     if (PortKindOf(port) != PortKind::Serial) continue;
-    const Result<std::string> device = MappedPortDevice(port, context.link.Devices());
+    const Result<std::string, DevicePathError> device =
+        MappedPortDevice(port, context.link.Devices());
     if (!device) context.host.Diagnostic(port + ": " + device.failure().reason);
     if (!device || !InspectPortDevice(device.value()).present) continue;
     Found row{port, "", std::nullopt, {}, ""};
@@ -157,7 +159,7 @@ JsonValue Row(const Found& found) {
       row.emplace_back(field, JsonValue());
     }
   }
-  if (found.port == "USB") row.emplace_back("ieee1284", found.ieee1284);
+  if (found.port == kUsbPortItem) row.emplace_back("ieee1284", found.ieee1284);
   return row;
 }
 

@@ -56,7 +56,7 @@ class FleetSupervisor {
   void Start(size_t index) {
     TargetRun& run = runs_[index];
     // The same program as this one, whatever path it was started by.
-    Result<SpawnedProcess> spawned =
+    Result<SpawnedProcess, SpawnError> spawned =
         SpawnedProcess::Start(OwnProgramPath(), ChildArguments(parsed_, arguments_, run.target),
                               CurrentEnvironment(), kNullDevice);
     if (!spawned) {

@@ -2,6 +2,7 @@
 
 #include "link/port_config.h"
 #include "link/port_link.h"
+#include "link/port_names.h"
 #include "util/printable_text.h"
 #include "util/private_files.h"
 #include "util/text.h"
@@ -20,7 +21,7 @@ constexpr size_t kQuotedLineLimit = 80;
 // A target named as a --targets line or a discover list's "port" names it.
 std::optional<FleetTarget> TargetNamed(std::string_view word) {
   if (const std::optional<PrinterAddress> address = ParsePrinterAddress(word)) {
-    return FleetTarget{"TCP/IP", address->address, address->port};
+    return FleetTarget{std::string(kTcpPortItem), address->address, address->port};
   }
   const std::optional<std::string_view> port = PortItemNamed(word);
   if (!port || PortKindOf(*port) == PortKind::Tcp) return std::nullopt;
@@ -95,7 +96,7 @@ std::string TargetsFromDiscoverList(std::string_view text, const std::string& fi
 
 std::string GatherTargets(const GlobalOptions& options, std::vector<FleetTarget>& targets) {
   for (const PrinterAddress& address : options.ips) {
-    targets.push_back({"TCP/IP", address.address, address.port});
+    targets.push_back({std::string(kTcpPortItem), address.address, address.port});
   }
   if (!options.targetsPath.empty()) {
     const Result<std::string, FileError> lines = ReadSmallFile(options.targetsPath, kTargetsLimit);

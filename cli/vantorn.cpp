@@ -63,7 +63,7 @@ PortChoice ChosenPort(const GlobalOptions& options) {
   PortChoice chosen;
   // An address names a printer on TCP/IP; no other port has one.
   if (options.Ip()) {
-    chosen.port = kPortItems[kTcpPortIndex];
+    chosen.port = kTcpPortItem;
     chosen.address = options.Ip()->address;
     chosen.tcpPort = options.Ip()->port;
   } else if (options.port) {

@@ -36,7 +36,7 @@ std::optional<int32_t> IdentifyAskSend(const WirelessRequest& request, PortLink&
                                        JobWindow& window, const QueueMoves& queues) {
   const WaitCursor cursor(window.host());
   const PortChoice& port = request.port;
-  if (port.port != kPortItems[kUsbPortIndex]) {
+  if (port.port != kUsbPortItem) {
     window.Show(MsgId::WirelessUsbOnly);
     return std::nullopt;
   }

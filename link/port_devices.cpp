@@ -15,7 +15,8 @@ int PortNumber(std::string_view name, std::string_view prefix) {
 
 }  // namespace
 
-Result<std::string> MappedPortDevice(std::string_view portName, const DeviceVariables& devices) {
+Result<std::string, DevicePathError> MappedPortDevice(std::string_view portName,
+                                                      const DeviceVariables& devices) {
   const std::string variable = "VANTORN_" + std::string(portName);
   const std::string_view value = devices.Get(variable);
   for (const std::string_view prefix : {"COM", "LPT"}) {
@@ -27,6 +28,6 @@ Result<std::string> MappedPortDevice(std::string_view portName, const DeviceVari
 }
 
 std::string PortDevicePath(std::string_view portName, const DeviceVariables& devices) {
-  Result<std::string> device = MappedPortDevice(portName, devices);
+  Result<std::string, DevicePathError> device = MappedPortDevice(portName, devices);
   return device ? std::move(device.value()) : std::string();
 }

@@ -7,6 +7,10 @@
 #include "util/device_variables.h"
 #include "util/result.h"
 
+// Why a device variable's path is not taken: a run as root refuses a path another user could
+// lead elsewhere, or one it cannot look at.
+enum class DevicePathError { kNotTrusted };
+
 // What a variable naming a device path names: a device node, or the root of a tree (the fake
 // sysfs and /dev of a test).
 enum class DevicePathKind { Node, Tree };
@@ -18,13 +22,16 @@ enum class DevicePathKind { Node, Tree };
 // by root that nobody else may change. Otherwise it fails, naming the variable and why; the
 // default is not taken in its place, since that would be another device than the one the
 // technician named. Windows judges no owners: the value, else fallback.
-Result<std::string> DeviceVariable(const std::string& variable, std::string_view value,
-                                   const std::string& fallback, DevicePathKind kind);
+Result<std::string, DevicePathError> DeviceVariable(const std::string& variable,
+                                                    std::string_view value,
+                                                    const std::string& fallback,
+                                                    DevicePathKind kind);
 
 // COMn maps to the device named by the variable VANTORN_COMn of devices, else to
 // SystemPortDevice("COM", n); LPTn likewise. Any other name maps to an empty path. Fails as
 // DeviceVariable does.
-Result<std::string> MappedPortDevice(std::string_view portName, const DeviceVariables& devices);
+Result<std::string, DevicePathError> MappedPortDevice(std::string_view portName,
+                                                      const DeviceVariables& devices);
 
 // The device of port number (from 1) of the kind prefix names ("COM" or "LPT") on this machine:
 // /dev/ttyS(n-1) and /dev/lp(n-1) on Linux; "\\.\COMn" and "LPTn" on Windows, which opens a

@@ -15,12 +15,13 @@ namespace {
 // Who may make path lead elsewhere besides root: its owner when that is not root, or everyone its
 // mode lets change it. The advice is the variable's (name another path), not a chmod: the folder
 // may well be a shared one such as /tmp.
-Status CheckRootAlone(const struct stat& info, const std::string& path) {
+Result<void, DevicePathError> CheckRootAlone(const struct stat& info, const std::string& path) {
   if (info.st_uid != 0) {
-    return Failure{0, path + " belongs to " + OwnerName(info.st_uid) + ", not to root"};
+    return Failure{DevicePathError::kNotTrusted,
+                   path + " belongs to " + OwnerName(info.st_uid) + ", not to root"};
   }
   if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    return Failure{0,
+    return Failure{DevicePathError::kNotTrusted,
                    path + " may be changed by other users (mode " + ModeText(info.st_mode) + ")"};
   }
   return {};
@@ -35,11 +36,11 @@ std::string FolderHolding(const std::string& path) {
 // A folder as it is reached (followed), or when it is not there (a serial adapter's by-id folder
 // comes and goes with it) the nearest one above it that is: whoever may create what is missing
 // could make it lead elsewhere.
-Status CheckFolder(std::string path) {
+Result<void, DevicePathError> CheckFolder(std::string path) {
   struct stat info {};
   while (stat(path.c_str(), &info) != 0) {
     if (errno != ENOENT || path == "/" || path == ".") {
-      return Failure{0, path + ": " + std::strerror(errno)};
+      return Failure{DevicePathError::kNotTrusted, path + ": " + std::strerror(errno)};
     }
     path = FolderHolding(path);
   }
@@ -51,7 +52,7 @@ Status CheckFolder(std::string path) {
 // nothing when root writes to it too, and ttys and lp nodes are shared with a group by design
 // (root:dialout 0660). What lets another user redirect root is owning the name or the folder it is
 // in. A path that is not there yet is the open's to report, once its folder is root's alone.
-Status CheckForRoot(const std::string& path, DevicePathKind kind) {
+Result<void, DevicePathError> CheckForRoot(const std::string& path, DevicePathKind kind) {
   struct stat info {};
   const int looked =
       kind == DevicePathKind::Node ? lstat(path.c_str(), &info) : stat(path.c_str(), &info);
@@ -59,24 +60,27 @@ Status CheckForRoot(const std::string& path, DevicePathKind kind) {
     if (kind == DevicePathKind::Node && (S_ISLNK(info.st_mode) || S_ISCHR(info.st_mode))) {
       info.st_mode &= ~07777;
     }
-    if (Status own = CheckRootAlone(info, path); !own) return own;
+    if (Result<void, DevicePathError> own = CheckRootAlone(info, path); !own) return own;
   } else if (errno != ENOENT) {
-    return Failure{0, path + ": " + std::strerror(errno)};
+    return Failure{DevicePathError::kNotTrusted, path + ": " + std::strerror(errno)};
   }
   return CheckFolder(FolderHolding(path));
 }
 
 }  // namespace
 
-Result<std::string> DeviceVariable(const std::string& variable, std::string_view value,
-                                   const std::string& fallback, DevicePathKind kind) {
+Result<std::string, DevicePathError> DeviceVariable(const std::string& variable,
+                                                    std::string_view value,
+                                                    const std::string& fallback,
+                                                    DevicePathKind kind) {
   if (value.empty()) return fallback;
   const std::string path(value);
   if (geteuid() != 0) return path;
-  const Status trusted = CheckForRoot(path, kind);
+  const Result<void, DevicePathError> trusted = CheckForRoot(path, kind);
   if (!trusted) {
     return Failure{
-        0, variable + "=" + path + " is not used by a run as root: " + trusted.failure().reason};
+        DevicePathError::kNotTrusted,
+        variable + "=" + path + " is not used by a run as root: " + trusted.failure().reason};
   }
   return path;
 }

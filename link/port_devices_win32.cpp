@@ -1,8 +1,10 @@
 // Port devices on Windows: the system's own names, and no owners or groups to judge.
 #include "link/port_devices.h"
 
-Result<std::string> DeviceVariable(const std::string& /*variable*/, std::string_view value,
-                                   const std::string& fallback, DevicePathKind /*kind*/) {
+Result<std::string, DevicePathError> DeviceVariable(const std::string& /*variable*/,
+                                                    std::string_view value,
+                                                    const std::string& fallback,
+                                                    DevicePathKind /*kind*/) {
   return value.empty() ? fallback : std::string(value);
 }
 

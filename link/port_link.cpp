@@ -128,7 +128,7 @@ OpenOutcome OpenChannel(const PortConfig& config, const DeviceVariables& devices
   switch (config.kind) {
     case PortKind::Serial:
     case PortKind::Parallel: {
-      const Result<std::string> device = MappedPortDevice(name, devices);
+      const Result<std::string, DevicePathError> device = MappedPortDevice(name, devices);
       OpenOutcome out;
       if (!device) {
         out.why = {"", device.failure().reason, kRefusedVariableHint};

@@ -37,9 +37,9 @@ long PrinterNodeNumber(const char* name) {
 }  // namespace
 
 UsbRoots UsbRootsOf(const DeviceVariables& devices) {
-  const Result<std::string> sysfs = DeviceVariable(
+  const Result<std::string, DevicePathError> sysfs = DeviceVariable(
       "VANTORN_SYSFS_ROOT", devices.Get("VANTORN_SYSFS_ROOT"), "/sys", DevicePathKind::Tree);
-  const Result<std::string> dev = DeviceVariable(
+  const Result<std::string, DevicePathError> dev = DeviceVariable(
       "VANTORN_DEV_ROOT", devices.Get("VANTORN_DEV_ROOT"), "/dev", DevicePathKind::Tree);
   if (!sysfs) return {"", "", sysfs.failure().reason};
   if (!dev) return {"", "", dev.failure().reason};

@@ -13,7 +13,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
   // getenv takes the first entry of a name, so the extra entries go first.
   std::vector<std::string> environment(extraEnvironment);
   for (std::string& entry : CurrentEnvironment()) environment.push_back(std::move(entry));
-  Result<SpawnedProcess> spawned = SpawnedProcess::Start(argv[0], argv, environment, stdinPath);
+  Result<SpawnedProcess, SpawnError> spawned =
+      SpawnedProcess::Start(argv[0], argv, environment, stdinPath);
   if (spawned) process_.emplace(std::move(spawned.value()));
 }
 

@@ -9,9 +9,9 @@
 
 // Why an operation failed. code: what kind of failure, for a caller that acts on the kind: each
 // module has an enum class of its own, so that two modules' failures cannot be mistaken for each
-// other (int only where an operation has not been given one yet). reason: the words a technician
-// reads, with the device and the operating system's reason where there is one.
-template <typename E = int>
+// other. reason: the words a technician reads, with the device and the operating system's reason
+// where there is one.
+template <typename E>
 struct Failure {
   E code{};
   std::string reason;
@@ -21,7 +21,7 @@ struct Failure {
 template <typename E, typename R>
 Failure(E, R) -> Failure<E>;
 
-template <typename T, typename E = int>
+template <typename T, typename E>
 class [[nodiscard]] Result {
  public:
   using Error = E;
@@ -58,6 +58,3 @@ class [[nodiscard]] Result<void, E> {
   Failure<E> failure_;
   bool ok_ = true;
 };
-
-// Where an operation's failures have no enum class of their own yet.
-using Status = Result<void>;

@@ -6,28 +6,28 @@
 
 namespace {
 
-Result<int> Half(int n) {
-  if (n % 2 != 0) return Failure{1, std::to_string(n) + " is odd"};
+enum class Shape { Odd, Negative };
+
+Result<int, Shape> Half(int n) {
+  if (n % 2 != 0) return Failure{Shape::Odd, std::to_string(n) + " is odd"};
   return n / 2;
 }
 
 TEST(Result, CarriesTheValueOrTheFailure) {
-  const Result<int> half = Half(8);
+  const Result<int, Shape> half = Half(8);
   ASSERT_TRUE(half.ok());
   EXPECT_EQ(half.value(), 4);
-  const Result<int> odd = Half(7);
+  const Result<int, Shape> odd = Half(7);
   ASSERT_FALSE(odd);
-  EXPECT_EQ(odd.failure().code, 1);
+  EXPECT_EQ(odd.failure().code, Shape::Odd);
   EXPECT_EQ(odd.failure().reason, "7 is odd");
 
-  const Status done;
+  const Result<void, Shape> done;
   EXPECT_TRUE(done.ok());
-  const Status refused = Failure{0, "refused"};
+  const Result<void, Shape> refused = Failure{Shape::Negative, "refused"};
   EXPECT_FALSE(refused.ok());
   EXPECT_EQ(refused.failure().reason, "refused");
 }
-
-enum class Shape { Odd, Negative };
 
 Result<int, Shape> Third(int n) {
   if (n < 0) return Failure<Shape>{Shape::Negative, "below zero"};

@@ -72,7 +72,7 @@ TEST(PortLockWin32, IsTheHoldersUntilItEnds) {
   const std::string child =
       Utf8Text(folder.substr(0, folder.find_last_of(L"\\/") + 1)) + "vantorn_util_child.exe";
   {
-    Result<SpawnedProcess> holder =
+    Result<SpawnedProcess, SpawnError> holder =
         SpawnedProcess::Start(child, {child, "hold", "COM3"}, CurrentEnvironment(), "NUL");
     ASSERT_TRUE(holder) << holder.failure().reason;
     SpawnedProcess* const watched[] = {&holder.value()};

@@ -12,6 +12,9 @@
 
 #include "util/result.h"
 
+// Why a child did not start: the system refused to make it (the reason says why).
+enum class SpawnError { kNotStarted };
+
 class SpawnedProcess {
  public:
   using Clock = std::chrono::steady_clock;
@@ -23,10 +26,10 @@ class SpawnedProcess {
   // child gets argv as one command line, quoted as the C runtime splits it again ("NUL" is the
   // stdinPath that gives no input), in a process group of its own, so that a console's Ctrl-C
   // reaches only its owner, who hands it on with Signal.
-  static Result<SpawnedProcess> Start(const std::string& program,
-                                      const std::vector<std::string>& argv,
-                                      const std::vector<std::string>& environment,
-                                      const std::string& stdinPath);
+  static Result<SpawnedProcess, SpawnError> Start(const std::string& program,
+                                                  const std::vector<std::string>& argv,
+                                                  const std::vector<std::string>& environment,
+                                                  const std::string& stdinPath);
 
   SpawnedProcess(SpawnedProcess&& other) noexcept;
   SpawnedProcess& operator=(SpawnedProcess&& other) noexcept;

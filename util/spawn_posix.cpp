@@ -50,18 +50,17 @@ void ReadInto(int& fd, std::string& into) {
 
 }  // namespace
 
-Result<SpawnedProcess> SpawnedProcess::Start(const std::string& program,
-                                             const std::vector<std::string>& argv,
-                                             const std::vector<std::string>& environment,
-                                             const std::string& stdinPath) {
+Result<SpawnedProcess, SpawnError> SpawnedProcess::Start(
+    const std::string& program, const std::vector<std::string>& argv,
+    const std::vector<std::string>& environment, const std::string& stdinPath) {
   int out[2];
   int err[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return Failure{0, std::strerror(errno)};
+  if (pipe2(out, O_CLOEXEC) != 0) return Failure{SpawnError::kNotStarted, std::strerror(errno)};
   if (pipe2(err, O_CLOEXEC) != 0) {
     const int error = errno;
     close(out[0]);
     close(out[1]);
-    return Failure{0, std::strerror(error)};
+    return Failure{SpawnError::kNotStarted, std::strerror(error)};
   }
   std::vector<std::string> words(argv);
   std::vector<std::string> entries(environment);
@@ -89,7 +88,7 @@ Result<SpawnedProcess> SpawnedProcess::Start(const std::string& program,
     child.pid_ = -1;
     close(out[0]);
     close(err[0]);
-    return Failure{0, std::strerror(failed)};
+    return Failure{SpawnError::kNotStarted, std::strerror(failed)};
   }
   child.outPipe_ = out[0];
   child.errPipe_ = err[0];

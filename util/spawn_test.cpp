@@ -19,7 +19,8 @@ using Stream = SpawnedProcess::Stream;
 SpawnedProcess Started(const std::vector<std::string>& argv,
                        const std::vector<std::string>& environment = {},
                        const std::string& stdinPath = "/dev/null") {
-  Result<SpawnedProcess> started = SpawnedProcess::Start(argv[0], argv, environment, stdinPath);
+  Result<SpawnedProcess, SpawnError> started =
+      SpawnedProcess::Start(argv[0], argv, environment, stdinPath);
   EXPECT_TRUE(started) << started.failure().reason;
   return std::move(started.value());
 }
@@ -88,7 +89,8 @@ TEST(SpawnedProcess, StartFailureSaysWhy) {
   for (const auto& [program, stdinPath] :
        {std::pair<std::string, std::string>{"/nonexistent/program", "/dev/null"},
         {"/bin/true", "/nonexistent/input"}}) {
-    const Result<SpawnedProcess> started = SpawnedProcess::Start(program, {program}, {}, stdinPath);
+    const Result<SpawnedProcess, SpawnError> started =
+        SpawnedProcess::Start(program, {program}, {}, stdinPath);
     ASSERT_FALSE(started) << program;
     EXPECT_EQ(started.failure().reason, "No such file or directory") << program;
   }

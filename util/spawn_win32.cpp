@@ -99,11 +99,12 @@ bool MakePipe(HANDLE& readEnd, HANDLE& writeEnd) {
 
 }  // namespace
 
-Result<SpawnedProcess> SpawnedProcess::Start(const std::string& program,
-                                             const std::vector<std::string>& argv,
-                                             const std::vector<std::string>& environment,
-                                             const std::string& stdinPath) {
-  const auto failed = [] { return Failure{0, WindowsErrorText(GetLastError())}; };
+Result<SpawnedProcess, SpawnError> SpawnedProcess::Start(
+    const std::string& program, const std::vector<std::string>& argv,
+    const std::vector<std::string>& environment, const std::string& stdinPath) {
+  const auto failed = [] {
+    return Failure{SpawnError::kNotStarted, WindowsErrorText(GetLastError())};
+  };
   SpawnedProcess child;
   ChildEnds ends;
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
@@ -141,7 +142,7 @@ Result<SpawnedProcess> SpawnedProcess::Start(const std::string& program,
           block.data(), nullptr, &start.StartupInfo, &started);
   const DWORD error = GetLastError();
   DeleteProcThreadAttributeList(attributes);
-  if (!ran) return Failure{0, WindowsErrorText(error)};
+  if (!ran) return Failure{SpawnError::kNotStarted, WindowsErrorText(error)};
   CloseHandle(started.hThread);
   child.process_ = started.hProcess;
   child.pid_ = static_cast<pid_t>(started.dwProcessId);

@@ -25,7 +25,8 @@ std::string ChildProgram() {
 SpawnedProcess Started(const std::vector<std::string>& argv,
                        const std::vector<std::string>& environment,
                        const std::string& stdinPath = "NUL") {
-  Result<SpawnedProcess> started = SpawnedProcess::Start(argv[0], argv, environment, stdinPath);
+  Result<SpawnedProcess, SpawnError> started =
+      SpawnedProcess::Start(argv[0], argv, environment, stdinPath);
   EXPECT_TRUE(started) << started.failure().reason;
   return std::move(started.value());
 }
@@ -91,7 +92,7 @@ TEST(SpawnedProcessWin32, StartFailureSaysWhy) {
   for (const auto& [program, stdinPath] :
        {std::pair<std::string, std::string>{dir / "absent.exe", "NUL"},
         {ChildProgram(), dir / "absent"}}) {
-    const Result<SpawnedProcess> started =
+    const Result<SpawnedProcess, SpawnError> started =
         SpawnedProcess::Start(program, {program, "echo"}, {}, stdinPath);
     ASSERT_FALSE(started) << program;
     EXPECT_EQ(started.failure().reason, WindowsErrorText(ERROR_FILE_NOT_FOUND)) << program;
