@@ -39,13 +39,12 @@ const char* IconName(MsgIcon icon) {
   return "none";
 }
 
-std::string ProgressLine(int64_t sent, int64_t total, std::chrono::milliseconds elapsed) {
+std::string ProgressLine(int64_t sent, int64_t total, const std::optional<TransferPace>& pace) {
   char line[128];
   const int percent = total > 0 ? static_cast<int>(sent * 100 / total) : 100;
   // The line is far shorter than the buffer for any 64-bit counts, so no piece is cut.
   const int n = std::snprintf(line, sizeof line, "%4d%%  %lld/%lld bytes", percent,
                               static_cast<long long>(sent), static_cast<long long>(total));
-  const std::optional<TransferPace> pace = PaceOf(sent, total, elapsed);
   if (!pace) {
     (void)std::snprintf(line + n, sizeof line - static_cast<size_t>(n), "  -- KiB/s  -:-- left");
     return line;
@@ -96,8 +95,8 @@ MsgAnswer ConsoleHost::AppMessageBox(const std::string& text, MsgStyle style,
   return MessageBox(text, kApplicationTitle, style, details);
 }
 
-void ConsoleHost::ProgressCreate() {
-  progressStart_ = std::chrono::steady_clock::now();
+void ConsoleHost::ProgressCreate(std::optional<double> lineBytesPerSecond) {
+  progressClock_ = {std::chrono::steady_clock::now(), lineBytesPerSecond};
   progressDrawn_ = {};
   progressShown_ = false;
 }
@@ -106,12 +105,18 @@ void ConsoleHost::ProgressBytes(int64_t sent, int64_t total) {
   progressSent_ = sent;
   progressTotal_ = total;
   const auto now = std::chrono::steady_clock::now();
-  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - progressStart_);
-  if (InterruptGuard::Count() > interruptsNoted_) {
-    const std::optional<TransferPace> pace = PaceOf(sent, total, elapsed);
-    NoteInterrupts(pace ? std::optional<long long>(pace->secondsLeft) : std::nullopt, false);
-  }
+  const std::optional<TransferPace> pace = progressClock_.Pace(sent, total);
+  const std::optional<long long> secondsLeft =
+      pace ? std::optional<long long>(pace->secondsLeft) : std::nullopt;
+  if (InterruptGuard::Count() > interruptsNoted_) NoteInterrupts(secondsLeft, false);
   const bool json = !progressJsonTarget_.empty();
+  // The operator who asked to stop waits for the transfer: a log without a progress line hears
+  // how long, now and then.
+  constexpr std::chrono::seconds kStopNoteInterval{10};
+  if (interruptsNoted_ > 0 && !progressOnTerminal_ && !json && sent < total &&
+      now - stopNoted_ >= kStopNoteInterval) {
+    NoteStopAfterTransfer(secondsLeft, false);
+  }
   if (!progressOnTerminal_ && !json) return;
   // A redraw per block would flood a slow terminal at TCP's block pace, and a reader of the JSON
   // lines as much.
@@ -119,11 +124,12 @@ void ConsoleHost::ProgressBytes(int64_t sent, int64_t total) {
   if (sent < total && now - progressDrawn_ < kRedrawInterval) return;
   progressDrawn_ = now;
   if (json) {
-    err_ << ProgressJsonLine(SendingStep(progressJsonTarget_, sent, total, elapsed)) << '\n'
+    err_ << ProgressJsonLine(SendingStep(progressJsonTarget_, sent, total, pace)) << '\n'
          << std::flush;
     return;
   }
-  err_ << '\r' << ProgressLine(sent, total, elapsed) << "\x1b[K" << std::flush;
+  err_ << '\r' << ProgressLine(sent, total, pace) << (interruptsNoted_ > 0 ? "  then stopping" : "")
+       << "\x1b[K" << std::flush;
   progressShown_ = true;
 }
 
@@ -144,10 +150,10 @@ void ConsoleHost::ProgressBusy(std::chrono::seconds idle) {
     return;
   }
   if (!progressOnTerminal_) return;
-  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - progressStart_);
-  err_ << '\r' << ProgressLine(progressSent_, progressTotal_, elapsed) << "  " << BusyText(idle)
-       << "\x1b[K" << std::flush;
+  err_ << '\r'
+       << ProgressLine(progressSent_, progressTotal_,
+                       progressClock_.Pace(progressSent_, progressTotal_))
+       << "  " << BusyText(idle) << "\x1b[K" << std::flush;
   progressShown_ = true;
 }
 
@@ -162,26 +168,39 @@ void ConsoleHost::ProgressDestroy() {
   progressShown_ = false;
 }
 
+namespace {
+
+// " (about 0:25 left)", or what a busy printer is given; empty when nothing tells the time.
+std::string HowLongText(std::optional<long long> secondsLeft, bool busy) {
+  if (busy) {
+    return " (the printer is busy; it is waited for while it answers, at most " +
+           std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kPeerWedged).count()) +
+           " s without taking a byte)";
+  }
+  return secondsLeft ? " (about " + MinutesSeconds(*secondsLeft) + " left)" : std::string();
+}
+
+}  // namespace
+
 // Said for each interrupt, as soon as normal code runs after the signal: the technician must know
 // the command heard Ctrl-C, and a second press, why it still does not stop and how long it waits.
 void ConsoleHost::NoteInterrupts(std::optional<long long> secondsLeft, bool busy) {
   const bool again = interruptsNoted_ > 0;
   interruptsNoted_ = InterruptGuard::Count();
-  std::string how;
-  if (secondsLeft) how = " (" + MinutesSeconds(*secondsLeft) + " left)";
-  if (busy) {
-    how = " (the printer is busy; it is waited for while it answers, at most " +
-          std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kPeerWedged).count()) +
-          " s without taking a byte)";
-  }
   if (!again) {
-    NoteInterruptedTransfer("the transfer under way will be finished first" + how +
-                            ", then the port closed and any moved print queues given back");
+    NoteStopAfterTransfer(secondsLeft, busy);
     return;
   }
-  NoteInterruptedTransfer("again: still finishing the transfer under way first" + how +
+  NoteInterruptedTransfer("again: still finishing the transfer under way first" +
+                          HowLongText(secondsLeft, busy) +
                           ", since a cut-off image leaves the printer unusable; then the port is "
                           "closed and any moved print queues given back");
+}
+
+void ConsoleHost::NoteStopAfterTransfer(std::optional<long long> secondsLeft, bool busy) {
+  stopNoted_ = std::chrono::steady_clock::now();
+  NoteInterruptedTransfer("finishing the transfer" + HowLongText(secondsLeft, busy) +
+                          ", then stopping");
 }
 
 void ConsoleHost::NoteInterruptedTransfer(const std::string& what) {

@@ -47,7 +47,7 @@ class ConsoleHost : public WindowHost {
   // Nothing to choose from without a window: the command line names its files.
   std::optional<FileChoice> OpenFileDialog(const std::string&) override { return std::nullopt; }
   // The progress window becomes one line redrawn in place on err, when err is a terminal.
-  void ProgressCreate() override;
+  void ProgressCreate(std::optional<double> lineBytesPerSecond) override;
   void ProgressSetRange(int, int) override {}
   void ProgressSetPos(int) override {}
   void ProgressBytes(int64_t sent, int64_t total) override;
@@ -65,6 +65,8 @@ class ConsoleHost : public WindowHost {
   // Says, once for each interrupt, that the transfer under way is finished first and how long that
   // takes (the seconds left, when known; busy: while the printer takes nothing).
   void NoteInterrupts(std::optional<long long> secondsLeft, bool busy);
+  // "finishing the transfer (about 0:25 left), then stopping".
+  void NoteStopAfterTransfer(std::optional<long long> secondsLeft, bool busy);
   void NoteInterruptedTransfer(const std::string& what);
 
   std::ostream& err_;
@@ -73,16 +75,17 @@ class ConsoleHost : public WindowHost {
   std::vector<Shown> shown_;
   bool progressOnTerminal_ = false;
   std::string progressJsonTarget_;  // empty: no JSON lines
-  std::chrono::steady_clock::time_point progressStart_;
+  ProgressClock progressClock_;
   std::chrono::steady_clock::time_point progressDrawn_;
   bool progressShown_ = false;
   int64_t progressSent_ = 0;  // the last step's, for a busy printer's line
   int64_t progressTotal_ = 0;
   int interruptsNoted_ = 0;
+  std::chrono::steady_clock::time_point stopNoted_;  // when the stop after the transfer was said
 };
 
 // The console's progress line: "  42%  123456/293000 bytes  11.5 KiB/s  0:12 left".
-std::string ProgressLine(int64_t sent, int64_t total, std::chrono::milliseconds elapsed);
+std::string ProgressLine(int64_t sent, int64_t total, const std::optional<TransferPace>& pace);
 
 // A message text's line breaks as single blanks, for a line of the console.
 std::string OneLine(const std::string& text);

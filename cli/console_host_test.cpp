@@ -80,19 +80,21 @@ TEST(ProgressLine, PercentBytesRateAndTimeLeft) {
        " 100%  1449991/1449991 bytes  708.0 KiB/s  0:00 left"},
       {0, 0, milliseconds(5), " 100%  0/0 bytes  -- KiB/s  -:-- left"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ProgressLine(c.sent, c.total, c.elapsed), c.line);
+  for (const auto& c : cases) {
+    EXPECT_EQ(ProgressLine(c.sent, c.total, PaceOf(c.sent, c.total, c.elapsed)), c.line);
+  }
 }
 
 TEST_F(ConsoleHostTest, ProgressIsDrawnOnlyOnATerminalAndMessagesStartBelowIt) {
   ConsoleHost quiet(err_, nullptr, false);
-  quiet.ProgressCreate();
+  quiet.ProgressCreate(std::nullopt);
   quiet.ProgressBytes(1024, 1024);
   quiet.ProgressDestroy();
   EXPECT_EQ(err_.str(), "");
 
   ConsoleHost host(err_, nullptr, false);
   host.SetProgressOnTerminal(true);
-  host.ProgressCreate();
+  host.ProgressCreate(std::nullopt);
   host.ProgressBytes(512, 2048);
   host.MessageBox("Communication error. Unavailable to download.", "DOWNLOAD", {}, {});
   host.ProgressDestroy();
@@ -109,7 +111,7 @@ TEST_F(ConsoleHostTest, AnInterruptedTransferSaysOnceThatItFinishesFirst) {
     ConsoleHost host(err, nullptr, false);
     host.SetProgressOnTerminal(onTerminal);
     const InterruptGuard guard;
-    host.ProgressCreate();
+    host.ProgressCreate(std::nullopt);
     host.ProgressBytes(1024, 1'024'000);
     ASSERT_EQ(raise(SIGINT), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -117,8 +119,8 @@ TEST_F(ConsoleHostTest, AnInterruptedTransferSaysOnceThatItFinishesFirst) {
     host.ProgressBytes(1'024'000, 1'024'000);
     host.ProgressDestroy();
     const std::string note =
-        "vantorn: interrupted: the transfer under way will be finished first \\([0-9]+:[0-9]{2} "
-        "left\\), then the port closed and any moved print queues given back\n";
+        "vantorn: interrupted: finishing the transfer \\(about [0-9]+:[0-9]{2} left\\), then "
+        "stopping\n";
     EXPECT_THAT(err.str(), ::testing::MatchesRegex(onTerminal ? "\r.*\n" + note + "\r.*\n" : note))
         << err.str();
   }
@@ -128,7 +130,7 @@ TEST_F(ConsoleHostTest, AnInterruptedTransferSaysOnceThatItFinishesFirst) {
 TEST_F(ConsoleHostTest, EachInterruptIsAnswered) {
   ConsoleHost host(err_, nullptr, false);
   const InterruptGuard guard;
-  host.ProgressCreate();
+  host.ProgressCreate(std::nullopt);
   host.ProgressBytes(1024, 1'024'000);
   for (int press = 0; press < 2; ++press) {
     ASSERT_EQ(raise(SIGINT), 0);
@@ -139,16 +141,16 @@ TEST_F(ConsoleHostTest, EachInterruptIsAnswered) {
   host.ProgressBusy(std::chrono::seconds(3));
   EXPECT_THAT(err_.str(),
               ::testing::MatchesRegex(
-                  "vantorn: interrupted: the transfer under way will be finished first [^\n]*\n"
+                  "vantorn: interrupted: finishing the transfer [^\n]*\n"
                   "vantorn: interrupted: again: still finishing the transfer under way first "
-                  "\\([0-9]+:[0-9]{2} left\\), since a cut-off image leaves the printer "
+                  "\\(about [0-9]+:[0-9]{2} left\\), since a cut-off image leaves the printer "
                   "unusable; then the port is closed and any moved print queues given back\n"));
 }
 
 TEST_F(ConsoleHostTest, AnInterruptAfterTheLastBlockIsToldWhenTheProgressEnds) {
   ConsoleHost host(err_, nullptr, false);
   const InterruptGuard guard;
-  host.ProgressCreate();
+  host.ProgressCreate(std::nullopt);
   host.ProgressBytes(1024, 1024);
   ASSERT_EQ(raise(SIGINT), 0);
   host.ProgressDestroy();

@@ -22,7 +22,7 @@ ExitStatus RunFirmware(CommandContext& context) {
   const std::string& path = context.options.arguments[0];
   FileSelection chosen;
   const bool read = ChooseFile(chosen, path, 0, context.host, context.korean);
-  const FirmwareRequest request{context.port, ChosenFileOf(chosen), context.options.dryRun};
+  const FirmwareRequest request{context.port, ChosenFileOf(chosen), context.options.dryRun, true};
   NoteChosenFile(context, path, read, request.file.bytes);
   JobSummary& job = context.job;
   job.port = request.port;

@@ -65,20 +65,28 @@ TEST_F(FirmwareCommand, ExitsZeroOnlyWhenTheCompletionMessageWasShown) {
   EXPECT_TRUE(printer.Frames().at(0).checksumOk);
   EXPECT_EQ(printer.Frames().at(0).payload.size(), 327'680u);
 
-  // Without --yes and without a terminal the question is answered No: nothing is sent.
+  // Without --yes and without a terminal the question, asked once the printer has said it takes
+  // the file, is answered No: nothing is sent.
   sim::PrinterSim& other = Printer("127.0.0.144", "_W66J");
   ChildProcess no({kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.144", "firmware", image});
   EXPECT_EQ(no.Finish(30s), 1);
   EXPECT_THAT(no.err(), HasSubstr("Do you want to download firmware?"));
-  EXPECT_EQ(other.Connections(), 0u);
+  EXPECT_EQ(other.Connections(), 1u) << "the identification alone";
+  EXPECT_TRUE(other.Frames().empty());
 
+  // A printer that refuses the file is never the subject of a question.
   sim::PrinterSim& mismatched = Printer("127.0.0.145", "_M31");
-  ChildProcess refused(
-      {kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.145", "--yes", "firmware", image});
-  EXPECT_EQ(refused.Finish(30s), 1);
-  EXPECT_THAT(refused.err(), HasSubstr("Firmware and Model do not match."));
-  EXPECT_THAT(refused.err(), HasSubstr("vantorn: file image.bin carries the model tag _W66J (model "
+  for (const bool yes : {false, true}) {
+    std::vector<std::string> command{kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.145"};
+    if (yes) command.emplace_back("--yes");
+    command.insert(command.end(), {"firmware", image});
+    ChildProcess asked(command);
+    EXPECT_EQ(asked.Finish(30s), 1);
+    EXPECT_THAT(asked.err(), HasSubstr("Firmware and Model do not match."));
+    EXPECT_THAT(asked.err(), ::testing::Not(HasSubstr("Do you want to download firmware?")));
+    EXPECT_THAT(asked.err(), HasSubstr("vantorn: file image.bin carries the model tag _W66J (model "
                                        "code 2); the printer's model token is \"_M31\""));
+  }
   EXPECT_TRUE(mismatched.Frames().empty());
 }
 
@@ -190,17 +198,19 @@ TEST_F(FirmwareCommand, GarbledTokenNamesNoModelAndNoTextReachesTheTerminalRaw) 
   EXPECT_THAT(fleet.out() + fleet.err(), ::testing::Not(HasSubstr("\x1b")));
 }
 
-// Ctrl-C while the printer is being asked who it is ends the job there: nothing is sent, and the
-// command says why it failed.
+// Ctrl-C while the printer is being asked who it is ends the job there, the read under way cut
+// short: nothing is sent, no fault of the printer's is shown, and the command says why it stopped.
 TEST_F(FirmwareCommand, InterruptBeforeTheImageSendsNothing) {
   const std::string image = Image();
   sim::PrinterSim& printer = Printer("127.0.0.146", "_W66J", 1500ms);
-  ChildProcess run(
-      {kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.146", "--yes", "firmware", image});
+  ChildProcess run({kVantornBin, "--port", "TCP/IP", "--ip", "127.0.0.146", "--yes", "--json",
+                    "firmware", image});
   ASSERT_TRUE(printer.WaitForBytes(1, 10s)) << "the identify command";
   run.Signal(SIGINT);
   EXPECT_EQ(run.Finish(30s), 1);
-  EXPECT_THAT(run.err(), HasSubstr("stopped on request before anything was sent to the printer"));
+  EXPECT_THAT(run.err(), HasSubstr("interrupted: stopped before anything was sent to the printer"));
+  EXPECT_THAT(run.out(), HasSubstr(R"("outcome":"stopped")"));
+  EXPECT_THAT(run.out(), HasSubstr(R"("messages":[])"));
   EXPECT_EQ(printer.Connections(), 1u);
   EXPECT_TRUE(printer.Frames().empty());
 }
@@ -220,7 +230,7 @@ TEST_F(FirmwareCommand, InterruptDuringTheTransferFinishesItAndSaysSo) {
   ASSERT_TRUE(printer_->WaitForBytes(50'000, 20s)) << "the image is under way";
   run.Signal(SIGINT);
   EXPECT_EQ(run.Finish(60s), 0) << run.err();
-  EXPECT_THAT(run.err(), HasSubstr("vantorn: interrupted: the transfer"));
+  EXPECT_THAT(run.err(), HasSubstr("vantorn: interrupted: finishing the transfer"));
   EXPECT_THAT(run.err(), HasSubstr("Firmware download completed,"));
   ASSERT_TRUE(printer_->WaitForFrames(1, 5s));
   EXPECT_TRUE(printer_->Frames().at(0).checksumOk);

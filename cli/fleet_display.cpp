@@ -28,8 +28,8 @@ void FleetDisplay::StageChanged(const TargetRun& run) {
     err_ << line << '\n' << std::flush;
   } else if (mode_ == Mode::Json) {
     const ProgressStep step = run.progress.value_or(ProgressStep{});
-    JsonStep(ProgressJsonLine(
-        {run.target.Name(), run.stage, step.done, step.total, step.rate, step.waitingSeconds}));
+    JsonStep(ProgressJsonLine({run.target.Name(), run.stage, step.done, step.total, step.rate,
+                               step.waitingSeconds, step.secondsLeft}));
   }
   dirty_ = true;
 }
@@ -63,11 +63,12 @@ std::string FleetDisplay::Row(const TargetRun& run) const {
   std::string row = name + "  " + stage;
   if (run.progress) {
     const ProgressStep& step = *run.progress;
-    // The child measured its rate from the transfer's start; the time that rate gives for the
-    // bytes done lets the one formatter print it with the time left.
-    const auto elapsed =
-        std::chrono::milliseconds(step.rate && *step.rate > 0 ? step.done * 1000 / *step.rate : 0);
-    row += ProgressLine(step.done, step.total, elapsed);
+    // The child measured its pace, over a serial line from the line's rate.
+    std::optional<TransferPace> pace;
+    if (step.rate && step.secondsLeft) {
+      pace = TransferPace{static_cast<double>(*step.rate), *step.secondsLeft};
+    }
+    row += ProgressLine(step.done, step.total, pace);
     if (step.waitingSeconds) row += "  " + BusyText(std::chrono::seconds(*step.waitingSeconds));
   }
   return row;

@@ -288,7 +288,7 @@ TEST_F(FleetRun, InterruptStopsStartingPrinters) {
   EXPECT_EQ(rows.at("127.0.0.237").result, "stopped");
   EXPECT_EQ(rows.at("127.0.0.238").result, "stopped");
   EXPECT_THAT(run.err(), HasSubstr("vantorn: interrupted: no more printers are started"));
-  EXPECT_THAT(run.err(), HasSubstr("127.0.0.236: vantorn: interrupted: the transfer"));
+  EXPECT_THAT(run.err(), HasSubstr("127.0.0.236: vantorn: interrupted: finishing the transfer"));
   ASSERT_TRUE(first.WaitForFrames(1, 5s));
   EXPECT_TRUE(first.Frames().at(0).checksumOk);
   EXPECT_EQ(second.Connections() + third.Connections(), 0u);

@@ -136,7 +136,7 @@ TEST_F(FontCommand, InterruptBeforeTheFontSendsNothing) {
   ASSERT_TRUE(printer.WaitForBytes(1, 10s)) << "the identify command";
   run.Signal(SIGINT);
   EXPECT_EQ(run.Finish(30s), 1);
-  EXPECT_THAT(run.err(), HasSubstr("stopped on request before anything was sent to the printer"));
+  EXPECT_THAT(run.err(), HasSubstr("interrupted: stopped before anything was sent to the printer"));
   EXPECT_EQ(printer.Connections(), 1u);
   EXPECT_TRUE(printer.Frames().empty());
 }

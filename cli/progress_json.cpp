@@ -12,6 +12,7 @@ std::string ProgressJsonLine(const ProgressStep& step) {
                            {"total", step.total},
                            {"rate", step.rate ? JsonValue(*step.rate) : JsonValue()}};
   if (step.waitingSeconds) fields.emplace_back("waiting_s", *step.waitingSeconds);
+  if (step.secondsLeft) fields.emplace_back("left_s", *step.secondsLeft);
   return JsonValue(std::move(fields)).Dump();
 }
 
@@ -28,25 +29,27 @@ std::optional<ProgressStep> ParseProgressJsonLine(std::string_view line) {
     return std::nullopt;
   }
   ProgressStep step{
-      *target->AsString(), *stage->AsString(), *done->AsInt(), *total->AsInt(), {}, {}};
+      *target->AsString(), *stage->AsString(), *done->AsInt(), *total->AsInt(), {}, {}, {}};
   if (const JsonValue* rate = value->Find("rate")) step.rate = rate->AsInt();
   if (const JsonValue* waiting = value->Find("waiting_s")) step.waitingSeconds = waiting->AsInt();
+  if (const JsonValue* left = value->Find("left_s")) step.secondsLeft = left->AsInt();
   return step;
 }
 
 ProgressStep SendingStep(std::string target, int64_t done, int64_t total,
-                         std::chrono::milliseconds elapsed) {
-  ProgressStep step{std::move(target), "sending", done, total, {}, {}};
-  if (const std::optional<TransferPace> pace = PaceOf(done, total, elapsed)) {
+                         const std::optional<TransferPace>& pace) {
+  ProgressStep step{std::move(target), "sending", done, total, {}, {}, {}};
+  if (pace) {
     step.rate = std::llround(pace->bytesPerSecond);
+    step.secondsLeft = pace->secondsLeft;
   }
   return step;
 }
 
 ProgressStep BusyStep(std::string target, int64_t done, int64_t total, std::chrono::seconds idle) {
-  return {std::move(target), "busy", done, total, {}, idle.count()};
+  return {std::move(target), "busy", done, total, {}, idle.count(), {}};
 }
 
 ProgressStep EndStep(std::string target, int64_t done, int64_t total, bool tookAll) {
-  return {std::move(target), tookAll ? "done" : "failed", done, total, {}, {}};
+  return {std::move(target), tookAll ? "done" : "failed", done, total, {}, {}, {}};
 }

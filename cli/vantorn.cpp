@@ -150,6 +150,8 @@ ExitStatus Run(const ParsedCommandLine& parsed, std::span<const std::string> arg
   PortLink link;
   // The link reads no environment: the devices the technician named are handed to it here.
   link.SetDevices(DeviceVariablesFromEnvironment());
+  // Ctrl-C cuts a wait for the printer's answer short: nothing has gone out yet.
+  link.SetStopCheck([&host] { return host.StopRequested(); });
   PortTraceFile trace;
   if (!options.tracePath.empty()) {
     if (const Result<void, FileError> opened = trace.Open(options.tracePath); !opened) {

@@ -239,7 +239,7 @@ TEST_F(WindowsCommand, InterruptDuringTheTransferFinishesIt) {
   ASSERT_TRUE(printer->WaitForBytes(50'000, 60s)) << "the image is under way";
   run.Signal(SIGINT);
   EXPECT_EQ(run.Finish(60s), 0) << run.err();
-  EXPECT_THAT(run.err(), HasSubstr("vantorn: interrupted: the transfer"));
+  EXPECT_THAT(run.err(), HasSubstr("vantorn: interrupted: finishing the transfer"));
   ASSERT_TRUE(printer->WaitForFrames(1, 5s));
   EXPECT_TRUE(printer->Frames().at(0).checksumOk);
   EXPECT_EQ(printer->Frames().at(0).payload.size(), 327'680u);

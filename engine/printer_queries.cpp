@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/progress_text.h"
+#include "engine/stop_request.h"
 #include "link/download_frame.h"
 #include "printer/identify.h"
 #include "printer/printer_commands.h"
@@ -95,6 +96,7 @@ std::variant<ProbeReply, LinkFailed> ProbeModule(PortLink& link, const PortConfi
       window, config, [&] { return QueryModule(link, config, probe, replySize, afterReply); });
   if (!probed) {
     const LinkFailed failed = LinkFailedOf(probed.failure());
+    if (StoppedBeforeSending(link, window.host())) return failed;
     if (failed.code == ExchangeFailure::kPortNotOpened) {
       window.ShowOpenFailed(MsgId::ProbePortUnableToConnect, link);
     } else {
@@ -135,6 +137,7 @@ std::variant<std::string, LinkFailed> ExchangeModelToken(PortLink& link, const P
   if (!reply) {
     window.facts().exchangeFailure = reply.failure().reason;
     const LinkFailed failed = LinkFailedOf(reply.failure());
+    if (StoppedBeforeSending(link, window.host())) return failed;
     window.ShowOpenFailed(ExchangeFailureMessage(failed.code), link);
     return failed;
   }
@@ -187,6 +190,7 @@ IdentifyOutcome IdentifyMarkedPrinter(PortLink& link, const IdentifyRequest& req
   });
   if (!reply) {
     const LinkFailed failed = LinkFailedOf(reply.failure());
+    if (StoppedBeforeSending(link, window.host())) return {failed, {}, {}};
     window.ShowOpenFailed(ExchangeFailureMessage(failed.code), link);
     return {failed, {}, {}};
   }

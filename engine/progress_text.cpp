@@ -5,10 +5,28 @@
 #include <cmath>
 #include <cstdio>
 
-std::optional<TransferPace> PaceOf(int64_t sent, int64_t total, std::chrono::milliseconds elapsed) {
+std::optional<TransferPace> PaceOf(int64_t sent, int64_t total, std::chrono::milliseconds elapsed,
+                                   std::optional<double> lineBytesPerSecond) {
+  const double seconds = static_cast<double>(elapsed.count()) / 1000.0;
+  if (lineBytesPerSecond && *lineBytesPerSecond > 0) {
+    const double line = *lineBytesPerSecond;
+    const double crossed = std::min(static_cast<double>(sent), seconds * line);
+    const double rate = seconds > 0 ? crossed / seconds : line;
+    return TransferPace{rate,
+                        std::max(0LL, std::llround((static_cast<double>(total) - crossed) / line))};
+  }
   if (elapsed.count() <= 0 || sent <= 0) return std::nullopt;
-  const double rate = static_cast<double>(sent) * 1000.0 / static_cast<double>(elapsed.count());
+  const double rate = static_cast<double>(sent) / seconds;
   return TransferPace{rate, std::max(0LL, std::llround(static_cast<double>(total - sent) / rate))};
+}
+
+std::chrono::milliseconds ProgressClock::Elapsed() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               start);
+}
+
+std::optional<TransferPace> ProgressClock::Pace(int64_t sent, int64_t total) const {
+  return PaceOf(sent, total, Elapsed(), lineBytesPerSecond);
 }
 
 std::string MinutesSeconds(long long seconds) {
@@ -18,9 +36,8 @@ std::string MinutesSeconds(long long seconds) {
 }
 
 std::string ProgressPercentAndTimeLeft(int64_t sent, int64_t total,
-                                       std::chrono::milliseconds elapsed) {
+                                       const std::optional<TransferPace>& pace) {
   const long long percent = total > 0 ? sent * 100 / total : 100;
-  const std::optional<TransferPace> pace = PaceOf(sent, total, elapsed);
   return std::to_string(percent) + "%  " + (pace ? MinutesSeconds(pace->secondsLeft) : "-:--") +
          " left";
 }

@@ -2,6 +2,7 @@
 // out in blocks while the progress window advances. The printer's answer is never read; the
 // calling job judges the transfer by the count returned.
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -15,9 +16,10 @@ namespace {
 // blocks as they go.
 class ProgressWindow : public BlockProgress {
  public:
-  ProgressWindow(WindowHost& host, int64_t total, size_t blockSize)
+  ProgressWindow(WindowHost& host, int64_t total, size_t blockSize,
+                 std::optional<double> lineBytesPerSecond)
       : host_(host), total_(total), blockSize_(static_cast<int64_t>(blockSize)) {
-    host_.ProgressCreate();
+    host_.ProgressCreate(lineBytesPerSecond);
   }
   ~ProgressWindow() override { host_.ProgressDestroy(); }
   ProgressWindow(const ProgressWindow&) = delete;
@@ -65,7 +67,7 @@ class ProgressWindow : public BlockProgress {
 int32_t Send(PortLink& link, const PortConfig& config, const std::vector<uint8_t>& bytes,
              size_t blockSize, JobWindow& window) {
   const auto size = static_cast<int64_t>(bytes.size());
-  ProgressWindow progress(window.host(), size, blockSize);
+  ProgressWindow progress(window.host(), size, blockSize, LineBytesPerSecond(config));
   TransferReport& report = window.facts().lastTransfer;
   report = {size, 0, 0, PortEnding::Closed, config.kind};
   if (!link.OpenWithOneRetry(config)) {

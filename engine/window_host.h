@@ -62,7 +62,9 @@ class WindowHost {
   virtual std::optional<FileChoice> OpenFileDialog(const std::string& filter) = 0;
 
   // The modeless progress window shown while a payload is sent; at most one exists at a time.
-  virtual void ProgressCreate() = 0;
+  // lineBytesPerSecond: the rate of the serial line the payload goes over, which tells the time
+  // left better than the writes' pace (PaceOf); nullopt for the other ports.
+  virtual void ProgressCreate(std::optional<double> lineBytesPerSecond) = 0;
   virtual void ProgressSetRange(int lower, int upper) = 0;
   virtual void ProgressSetPos(int position) = 0;
   virtual void ProgressDestroy() = 0;

@@ -1,5 +1,6 @@
 // The "Printer F/W" job: the chosen firmware file is read and judged before the printer is
-// touched, the operator is asked before any traffic, and the printer's identification decides how
+// touched, the operator is asked before any traffic (the command asks once the printer has taken
+// the file: FirmwareRequest::askOnceAccepted), and the printer's identification decides how
 // the image goes out. Every way out gives moved print queues back and ends the wait cursor.
 #include "jobs/firmware_job.h"
 
@@ -13,9 +14,9 @@
 
 #include "engine/model_tag_scan.h"
 #include "engine/printer_queries.h"
+#include "engine/stop_request.h"
 #include "engine/transfer.h"
 #include "engine/wait_cursor.h"
-#include "jobs/stop_request.h"
 #include "link/download_frame.h"
 #include "link/port_link.h"
 #include "printer/identify_result.h"
@@ -121,18 +122,19 @@ Sending AskIdentifySend(Run& run, std::span<const uint8_t> image) {
   const FirmwareRequest& request = run.request;
   JobWindow& window = run.window;
   const bool dryRun = request.dryRun;
-  // The operator is asked before the printer is, so the line says what will be asked, not what
-  // happens: the printer's verdict comes after it.
+  const bool marked = request.file.kind == kMarkedFileKind;
+  const bool askFirst = !dryRun && (!request.askOnceAccepted || marked);
+  // Asked before the printer is, the line says what will be asked, not what happens: the
+  // printer's verdict comes after it.
   window.host().Diagnostic(
       "will ask the printer on " + request.port.Text() + " whether it takes " +
       PrintableText(request.file.path) + " (" +
       (request.file.tag.empty() ? std::string("no model tag") : "model tag " + request.file.tag) +
       ", " + std::to_string(image.size()) + " bytes of image)" +
       (dryRun ? "; a dry run sends nothing" : " and download it if it does"));
-  if (!dryRun && window.Show(MsgId::ConfirmFirmware) != MsgAnswer::Yes) return {};
+  if (askFirst && window.Show(MsgId::ConfirmFirmware) != MsgAnswer::Yes) return {};
   const std::string& port = request.port.port;
   const PortConfig config = request.port.Config(request.port.Baud(), request.port.flowControl);
-  const bool marked = request.file.kind == kMarkedFileKind;
   const IdentifyRequest asking{
       config,       kFirmwareJob,      run.fileModel,
       run.fmwModel, request.file.rm52, static_cast<int64_t>(request.file.bytes.size())};
@@ -146,6 +148,12 @@ Sending AskIdentifySend(Run& run, std::span<const uint8_t> image) {
     return {};
   }
   if (StoppedBeforeSending(link, window.host())) return {};
+  if (!dryRun && !askFirst) {
+    if (window.Show(MsgId::ConfirmFirmware) != MsgAnswer::Yes ||
+        StoppedBeforeSending(link, window.host())) {
+      return {};
+    }
+  }
   if (identified.bootFlag.value_or(0) == 1) {
     const std::optional<int32_t> modeBase = FirmwareModeBase(run.fileModel);
     if (!modeBase) {

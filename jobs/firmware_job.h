@@ -1,6 +1,7 @@
 // The "Printer F/W" job as a function of its request: the chosen firmware file is judged before
-// the printer is touched, the operator is asked before any traffic, and the printer's
-// identification decides how the image goes out.
+// the printer is touched, the operator is asked before any traffic (or, for the command, once the
+// printer has said it takes the file), and the printer's identification decides how the image
+// goes out.
 #pragma once
 
 #include "engine/job_window.h"

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "engine/printer_queries.h"
+#include "engine/stop_request.h"
 #include "engine/transfer.h"
 #include "engine/wait_cursor.h"
 #include "fonts/catalogue.h"
 #include "fonts/font_payload.h"
 #include "fonts/scramble_key.h"
-#include "jobs/stop_request.h"
 #include "link/download_frame.h"
 #include "link/port_config.h"
 #include "link/port_link.h"

@@ -64,6 +64,11 @@ struct FirmwareRequest {
   ChosenFile file;
   // The job stops short of the transfer, asks nothing, and says what it would send.
   bool dryRun = false;
+  // The command's order: the operator is asked once the printer has said it takes the file, so
+  // that nobody answers a question about a download the printer then refuses. The window asks
+  // first, before any traffic. A marked image is always asked about first: its query already
+  // announces the image, and the printer would wait on the question with its download begun.
+  bool askOnceAccepted = false;
 };
 
 struct FirmwareOutcome {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/printer_queries.h"
+#include "engine/stop_request.h"
 #include "engine/transfer.h"
 #include "engine/wait_cursor.h"
-#include "jobs/stop_request.h"
 #include "link/download_frame.h"
 #include "link/port_names.h"
 #include "printer/identify_result.h"

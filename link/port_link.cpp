@@ -20,6 +20,10 @@ namespace {
 constexpr size_t kPieceSize = 1024;
 // After a failed device read the window is still open; try again soon, but not in a tight loop.
 constexpr milliseconds kReadRetryPause{10};
+// How often a read's wait looks whether the operator asked to stop: soon enough to feel at once.
+constexpr milliseconds kStopLook{50};
+// How often a serial piece's wait lets the progress move on: a piece at 9600 baud takes a second.
+constexpr milliseconds kWriteTick{250};
 // How often a TCP write that waits for room looks at whether the printer is still there.
 constexpr milliseconds kPeerLook{250};
 
@@ -42,7 +46,20 @@ struct PortLinkState {
   PortTrace trace;
   PortCloseTrace closeTrace;
   PortBusyNotice busyNotice;
+  PortWriteTick writeTick;
+  PortStopCheck stopCheck;
   bool traceWithheld = false;
+
+  bool StopAsked() const { return stopCheck && stopCheck(); }
+
+  // Waits until `until`, in short looks, and sooner once a stop is asked for: whether it was.
+  bool SleepUntilStopped(Deadline until) const {
+    for (Deadline now = LinkClock::now(); now < until; now = LinkClock::now()) {
+      if (StopAsked()) return true;
+      std::this_thread::sleep_for(std::min<LinkClock::duration>(until - now, kStopLook));
+    }
+    return StopAsked();
+  }
 
   void Trace(PortDirection direction, const uint8_t* data, size_t length) const {
     if (!trace || length == 0) return;
@@ -204,10 +221,22 @@ int32_t WriteInPieces(State& link, const uint8_t* data, size_t length) {
     const milliseconds timeout = link.kind == PortKind::Serial
                                      ? SerialWriteTimeout(link.baud, n, link.timings.pieceWrite)
                                      : link.timings.pieceWrite;
+    const Deadline pieceEnd = LinkClock::now() + timeout;
+    // A slow line holds a piece for seconds: the wait is cut into ticks, so that whoever shows the
+    // transfer can move on meanwhile. The bytes and their order are the piece's all the same.
+    IoResult r{0, IoStatus::TimedOut};
+    for (size_t done = 0;;) {
+      const Deadline tickEnd =
+          link.writeTick ? std::min(pieceEnd, LinkClock::now() + kWriteTick) : pieceEnd;
+      r = link.channel->Write(data + offset + done, n - done, tickEnd);
+      link.Trace(PortDirection::Sent, data + offset + done, r.count);
+      done += r.count;
+      r.count = done;
+      if (r.status != IoStatus::TimedOut || LinkClock::now() >= pieceEnd) break;
+      link.writeTick(static_cast<int64_t>(total + done));
+    }
     // A piece that times out counts what it wrote; the next one still goes, and the short total
     // tells the caller.
-    const IoResult r = link.channel->Write(data + offset, n, LinkClock::now() + timeout);
-    link.Trace(PortDirection::Sent, data + offset, r.count);
     link.NoteTrouble(r.status, PortDirection::Sent);
     total += r.count;
   }
@@ -270,6 +299,12 @@ Result<void, PortOpenError> Refused(State& link, PortOpenError code, PortOpenFai
 
 }  // namespace
 
+std::optional<double> LineBytesPerSecond(const PortConfig& config) {
+  if (config.kind != PortKind::Serial || config.baudOrPort <= 0) return std::nullopt;
+  constexpr double kBitsPerByte = 10;  // a start bit, eight data bits, a stop bit
+  return config.baudOrPort / kBitsPerByte;
+}
+
 milliseconds SerialWriteTimeout(int32_t baud, size_t pieceLength, milliseconds base) {
   const int64_t multiplier = baud > 0 ? 19200 / baud : 0;
   return base + milliseconds(static_cast<int64_t>(pieceLength) * multiplier);
@@ -320,8 +355,9 @@ Result<void, PortOpenError> PortLink::OpenForScan(const PortConfig& config,
 }
 
 bool PortLink::OpenWithOneRetry(const PortConfig& config) {
-  // A failed open leaves the link closed, so the second attempt starts clean.
-  return Open(config).ok() || Open(config).ok();
+  // A failed open leaves the link closed, so the second attempt starts clean. An operator who asked
+  // to stop meanwhile gets no second attempt.
+  return Open(config).ok() || (!state_->StopAsked() && Open(config).ok());
 }
 
 int32_t PortLink::Write(const void* data, int32_t length) {
@@ -345,31 +381,39 @@ int32_t PortLink::Read(void* buffer, int32_t capacity) {
   auto* bytes = static_cast<uint8_t*>(buffer);
   const auto cap = static_cast<size_t>(capacity);
   const Deadline called = LinkClock::now();
-  std::this_thread::sleep_for(link.timings.readPause);
+  // A stop asked for ends the wait as though nothing came: the caller finds no reply, and asks
+  // whether it was told to stop.
+  const int32_t nothing = link.kind == PortKind::Tcp ? -1 : 0;
+  if (link.SleepUntilStopped(called + link.timings.readPause)) return nothing;
 
-  if (link.kind == PortKind::Tcp) {
-    const IoResult r = link.channel->Read(bytes, cap, LinkClock::now() + link.timings.readWindow);
-    link.Trace(PortDirection::Received, bytes, r.count);
-    link.NoteTrouble(r.status, PortDirection::Received);
-    switch (r.status) {
-      case IoStatus::Done:
-        return static_cast<int32_t>(r.count);
-      case IoStatus::Gone:
-        return 0;  // the printer closed the connection
-      default:
-        return -1;
-    }
-  }
-
-  const Deadline windowEnd = called + link.timings.readWindow;
+  const Deadline windowEnd =
+      (link.kind == PortKind::Tcp ? LinkClock::now() : called) + link.timings.readWindow;
   for (;;) {
-    const IoResult r = link.channel->Read(bytes, cap, windowEnd);
+    const Deadline lookEnd =
+        link.stopCheck ? std::min(windowEnd, LinkClock::now() + kStopLook) : windowEnd;
+    const IoResult r = link.channel->Read(bytes, cap, lookEnd);
+    const bool windowPassed = LinkClock::now() >= windowEnd;
+    if (r.status == IoStatus::TimedOut && r.count == 0 && !windowPassed) {
+      if (link.StopAsked()) return nothing;
+      continue;
+    }
     link.NoteTrouble(r.status, PortDirection::Received);
+    if (link.kind == PortKind::Tcp) {
+      link.Trace(PortDirection::Received, bytes, r.count);
+      switch (r.status) {
+        case IoStatus::Done:
+          return static_cast<int32_t>(r.count);
+        case IoStatus::Gone:
+          return 0;  // the printer closed the connection
+        default:
+          return -1;
+      }
+    }
     if (r.count > 0) {
       link.Trace(PortDirection::Received, bytes, r.count);
       return static_cast<int32_t>(r.count);
     }
-    if (LinkClock::now() >= windowEnd) return 0;
+    if (windowPassed || link.StopAsked()) return 0;
     if (r.status == IoStatus::Failed || r.status == IoStatus::Gone) {
       link.channel->Purge();
       std::this_thread::sleep_for(kReadRetryPause);
@@ -449,6 +493,14 @@ int32_t PortLink::Close() {
 
 void PortLink::SetTrace(PortTrace trace) {
   state_->trace = std::move(trace);
+}
+
+void PortLink::SetWriteTick(PortWriteTick tick) {
+  state_->writeTick = std::move(tick);
+}
+
+void PortLink::SetStopCheck(PortStopCheck check) {
+  state_->stopCheck = std::move(check);
 }
 
 void PortLink::SetBusyNotice(PortBusyNotice notice) {

@@ -84,6 +84,8 @@ enum class PortEnding {
 using PortTrace = std::function<void(PortDirection, const uint8_t* data, size_t length)>;
 using PortBusyNotice = std::function<void(std::chrono::milliseconds idle)>;
 using PortCloseTrace = std::function<void(PortEnding)>;
+using PortWriteTick = std::function<void(int64_t acceptedSoFar)>;
+using PortStopCheck = std::function<bool()>;
 struct PortLinkState;  // port_link.cpp's
 
 // Why the last open failed, in words a technician can act on. Cleared by a successful open.
@@ -135,6 +137,7 @@ class PortLink {
   //   TCP: the receive's result: a count, 0 when the printer closed the connection, -1 when
   //     nothing arrived within 3000 ms after the pause, or on error.
   //   0 when no link is open.
+  // A stop asked for (SetStopCheck) ends the wait at once with nothing: 0, or -1 on TCP.
   // Never gathers a reply from several reads.
   int32_t Read(void* buffer, int32_t capacity);
   // Waits until the printer has taken every byte written: TCP bytes are in the printer once it
@@ -178,6 +181,13 @@ class PortLink {
   // Told, while a TCP printer takes nothing of a write or drain but is still there, how long it
   // has taken nothing: a face can say the printer is busy rather than look hung.
   void SetBusyNotice(PortBusyNotice notice);
+  // Told at least every 250 ms while a serial or parallel write waits for its device to take a
+  // piece, with the bytes the write has had taken so far: a slow line's progress keeps moving.
+  void SetWriteTick(PortWriteTick tick);
+  // Asked while a read waits (its pause and its window) and before an open's second attempt: once
+  // it says true, the read ends at once as though nothing came, and no second attempt is made.
+  // Writes are never cut short: a payload under way is finished.
+  void SetStopCheck(PortStopCheck check);
   // Called by Close (and so by an open that replaces a link) for a link that was open.
   // Each tap is removed by an empty one.
   void SetCloseTrace(PortCloseTrace trace);
@@ -190,6 +200,10 @@ class PortLink {
   friend class TraceWithheld;
   std::unique_ptr<PortLinkState> state_;
 };
+
+// What a serial line carries at most: baud / 10 bytes a second, at the eight data bits, no parity
+// and one stop bit the link programs; nullopt for the other ports, whose rate no setting tells.
+std::optional<double> LineBytesPerSecond(const PortConfig& config);
 
 // The longest a serial piece of pieceLength bytes may take at baud: base (the system's 5000 ms),
 // plus 19200 / baud ms a byte (whole numbers, so nothing above 19200 baud).

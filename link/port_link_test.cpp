@@ -3,10 +3,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <chrono>
 #include <fstream>
@@ -182,6 +184,31 @@ TEST_F(PortLink, ReadReturnsTheFirstBytesThatArriveWithinTheWindow) {
     EXPECT_LT(took, 2.5);  // returned on arrival, not at the end of the window
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer)), "MODEL");
     EXPECT_EQ(received, (std::vector<uint8_t>{'M', 'O', 'D', 'E', 'L'}));
+    link_.Close();
+  }
+}
+
+// The operator's stop ends a read at once as though nothing came, though the printer would answer:
+// a read is the only wait before anything goes out.
+TEST_F(PortLink, AStopAskedForEndsTheReadWithNothing) {
+  sim::Options options;
+  options.profile.exchanges = {{{0x1D, 0x49, 0x44}, {'M', 'O', 'D', 'E', 'L'}}};
+  options.profile.replyDelay = 1000ms;
+  auto serial = StartPtySim(options);
+  auto tcp = StartTcpSim("127.0.0.29", options);
+  const struct {
+    PortConfig config;
+    int32_t nothing;
+  } cases[] = {{SerialConfig(serial->PtyPath()), 0}, {TcpConfig(0x7F00001D), -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int32_t>(c.config.kind));
+    bool stop = false;
+    link_.SetStopCheck([&stop] { return stop; });
+    ASSERT_TRUE(link_.Open(c.config));
+    ASSERT_EQ(link_.Write("\x1D\x49\x44", 3), 3);
+    stop = true;
+    uint8_t buffer[64] = {};
+    EXPECT_EQ(link_.Read(buffer, sizeof buffer), c.nothing);
     link_.Close();
   }
 }
@@ -396,14 +423,21 @@ TEST_F(PortLink, AsRootAVariableAnotherUserCouldRedirectIsNotUsed) {
   EXPECT_EQ(link_.Close(), 0);
 }
 
+// While the line is held the write waits, and tells its ticks meanwhile with what it has had
+// taken so far, so that a progress line keeps moving.
 TEST_F(PortLink, XoffPausesTheSerialWriteUntilXon) {
   TempDir dir;
   const std::string events = dir / "events";
   auto printer = OpenLineThatSendsXoff(1, 1000ms, events);
   ASSERT_TRUE(printer->WaitForLineHeld(2s));
+  std::vector<int64_t> ticks;
+  link_.SetWriteTick([&ticks](int64_t accepted) { ticks.push_back(accepted); });
   const std::vector<uint8_t> data = Bytes(3000);
   EXPECT_EQ(link_.Write(data.data(), 3000), 3000);
   ASSERT_TRUE(printer->WaitForBytes(3001, 5s));
+  ASSERT_FALSE(ticks.empty()) << "a write held for a second told no tick";
+  EXPECT_TRUE(std::is_sorted(ticks.begin(), ticks.end()));
+  EXPECT_LT(ticks.back(), 3000);
   printer->Stop();
   // The printer's own account: nothing of the write reached it between its XOFF and its XON.
   std::vector<std::string> order;

@@ -9,15 +9,23 @@ namespace {
 // printer's window (tcp_posix.cpp), so that a write returns soon and the progress moves.
 constexpr size_t kConnectionWrite = 64 * 1024;
 
-// The busy notice goes to the transfer's progress while it runs, and nowhere after.
-class BusyToProgress {
+// The link's notices go to the transfer's progress while it runs, and nowhere after: a busy
+// printer's wait, and a slow line's piece taken in part. writeStart: where the write under way
+// began in the bytes.
+class NoticesToProgress {
  public:
-  BusyToProgress(PortLink& link, BlockProgress& progress) : link_(link) {
+  NoticesToProgress(PortLink& link, BlockProgress& progress, const int64_t& writeStart)
+      : link_(link) {
     link_.SetBusyNotice([&progress](std::chrono::milliseconds idle) { progress.Busy(idle); });
+    link_.SetWriteTick(
+        [&progress, &writeStart](int64_t accepted) { progress.Taken(writeStart + accepted); });
   }
-  ~BusyToProgress() { link_.SetBusyNotice({}); }
-  BusyToProgress(const BusyToProgress&) = delete;
-  BusyToProgress& operator=(const BusyToProgress&) = delete;
+  ~NoticesToProgress() {
+    link_.SetBusyNotice({});
+    link_.SetWriteTick({});
+  }
+  NoticesToProgress(const NoticesToProgress&) = delete;
+  NoticesToProgress& operator=(const NoticesToProgress&) = delete;
 
  private:
   PortLink& link_;
@@ -27,7 +35,8 @@ class BusyToProgress {
 
 BlocksSent SendInBlocks(PortLink& link, std::span<const uint8_t> bytes, size_t blockSize,
                         BlockProgress& progress) {
-  const BusyToProgress busy(link, progress);
+  int64_t writeStart = 0;
+  const NoticesToProgress notices(link, progress, writeStart);
   BlocksSent sent;
   const auto size = static_cast<int64_t>(bytes.size());
   // What the printer has taken: a connection's writes return once the kernel holds the bytes. The
@@ -60,6 +69,7 @@ BlocksSent SendInBlocks(PortLink& link, std::span<const uint8_t> bytes, size_t b
   for (size_t first = 0; first < blocks && !sent.shortWrite; first += perWrite) {
     const size_t count = std::min(perWrite, blocks - first);
     const auto length = static_cast<int32_t>(count * blockSize);
+    writeStart = static_cast<int64_t>(first * blockSize);
     const int32_t written = link.Write(bytes.data() + first * blockSize, length);
     const int64_t before = static_cast<int64_t>(first * blockSize);
     const int64_t taken = takenAfter(before + std::max(written, 0), written != length);
@@ -82,6 +92,7 @@ BlocksSent SendInBlocks(PortLink& link, std::span<const uint8_t> bytes, size_t b
     }
   }
   if (!sent.shortWrite && remainder != 0) {
+    writeStart = static_cast<int64_t>(blocks * blockSize);
     const int32_t written =
         link.Write(bytes.data() + blocks * blockSize, static_cast<int32_t>(remainder));
     sent.shortWrite = written != static_cast<int32_t>(remainder);

@@ -17,7 +17,9 @@ class BlockProgress {
   // printer has taken so far.
   virtual void AfterBlock(size_t index, size_t blocks, int64_t taken) = 0;
   // The bytes taken so far, each time more were taken outside a block: after the remainder, while
-  // the transfer waits for a connection's tail, and once all are taken.
+  // the transfer waits for a connection's tail, and once all are taken; and at each of the link's
+  // write ticks while a slow line holds a piece (the same count again when it took nothing), so
+  // that the time shown keeps moving.
   virtual void Taken(int64_t taken) = 0;
   // A TCP printer has taken nothing for `idle` but is still there, so the transfer waits for it.
   virtual void Busy(std::chrono::milliseconds idle) = 0;

@@ -1,7 +1,7 @@
 // Every TCP test printer listens on port 9100 of a loopback address of its own, so that tests
 // run side by side without clashing. Each test file owns a block of addresses:
-//   link/      127.0.0.10 - 127.0.0.29 (port_link_test: 127.0.0.10 - 127.0.0.19, transfer_test:
-//              127.0.0.20 - 127.0.0.21)
+//   link/      127.0.0.10 - 127.0.0.29 (port_link_test: 127.0.0.10 - 127.0.0.19 and 127.0.0.29,
+//              transfer_test: 127.0.0.20 - 127.0.0.21)
 //   sim/       127.0.0.30 - 127.0.0.49
 //   cli/       127.0.0.50 - 127.0.0.69
 //   ui/        127.0.0.70 - 127.0.0.89

@@ -44,7 +44,7 @@ std::optional<FileChoice> RecordingHost::OpenFileDialog(const std::string& filte
   return answer;
 }
 
-void RecordingHost::ProgressCreate() {
+void RecordingHost::ProgressCreate(std::optional<double> /*lineBytesPerSecond*/) {
   calls.emplace_back("ProgressCreate");
 }
 

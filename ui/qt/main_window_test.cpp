@@ -765,7 +765,7 @@ TEST_F(MainWindowTest, WifiFirmwareGoesFromTheChosenFileToAUsbPrinter) {
 TEST(QtWindowHostTest, ProgressWindowIsModelessAndGoesAway) {
   FakeMonitor monitor;
   QtWindowHost host(monitor);
-  host.ProgressCreate();
+  host.ProgressCreate(std::nullopt);
   ASSERT_NE(host.progress(), nullptr);
   EXPECT_TRUE(host.progress()->isVisible());
   EXPECT_FALSE(host.progress()->isModal());
@@ -809,7 +809,7 @@ TEST(QtWindowHostTest, StatusShowsOnTheProgressWindowsLine) {
   host.ShowStatus({});
   EXPECT_EQ(host.progress(), nullptr);
 
-  host.ProgressCreate();
+  host.ProgressCreate(std::nullopt);
   const PopupDlg* transfer = host.progress();
   host.ShowStatus("asking the printer on COM1…");
   host.ShowStatus({});
@@ -832,7 +832,7 @@ TEST(QtWindowHostTest, CallsFromAJobsThreadRunOnTheGuiThreadInOrder) {
   std::atomic<bool> done = false;
   MsgAnswer answer = MsgAnswer::No;
   std::thread job([&] {
-    host.ProgressCreate();
+    host.ProgressCreate(std::nullopt);
     host.ProgressSetRange(0, 4);
     host.ProgressSetPos(3);
     answer = host.MessageBox("Go on?", "FIRMWARE", {MsgIcon::Question, MsgButtons::YesNo}, {});

@@ -137,12 +137,12 @@ std::optional<FileChoice> QtWindowHost::OpenFileDialog(const std::string& filter
   return choice;
 }
 
-void QtWindowHost::ProgressCreate() {
+void QtWindowHost::ProgressCreate(std::optional<double> lineBytesPerSecond) {
+  progressClock_ = {std::chrono::steady_clock::now(), lineBytesPerSecond};
   InGuiThread([this] {
     progress_ = std::make_unique<PopupDlg>();
     progress_->show();
     progressForStatus_ = false;
-    progressStart_ = std::chrono::steady_clock::now();
   });
 }
 
@@ -163,15 +163,13 @@ void QtWindowHost::ProgressSetPos(int position) {
 }
 
 void QtWindowHost::ProgressBytes(int64_t sent, int64_t total) {
-  // The time of the call, not of its turn on the GUI thread.
-  const auto now = std::chrono::steady_clock::now();
+  // The pace at the time of the call, not of its turn on the GUI thread.
+  const std::optional<TransferPace> pace = progressClock_.Pace(sent, total);
   InGuiThread(
-      [this, sent, total, now] {
+      [this, sent, total, pace] {
         if (!progress_) return;
-        const auto elapsed =
-            std::chrono::duration_cast<std::chrono::milliseconds>(now - progressStart_);
         progress_->m_timeLeft->setText(
-            QString::fromStdString(ProgressPercentAndTimeLeft(sent, total, elapsed)));
+            QString::fromStdString(ProgressPercentAndTimeLeft(sent, total, pace)));
       },
       Qt::QueuedConnection);
 }

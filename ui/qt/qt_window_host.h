@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/progress_text.h"
 #include "engine/window_host.h"
 #include "ui/qt/device_monitor.h"
 #include "ui/qt/dialogs.h"
@@ -34,7 +35,7 @@ class QtWindowHost : public WindowHost {
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
   std::optional<FileChoice> OpenFileDialog(const std::string& filter) override;
-  void ProgressCreate() override;
+  void ProgressCreate(std::optional<double> lineBytesPerSecond) override;
   void ProgressSetRange(int lower, int upper) override;
   void ProgressSetPos(int position) override;
   void ProgressDestroy() override;
@@ -53,5 +54,5 @@ class QtWindowHost : public WindowHost {
   QWidget* owner_ = nullptr;
   std::unique_ptr<PopupDlg> progress_;
   bool progressForStatus_ = false;  // the progress window is up only to show a status
-  std::chrono::steady_clock::time_point progressStart_;
+  ProgressClock progressClock_;     // the job thread's
 };

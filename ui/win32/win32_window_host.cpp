@@ -108,13 +108,13 @@ std::optional<FileChoice> Win32WindowHost::OpenFileDialog(const std::string& fil
   return choice;
 }
 
-void Win32WindowHost::ProgressCreate() {
+void Win32WindowHost::ProgressCreate(std::optional<double> lineBytesPerSecond) {
+  progressClock_ = {std::chrono::steady_clock::now(), lineBytesPerSecond};
   gui_.Run([this] {
     if (progress_ != nullptr) DestroyWindow(progress_);
     progress_ = CreateProgressDialog(instance_);
     ShowWindow(progress_, SW_SHOW);
     progressForStatus_ = false;
-    progressStart_ = std::chrono::steady_clock::now();
   });
 }
 
@@ -134,13 +134,11 @@ void Win32WindowHost::ProgressSetPos(int position) {
 }
 
 void Win32WindowHost::ProgressBytes(int64_t sent, int64_t total) {
-  // The time of the call, not of its turn on the dialog's thread.
-  const auto now = std::chrono::steady_clock::now();
-  gui_.Post([this, sent, total, now] {
-    if (progress_ == nullptr) return;
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now - progressStart_);
-    SetProgressText(progress_, ProgressPercentAndTimeLeft(sent, total, elapsed));
+  // The pace at the time of the call, not of its turn on the dialog's thread.
+  const std::optional<TransferPace> pace = progressClock_.Pace(sent, total);
+  gui_.Post([this, sent, total, pace] {
+    if (progress_ != nullptr)
+      SetProgressText(progress_, ProgressPercentAndTimeLeft(sent, total, pace));
   });
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/progress_text.h"
 #include "engine/window_host.h"
 #include "ui/win32/gui_thread.h"
 
@@ -37,7 +38,7 @@ class Win32WindowHost : public WindowHost {
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
   std::optional<FileChoice> OpenFileDialog(const std::string& filter) override;
-  void ProgressCreate() override;
+  void ProgressCreate(std::optional<double> lineBytesPerSecond) override;
   void ProgressSetRange(int lower, int upper) override;
   void ProgressSetPos(int position) override;
   void ProgressDestroy() override;
@@ -54,5 +55,5 @@ class Win32WindowHost : public WindowHost {
   int waiting_ = 0;
   HWND progress_ = nullptr;
   bool progressForStatus_ = false;  // the progress window is up only to show a status
-  std::chrono::steady_clock::time_point progressStart_;
+  ProgressClock progressClock_;     // the job thread's
 };

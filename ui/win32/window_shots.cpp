@@ -77,7 +77,9 @@ int wmain(int argc, wchar_t** argv) {
   HWND progress = CreateProgressDialog(instance);
   SendDlgItemMessageW(progress, kIdProgress, PBM_SETRANGE, 0, MAKELPARAM(0, 10));
   SendDlgItemMessageW(progress, kIdProgress, PBM_SETPOS, 6, 0);
-  SetProgressText(progress, ProgressPercentAndTimeLeft(196'608, 327'687, std::chrono::seconds(12)));
+  SetProgressText(progress,
+                  ProgressPercentAndTimeLeft(196'608, 327'687,
+                                             PaceOf(196'608, 327'687, std::chrono::seconds(12))));
   ShowWindow(progress, SW_SHOW);
   Settle(host);
   Save(progress, "progress");

@@ -7,10 +7,11 @@
 #include "link/port_link.h"
 
 // True when the operator has asked the job to stop: the port is closed and a technician's log
-// says why. The job then ends on its ordinary way out.
+// says why. The job then ends on its ordinary way out. Also asked when an exchange with the
+// printer failed: a stop cuts the read under way short, and that is no fault of the printer's.
 inline bool StoppedBeforeSending(PortLink& link, WindowHost& host) {
   if (!host.StopRequested()) return false;
   link.Close();
-  host.Diagnostic("stopped on request before anything was sent to the printer");
+  host.Diagnostic("interrupted: stopped before anything was sent to the printer");
   return true;
 }
