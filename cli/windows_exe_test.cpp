@@ -245,6 +245,25 @@ TEST_F(WindowsCommand, InterruptDuringTheTransferFinishesIt) {
   EXPECT_EQ(printer->Frames().at(0).payload.size(), 327'680u);
 }
 
+// Ctrl-C while the printer is being asked who it is, before any image byte, ends the job at once,
+// also with --yes: the read under way is cut short and nothing is sent.
+TEST_F(WindowsCommand, InterruptWhileThePrinterIsAskedSendsNothing) {
+  const std::string image = Image();
+  sim::Options options;
+  options.profile = sim::TokenPrinter("_W66J");
+  options.profile.replyDelay = std::chrono::milliseconds(2500);
+  const auto printer = testing_support::StartedPrinter(std::move(options));
+  const std::string com = MapCom(8, *printer);
+  ChildProcess run(Command({"--port", com, "--yes", "--json", "firmware", WindowsPath(image)}),
+                   Environment());
+  ASSERT_TRUE(printer->WaitForBytes(1, 60s)) << "the identify command";
+  run.Signal(SIGINT);
+  EXPECT_EQ(run.Finish(60s), 1) << run.err();
+  EXPECT_THAT(run.err(), HasSubstr("interrupted: stopped before anything was sent to the printer"));
+  EXPECT_THAT(run.out(), HasSubstr(R"("outcome":"stopped")"));
+  EXPECT_TRUE(printer->Frames().empty());
+}
+
 // The window's test of a download, run against a printer here: the operator's steps from FILE OPEN
 // (the system's open-file dialog) to the completion message, or to the refusal.
 class WindowsWindow : public WindowsCommand {
