@@ -26,11 +26,11 @@ constexpr std::array kCommands{
     Command{
         "firmware", "FILE",
         "load FILE into the printer as FILE OPEN and the Printer F/W button would",
-        "Checks FILE as FILE OPEN does, asks the printer who it is, asks before sending (--yes\n"
-        "answers Yes) and sends the image. However it ends, moved print queues are given back\n"
-        "and the port is closed. Ctrl-C stops the job before an image goes out; a transfer\n"
-        "already under way is finished first, since a cut-off image leaves the printer\n"
-        "unusable.\n"
+        "Checks FILE as FILE OPEN does, asks the printer who it is, asks once the printer takes\n"
+        "the file (--yes answers Yes) and sends the image. However it ends, moved print queues\n"
+        "are given back and the port is closed. Ctrl-C stops the job at once before an image\n"
+        "goes out; a transfer already under way is finished first, since a cut-off image\n"
+        "leaves the printer unusable.\n"
         "Exit status: 0 the completion message was shown, 1 the job failed, was refused or\n"
         "stopped, 2 usage error.\n",
         true, RunFirmware},
