@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -25,6 +27,9 @@
 #include "engine/firmware_file.h"
 #include "engine/language.h"
 #include "engine/progress_text.h"
+#include "testing/png_reader.h"
+#include "testing/temp_dir.h"
+#include "testing/window_png_win32.h"
 #include "ui/win32/dialog_template.h"
 #include "ui/win32/dialogs.h"
 #include "util/wide_text_win32.h"
@@ -277,11 +282,16 @@ TEST(WindowTemplates, DialogsAreTheirTables) {
       if (place.top < client.bottom) place.bottom = std::min(place.bottom, client.bottom);
       const RECT shown = ClientRectOf(child);
       EXPECT_EQ(shown.left, place.left);
-      EXPECT_EQ(shown.top, place.top);
       EXPECT_EQ(shown.right, place.right);
-      // A closed list is as high as one line.
-      if (item.kind != ItemKind::DropList) {
-        EXPECT_EQ(shown.bottom, place.bottom);
+      if (item.kind == ItemKind::IpAddress) {
+        // An address box is as high as its line, in the middle of its place.
+        EXPECT_LE(std::abs((shown.top + shown.bottom) - (place.top + place.bottom)), 1);
+      } else {
+        EXPECT_EQ(shown.top, place.top);
+        // A closed list is as high as one line.
+        if (item.kind != ItemKind::DropList) {
+          EXPECT_EQ(shown.bottom, place.bottom);
+        }
       }
       if (item.kind == ItemKind::Button || item.kind == ItemKind::Label ||
           item.kind == ItemKind::GroupBox || item.kind == ItemKind::CheckBox) {
@@ -481,6 +491,166 @@ TEST_F(MainWindowWin32, AJobThatThrowsGivesTheWindowBackAndSaysWhy) {
   GetClientRect(Window(), &client);
   EXPECT_EQ(client.bottom, window_.TemplateHeight());
   EXPECT_TRUE(IsWindowVisible(Window()));
+}
+
+// Moved to a monitor at 150 %, the window lays itself out again for its DPI: the table's font at
+// 144 DPI on its controls, the window where the system put it, half as large again and cut by
+// 150 pixels, every control inside and every caption within its button; back at 100 %, exactly as
+// it started.
+TEST_F(MainWindowWin32, LaysItselfOutAgainForTheMonitorsDpi) {
+  ShowWindow(Window(), SW_SHOW);
+  const auto places = [this] {
+    std::vector<std::pair<int, std::vector<LONG>>> all;
+    for (HWND child = GetWindow(Window(), GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+      const RECT place = ClientRectOf(child);
+      all.push_back({GetDlgCtrlID(child), {place.left, place.top, place.right, place.bottom}});
+    }
+    return all;
+  };
+  const auto fontOf = [](HWND control) {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font,
+               &font);
+    return font;
+  };
+  const auto changeDpi = [this](UINT dpi, RECT suggested) {
+    SendMessageW(Window(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                 reinterpret_cast<LPARAM>(&suggested));
+  };
+  const auto before = places();
+  RECT client100{};
+  GetClientRect(Window(), &client100);
+  const int template100 = window_.TemplateHeight();
+  RECT frame{};
+  GetWindowRect(Window(), &frame);
+
+  const RECT suggested{frame.left + 30, frame.top + 20,
+                       frame.left + 30 + (frame.right - frame.left) * 3 / 2,
+                       frame.top + 20 + (frame.bottom - frame.top) * 3 / 2};
+  changeDpi(144, suggested);
+  RECT moved{};
+  GetWindowRect(Window(), &moved);
+  EXPECT_EQ(moved.left, suggested.left);
+  EXPECT_EQ(moved.top, suggested.top);
+  for (int id : {kIdFileOpen, kIdPort, kIdFilePath, kIdPrinterFw, kIdIpLabel})
+    EXPECT_EQ(fontOf(Item(id)).lfHeight, -MulDiv(MainDialogTemplate().font.points, 144, 72)) << id;
+  // Dialog units follow the font, whose metrics, rounded to pixels, do not scale exactly with the
+  // DPI (the line of the dialog's font under Wine: 17 pixels at 96 DPI, 27 at 144).
+  RECT client{};
+  GetClientRect(Window(), &client);
+  EXPECT_NEAR(client.right, client100.right * 3 / 2, client100.right / 8);
+  EXPECT_NEAR(window_.TemplateHeight(), template100 * 3 / 2, template100 / 8);
+  EXPECT_EQ(client.bottom, window_.TemplateHeight() - 150);
+  ExpectEveryVisibleControlInside();
+  for (int id : {kIdFileOpen, kIdOk, kIdExtFont}) {
+    const HDC dc = GetDC(Item(id));
+    const HGDIOBJ previous =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Item(id), WM_GETFONT, 0, 0)));
+    const std::wstring caption = WideText(TextOf(Item(id)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+    SelectObject(dc, previous);
+    ReleaseDC(Item(id), dc);
+    const RECT place = ClientRectOf(Item(id));
+    EXPECT_LT(extent.cx, place.right - place.left) << TextOf(Item(id));
+    EXPECT_LT(extent.cy, place.bottom - place.top) << TextOf(Item(id));
+  }
+
+  changeDpi(96, frame);
+  EXPECT_EQ(places(), before);
+  GetClientRect(Window(), &client);
+  EXPECT_EQ(client.right, client100.right);
+  EXPECT_EQ(client.bottom, client100.bottom);
+  EXPECT_EQ(fontOf(Item(kIdFileOpen)).lfHeight, -MulDiv(MainDialogTemplate().font.points, 96, 72));
+}
+
+// The digits of the IP address and of the counters sit in the middle of their boxes, as a one-line
+// control's text does, and the address's dots whole on the digits' line, in either language: in
+// the picture of the window, the digits' dark pixels inside each box's edge are as far from its
+// top as from its bottom, and each gap between two fields holds a dot on the digits' rows.
+TEST_F(MainWindowWin32, DigitsSitInTheMiddleOfTheirBoxes) {
+  ShowWindow(Window(), SW_SHOW);
+  SelectPort("TCP/IP");
+  SendMessageW(Item(kIdIpAddress), IPM_SETADDRESS, 0, MAKEIPADDRESS(192, 168, 100, 255));
+  SendMessageW(Window(), WM_SYSCOMMAND, kServiceMenuId, 0);
+  SetWindowTextW(Item(kIdFirmwareCount), L"38");
+  SetWindowTextW(Item(kIdFontCount), L"305");
+  const testing_support::TempDir dir;
+  const std::string path = dir / "window.png";
+  ASSERT_TRUE(SaveWindowPng(Window(), path));
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in),
+                                  std::istreambuf_iterator<char>()};
+  const testing_support::Picture picture = testing_support::ReadRgbPng(file);
+  ASSERT_EQ(picture.error, "");
+  RECT frame{};
+  GetWindowRect(Window(), &frame);
+  const auto inPicture = [&frame](HWND control) {
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    OffsetRect(&rect, -frame.left, -frame.top);
+    return rect;
+  };
+  const auto dark = [&picture](LONG x, LONG y) {
+    const auto px = static_cast<uint32_t>(x);
+    const auto py = static_cast<uint32_t>(y);
+    return picture.At(px, py, 0) < 96 && picture.At(px, py, 1) < 96 && picture.At(px, py, 2) < 96;
+  };
+  // The rows of the dark pixels in rect, first and last; -1 when there are none.
+  const auto inkRows = [&dark](const RECT& rect) {
+    std::pair<LONG, LONG> rows{-1, -1};
+    for (LONG y = rect.top; y < rect.bottom; ++y) {
+      for (LONG x = rect.left; x < rect.right; ++x) {
+        if (!dark(x, y)) continue;
+        if (rows.first < 0) rows.first = y;
+        rows.second = y;
+      }
+    }
+    return rows;
+  };
+  constexpr int kEdge = 3;  // the box's own lines, dark ones among them
+  // The digits' rows: those of the dark pixels inside the box's edge, and, of the address, inside
+  // its fields, as its dots lie between them.
+  const auto expectDigitsInTheMiddle = [&](HWND control, const std::vector<RECT>& digits) {
+    const RECT box = inPicture(control);
+    RECT inside = box;
+    InflateRect(&inside, -kEdge, -kEdge);
+    std::pair<LONG, LONG> rows{-1, -1};
+    for (const RECT& part : digits) {
+      RECT searched{};
+      IntersectRect(&searched, &inside, &part);
+      const auto [first, last] = inkRows(searched);
+      if (first < 0) continue;
+      rows = {rows.first < 0 ? first : std::min(rows.first, first), std::max(rows.second, last)};
+    }
+    EXPECT_GE(rows.first, 0) << "no digits drawn";
+    EXPECT_LE(std::abs((rows.first - box.top) - (box.bottom - 1 - rows.second)), 2)
+        << "the digits run from row " << rows.first - box.top << " to " << rows.second - box.top
+        << " of a box " << box.bottom - box.top << " high";
+    return rows;
+  };
+  for (int id : {kIdFirmwareCount, kIdFontCount}) {
+    SCOPED_TRACE(id);
+    expectDigitsInTheMiddle(Item(id), {inPicture(Item(id))});
+  }
+  const HWND address = Item(kIdIpAddress);
+  std::vector<RECT> fields;
+  for (HWND field = GetWindow(address, GW_CHILD); field != nullptr;
+       field = GetWindow(field, GW_HWNDNEXT))
+    fields.push_back(inPicture(field));
+  ASSERT_EQ(fields.size(), 4u);
+  const RECT box = inPicture(address);
+  const auto digits = expectDigitsInTheMiddle(address, fields);
+  for (size_t i = 0; i + 1 < fields.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto [first, last] =
+        inkRows({fields[i].right, box.top + kEdge, fields[i + 1].left, box.bottom - kEdge});
+    ASSERT_GE(first, 0) << "no dot";
+    // The control sets its dots on the foot of its box, which may lie a little below the digits'.
+    EXPECT_GE(first, digits.first);
+    EXPECT_LE(last, digits.second + 2);
+  }
 }
 
 TEST(OpenFileFilter, EachBarIsTheSeparatorTheSystemReads) {

@@ -1,0 +1,45 @@
+// A dialog built from a table, laid out for the DPI of the monitor it is on. The programs are
+// per-monitor aware (window.manifest): nothing stretches their windows, so each dialog lays itself
+// out again when the system says its monitor's DPI changed (WM_DPICHANGED), as the dialog manager
+// laid it out at its start: the table's font made at that DPI, and every control placed in dialog
+// units of that font. What dialog units leave out scales by the DPI alone (DpiScaled).
+#pragma once
+
+#include "util/win32.h"
+
+#include "ui/resources.h"
+
+// The DPI window is drawn at: its monitor's (Windows 10 1607 and later), else the system's.
+UINT WindowDpi(HWND window);
+// Pixels at dpi of what is pixels at 96 DPI, the 100 % the window was drawn for.
+int DpiScaled(int pixels, UINT dpi);
+
+class DialogLayout {
+ public:
+  explicit DialogLayout(const DlgTemplate& table) : table_(table) {}
+  ~DialogLayout();
+  DialogLayout(const DialogLayout&) = delete;
+  DialogLayout& operator=(const DialogLayout&) = delete;
+
+  // Makes the table's font at dpi, gives it to every control of the table and places each where
+  // its row says, in dialog units of that font. Returns the table's client size in pixels; the
+  // window's own size is the caller's.
+  SIZE Apply(HWND dialog, UINT dpi);
+
+  UINT dpi() const { return dpi_; }
+  // The font the controls have: the dialog's own font made for the current DPI.
+  HFONT font() const { return font_; }
+  // The height of a line of that font.
+  int LineHeight() const { return base_.y; }
+  RECT Pixels(const DluRect& rect) const;
+
+ private:
+  const DlgTemplate& table_;
+  UINT dpi_ = 96;
+  HFONT font_ = nullptr;
+  DialogBaseUnits base_;
+};
+
+// Sizes window so that its client area is client, at the top left corner at, keeping the frame
+// the window has now.
+void SetClientSize(HWND window, POINT at, SIZE client);
