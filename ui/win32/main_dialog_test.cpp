@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
+#include <commdlg.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <atomic>
@@ -89,6 +92,7 @@ struct Shown {
   std::string text;                  // a message box's message
   std::vector<std::string> buttons;  // the push buttons' captions
   std::vector<std::string> fileTypes;
+  std::string folder;  // the folder the open-file dialog started in
 };
 
 // Answers the modal boxes the given thread shows: Yes where there is a Yes, else OK; the
@@ -149,10 +153,13 @@ class ModalWatcher {
       answered_ = box;
       answeredAt_ = now;
     }
-    Shown shown{TextOf(box), TextOf(GetDlgItem(box, kMessageTextId)), {}, {}};
+    Shown shown{TextOf(box), TextOf(GetDlgItem(box, kMessageTextId)), {}, {}, {}};
     int answer = GetDlgItem(box, IDYES) != nullptr ? IDYES : IDOK;
     if (types != nullptr) {
       shown.fileTypes = ComboItems(types);
+      wchar_t folder[MAX_PATH] = {};
+      SendMessageW(box, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(folder));
+      shown.folder = Utf8Text(folder);
       for (int id : kFileNameIds) SetDlgItemTextW(box, id, WideText(fileToOpen_).c_str());
       answer = fileToOpen_.empty() ? IDCANCEL : IDOK;
     } else {
@@ -403,6 +410,40 @@ TEST_F(MainWindowWin32, FileOpenOffersTheSystemsFileTypes) {
                           "All Files (*.*)", "Bluetooth module firmware (*.bin)",
                           "WiFi module firmware (*.bin)"));
   EXPECT_EQ(TextOf(Item(kIdFilePath)), "");
+}
+
+// FILE OPEN starts in the user's Documents, never in the program's folder; then in the folder a
+// file was last chosen in, which the user's registry keeps for the next run. The test's process
+// has a registry of its own for the user's (each language's run takes another).
+TEST_F(MainWindowWin32, FileOpenStartsInDocumentsThenInTheLastFolder) {
+  const std::wstring testKey =
+      L"Software\\Vantorn window tests\\" + std::to_wstring(GetCurrentProcessId());
+  HKEY user = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, testKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &user, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, user), ERROR_SUCCESS);
+  const testing_support::TempDir dir;
+  const std::string path = dir.path() + "\\firmware.bin";
+  std::ofstream(path, std::ios::binary) << std::string(4096, 'x');
+  PWSTR documents = nullptr;
+  ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &documents)));
+  const std::string documentsFolder = Utf8Text(documents);
+  CoTaskMemFree(documents);
+  {
+    const ModalWatcher watcher(GetCurrentThreadId(), path);
+    Click(kIdFileOpen);
+    Click(kIdFileOpen);
+    const std::vector<Shown> shown = watcher.shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].folder, documentsFolder);
+    EXPECT_EQ(shown[1].folder, dir.path());
+  }
+  // A run after this one starts there too.
+  EXPECT_EQ(Utf8Text(FileOpenStartFolder()), dir.path());
+  RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+  RegCloseKey(user);
+  RegDeleteTreeW(HKEY_CURRENT_USER, testKey.c_str());
 }
 
 // The operator may put the window away during a long download and bring it back: the window has
