@@ -98,3 +98,10 @@ void SetClientSize(HWND window, POINT at, SIZE client) {
   SetWindowPos(window, nullptr, at.x, at.y, client.cx + frameWidth, client.cy + frameHeight,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+POINT TakeSuggestedRect(HWND window, LPARAM suggested) {
+  const auto& rect = *reinterpret_cast<const RECT*>(suggested);
+  SetWindowPos(window, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  return {rect.left, rect.top};
+}

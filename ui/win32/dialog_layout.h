@@ -43,3 +43,6 @@ class DialogLayout {
 // Sizes window so that its client area is client, at the top left corner at, keeping the frame
 // the window has now.
 void SetClientSize(HWND window, POINT at, SIZE client);
+// Puts window where WM_DPICHANGED's lParam suggests, which keeps it on the monitor that asked,
+// and returns the rectangle's top left corner, where its layout at the new DPI goes.
+POINT TakeSuggestedRect(HWND window, LPARAM suggested);

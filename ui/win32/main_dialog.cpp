@@ -197,18 +197,11 @@ INT_PTR MainDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       Close(IDCANCEL);
       return TRUE;
-    case WM_DPICHANGED: {
-      // The window moved to a monitor of another DPI, or that monitor's scale changed: the
-      // system's rectangle first, which keeps the window where the operator put it, then the
-      // layout at the new DPI.
-      const auto& suggested = *reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(window_, nullptr, suggested.left, suggested.top,
-                   suggested.right - suggested.left, suggested.bottom - suggested.top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-      LayOut(HIWORD(wParam), {suggested.left, suggested.top});
+    case WM_DPICHANGED:
+      // The window moved to a monitor of another DPI, or that monitor's scale changed.
+      LayOut(HIWORD(wParam), TakeSuggestedRect(window_, lParam));
       DrawLogoStretched();
       return MessageResult(window_, 0);
-    }
     default:
       return FALSE;
   }

@@ -492,6 +492,38 @@ TEST_F(MainWindowWin32, StatusShowsOnTheProgressWindowsLine) {
   host_.ProgressDestroy();
 }
 
+// The progress window lays itself out for its monitor's DPI too: at 150 % half as large again, the
+// line still under the bar to the window's foot, and its font made again to fill it.
+TEST(ProgressWindow, LaysItselfOutAgainForTheMonitorsDpi) {
+  InitCommonControls();
+  const HWND progress = CreateProgressDialog(GetModuleHandleW(nullptr));
+  ASSERT_NE(progress, nullptr);
+  const HWND line = GetDlgItem(progress, kIdProgressText);
+  const auto lineHeight = [line] {
+    const RECT place = ClientRectOf(line);
+    return place.bottom - place.top;
+  };
+  const int height100 = lineHeight();
+  RECT client100{};
+  GetClientRect(progress, &client100);
+  RECT frame{};
+  GetWindowRect(progress, &frame);
+  RECT suggested{frame.left, frame.top, frame.left + (frame.right - frame.left) * 3 / 2,
+                 frame.top + (frame.bottom - frame.top) * 3 / 2};
+  SendMessageW(progress, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  RECT client{};
+  GetClientRect(progress, &client);
+  EXPECT_NEAR(client.right, client100.right * 3 / 2, client100.right / 8);
+  EXPECT_NEAR(client.bottom, client100.bottom * 3 / 2, client100.bottom / 8);
+  EXPECT_GT(lineHeight(), height100);
+  EXPECT_EQ(ClientRectOf(line).top, ClientRectOf(GetDlgItem(progress, kIdProgress)).bottom);
+  EXPECT_EQ(ClientRectOf(line).bottom, client.bottom);
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(line, WM_GETFONT, 0, 0)), sizeof font, &font);
+  EXPECT_EQ(font.lfHeight, -(lineHeight() - 1));
+  DestroyWindow(progress);
+}
+
 // One job at a time: while one runs, a second start is refused, EXIT and the close are locked,
 // and the strip asked for from the system menu waits, its item checked at once. A job that throws
 // then gives the window back, unlocked and with the strip shown at the template's height, and one
