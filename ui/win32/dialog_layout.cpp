@@ -25,6 +25,15 @@ UINT WindowDpi(HWND window) {
   return dpi > 0 ? static_cast<UINT>(dpi) : kDesignDpi;
 }
 
+void KeepDpiChangesToItself(HWND dialog) {
+  // DDC_DISABLE_ALL; looked up, as earlier systems have no such call.
+  using SetBehaviourCall = BOOL(WINAPI*)(HWND, int, int);
+  static const auto setBehaviour = reinterpret_cast<SetBehaviourCall>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetDialogDpiChangeBehavior")));
+  constexpr int kDisableAll = 1;
+  if (setBehaviour != nullptr) setBehaviour(dialog, kDisableAll, kDisableAll);
+}
+
 int DpiScaled(int pixels, UINT dpi) {
   return MulDiv(pixels, static_cast<int>(dpi), kDesignDpi);
 }

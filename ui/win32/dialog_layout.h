@@ -40,6 +40,9 @@ class DialogLayout {
   DialogBaseUnits base_;
 };
 
+// Tells the dialog manager to leave dialog's DPI changes to it: from Windows 10 1703 on it would
+// otherwise resize and re-lay a per-monitor dialog itself, the fonts it did not make among them.
+void KeepDpiChangesToItself(HWND dialog);
 // Sizes window so that its client area is client, at the top left corner at, keeping the frame
 // the window has now.
 void SetClientSize(HWND window, POINT at, SIZE client);

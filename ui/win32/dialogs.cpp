@@ -33,6 +33,7 @@ DialogLayout& LayoutOf(HWND dialog) {
 DialogLayout& StartLayout(HWND dialog, const DlgTemplate& table) {
   auto* layout = new DialogLayout(table);
   SetPropW(dialog, kLayoutProperty, layout);
+  KeepDpiChangesToItself(dialog);
   RECT frame{};
   GetWindowRect(dialog, &frame);
   SetClientSize(dialog, {frame.left, frame.top}, layout->Apply(dialog, WindowDpi(dialog)));

@@ -225,6 +225,7 @@ bool MainDialog::InitDialog() {
     AppendMenuW(menu, MF_STRING, kServiceMenuId, WideText(dlg_.ServiceStripMenuText()).c_str());
   }
   // The dialog manager laid the window out for the system's DPI; its monitor's may differ.
+  KeepDpiChangesToItself(window_);
   LayOut(WindowDpi(window_), {frame.left, frame.top});
   Sync();
   DrawLogoStretched();
