@@ -5,12 +5,6 @@
 
 #include "util/wide_text_win32.h"
 
-namespace {
-
-constexpr UINT kDesignDpi = 96;
-
-}  // namespace
-
 UINT WindowDpi(HWND window) {
   // Looked up rather than linked: Windows 10 before 1607 has no such call.
   using GetDpiForWindowCall = UINT(WINAPI*)(HWND);

@@ -9,9 +9,12 @@
 
 #include "ui/resources.h"
 
+// The DPI of 100 %, which the window's pixel sizes and pictures are drawn for.
+inline constexpr UINT kDesignDpi = 96;
+
 // The DPI window is drawn at: its monitor's (Windows 10 1607 and later), else the system's.
 UINT WindowDpi(HWND window);
-// Pixels at dpi of what is pixels at 96 DPI, the 100 % the window was drawn for.
+// Pixels at dpi of what is pixels at 100 %.
 int DpiScaled(int pixels, UINT dpi);
 
 class DialogLayout {
@@ -35,7 +38,7 @@ class DialogLayout {
 
  private:
   const DlgTemplate& table_;
-  UINT dpi_ = 96;
+  UINT dpi_ = kDesignDpi;
   HFONT font_ = nullptr;
   DialogBaseUnits base_;
 };

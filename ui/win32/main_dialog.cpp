@@ -295,7 +295,7 @@ void MainDialog::FitIpAddress() {
 }
 
 void MainDialog::ScaleLogo() {
-  if (layout_.dpi() == 96 && logo_ == nullptr) return;
+  if (layout_.dpi() == kDesignDpi && logo_ == nullptr) return;
   const auto bitmap = static_cast<HBITMAP>(
       LoadImageW(host_.instance(), MAKEINTRESOURCEW(dlg_.Logo().bitmap), IMAGE_BITMAP, 0, 0, 0));
   if (bitmap == nullptr) return;

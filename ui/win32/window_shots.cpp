@@ -72,7 +72,7 @@ int wmain(int argc, wchar_t** argv) {
   MainDialog window(dlg, host);
   if (window.Create() == nullptr) return 1;
   // At another scale than 100 % the pictures' names end with it: -150 at 144 DPI.
-  if (const UINT dpi = WindowDpi(window.window()); dpi != 96)
+  if (const UINT dpi = WindowDpi(window.window()); dpi != kDesignDpi)
     g_language += "-" + std::to_string(DpiScaled(100, dpi));
   Settle(host);
   Save(window.window(), "main");
