@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Tests the Windows installer under Wine, with no display: builds it from BUILD (build/windows by
-# default, as scripts/package.sh builds it from its own), installs it silently, checks the files
-# against what packaging/windows/stage.sh laid out, the Start-menu shortcuts, the uninstall entry,
-# the machine PATH and the installed vantorn.exe answering through it, installs it again over
-# itself; with the installed window running, a silent install and uninstall must fail with their
-# status and change nothing; then uninstalls it silently and checks that all of it is gone but the
-# settings and journal folders. Then into a folder every user may write to, which must be closed before it goes on the
-# PATH. Then a machine PATH too long for the installer to change must come through an install
-# and an uninstall as it was. Runs in WINEPREFIX (scripts/test.sh's fresh prefix, under its own
-# server), else in a fresh prefix of its own.
+# Tests the Windows installer under Wine, on a virtual display of its own (the installed window runs
+# during the test): builds it from BUILD (build/windows by default, as scripts/package.sh builds it
+# from its own), installs it silently, checks the files against what packaging/windows/stage.sh laid
+# out, the Start-menu shortcuts, the uninstall entry, the machine PATH and the installed vantorn.exe
+# answering through it, installs it again over itself; with the installed window running, a silent
+# install and uninstall must fail with their status and change nothing; then uninstalls it silently
+# and checks that all of it is gone but the settings and journal folders. Then into a folder every
+# user may write to, which must be closed before it goes on the PATH. Then a machine PATH too long
+# for the installer to change must come through an install and an uninstall as it was. Runs in
+# WINEPREFIX (scripts/test.sh's fresh prefix), under a Wine server it starts on its display, else in
+# a fresh prefix of its own.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath "${1:-$root/build/windows}")"
