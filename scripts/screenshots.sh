@@ -7,7 +7,7 @@
 # `scripts/screenshots.sh windows [FOLDER]`: the Windows window under Wine, in a fresh test prefix
 # (scripts/wine-prefix.sh: Wine draws the frames itself there), saved by vantorn-window-shots.exe
 # of the windows preset, caption and frame included: FOLDER/vantorn-program-windows-
-# {main,progress,about}-{en,ko}.png.
+# {main,progress,about}-{en,ko}.png at 100 %, and -{en,ko}-150.png at 150 %.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,20 +21,31 @@ if [ "${1:-}" = windows ]; then
   scripts/wine-prefix.sh "$WINEPREFIX" >/dev/null
   mkdir -p "$out"
   folder="$(cd "$out" && pwd)"
-  for lang in en_US.UTF-8 ko_KR.UTF-8; do
-    pictures=()
-    for window in main progress about; do
-      pictures+=("$out/vantorn-program-windows-$window-${lang%%_*}.png")
-    done
-    rm -f "${pictures[@]}"
-    # Wine takes its system language from the locale (ko_KR: 0x0412), and the program the ending
-    # of its pictures from that.
-    env -u LC_MESSAGES LANG="$lang" LC_ALL="$lang" \
-      xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" scripts/in-wine-server.sh \
-      wine build/windows/ui/win32/vantorn-window-shots.exe "Z:${folder//\//\\}"
-    for png in "${pictures[@]}"; do
-      [ -s "$png" ] || { echo "$0: $png was not written" >&2; exit 1; }
-      echo "$png"
+  # 100 %, then 150 %: Wine draws at the DPI its LogPixels names (144), and the window, aware of
+  # its monitor's DPI, lays itself out for it.
+  for scale in 100 150; do
+    suffix=""
+    if [ "$scale" != 100 ]; then
+      suffix="-$scale"
+      wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $((96 * scale / 100)) \
+        /f >/dev/null 2>&1
+      wineserver -k >/dev/null 2>&1 || true
+    fi
+    for lang in en_US.UTF-8 ko_KR.UTF-8; do
+      pictures=()
+      for window in main progress about; do
+        pictures+=("$out/vantorn-program-windows-$window-${lang%%_*}$suffix.png")
+      done
+      rm -f "${pictures[@]}"
+      # Wine takes its system language from the locale (ko_KR: 0x0412), and the program the ending
+      # of its pictures from that.
+      env -u LC_MESSAGES LANG="$lang" LC_ALL="$lang" \
+        xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" scripts/in-wine-server.sh \
+        wine build/windows/ui/win32/vantorn-window-shots.exe "Z:${folder//\//\\}"
+      for png in "${pictures[@]}"; do
+        [ -s "$png" ] || { echo "$0: $png was not written" >&2; exit 1; }
+        echo "$png"
+      done
     done
   done
   exit 0

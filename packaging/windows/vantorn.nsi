@@ -13,6 +13,11 @@ RequestExecutionLevel admin
 ManifestDPIAware true
 
 !define PRODUCT "Vantorn Program"
+; As the programs' version resources and the .deb name the makers.
+!define PUBLISHER "Vantorn Program developers"
+; The project's home, and the source whose front page is the README.
+!define HOMEPAGE "https://vantorn.example"
+!define README_URL "https://vantorn.example/source"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define ENVIRONMENT_KEY "SYSTEM\CurrentControlSet\Control\Session Manager\Environment"
 
@@ -53,6 +58,7 @@ Var at
 Var char
 Var first
 Var guarded
+Var running
 
 ; Sets $kept to $path without its entries naming $INSTDIR, which Windows compares without case and
 ; with or without a closing backslash. Every other entry stays as it was, empty ones too, so that
@@ -119,6 +125,71 @@ FunctionEnd
 !insertmacro PATH_WITHOUT_INSTDIR ""
 !insertmacro PATH_WITHOUT_INSTDIR "un."
 
+; ERROR_SHARING_VIOLATION: what a silent run ends with while a program of the folder runs.
+!define EXIT_PROGRAM_RUNNING 32
+
+; Sets $running to the programs of $INSTDIR that run now ("vantorn-program.exe", "vantorn.exe", or
+; both joined by "and"), "" when none does. A running program's file cannot be replaced or
+; removed: the run would leave it behind without a word. Matched by the whole path, so that a copy
+; of the zip running elsewhere does not stop this folder's install.
+!macro RUNNING_PROGRAMS un
+Function ${un}RunningPrograms
+  StrCpy $running ""
+  StrCpy $7 ""
+  StrCpy $8 ""
+  ; TH32CS_SNAPPROCESS
+  System::Call 'kernel32::CreateToolhelp32Snapshot(i 2, i 0) p .r0'
+  ; A PROCESSENTRY32W: its size first, the process id at byte 8.
+  System::Alloc 568
+  Pop $1
+  System::Call '*$1(i 568)'
+  System::Call 'kernel32::Process32FirstW(p r0, p r1) i .r2'
+  ${DoWhile} $2 != 0
+    System::Call '*$1(i, i, i .r3)'
+    ; PROCESS_QUERY_LIMITED_INFORMATION, which any process of the user's grants.
+    System::Call 'kernel32::OpenProcess(i 0x1000, i 0, i r3) p .r4'
+    ${If} $4 != 0
+      System::Call 'kernel32::QueryFullProcessImageNameW(p r4, i 0, w .r5, *i ${NSIS_MAX_STRLEN}) i .r6'
+      System::Call 'kernel32::CloseHandle(p r4)'
+      ${If} $6 != 0
+        ${If} $5 == "$INSTDIR\vantorn-program.exe"
+          StrCpy $7 "vantorn-program.exe"
+        ${ElseIf} $5 == "$INSTDIR\vantorn.exe"
+          StrCpy $8 "vantorn.exe"
+        ${EndIf}
+      ${EndIf}
+    ${EndIf}
+    System::Call 'kernel32::Process32NextW(p r0, p r1) i .r2'
+  ${Loop}
+  System::Free $1
+  System::Call 'kernel32::CloseHandle(p r0)'
+  ${If} $7 != ""
+  ${AndIf} $8 != ""
+    StrCpy $running "$7 and $8"
+  ${Else}
+    StrCpy $running "$7$8"
+  ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro RUNNING_PROGRAMS ""
+!insertmacro RUNNING_PROGRAMS "un."
+
+; Asks for the running programs of $INSTDIR to be closed until none runs; Cancel, or a silent run
+; that finds one, ends the run before anything changed, with EXIT_PROGRAM_RUNNING.
+!macro REFUSE_WHILE_RUNNING un what
+  ${Do}
+    Call ${un}RunningPrograms
+    ${If} $running == ""
+      ${ExitDo}
+    ${EndIf}
+    ${IfNot} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$running is running from \
+        $INSTDIR, and ${what} while it runs. Close it, then choose Retry." /SD IDCANCEL IDRETRY`
+      SetErrorLevel ${EXIT_PROGRAM_RUNNING}
+      Quit
+    ${EndIf}
+  ${Loop}
+!macroend
+
 ; Where UAC is off, RequestExecutionLevel cannot raise a run: without an administrator's rights
 ; every write to Program Files and HKLM would fail one by one.
 !macro REFUSE_WITHOUT_ADMIN
@@ -135,6 +206,7 @@ FunctionEnd
 
 Function .onInit
   !insertmacro REFUSE_WITHOUT_ADMIN
+  !insertmacro REFUSE_WHILE_RUNNING "" "${PRODUCT} cannot be updated"
 FunctionEnd
 
 ; The folder goes on the machine PATH, where administrators run what it holds: whoever may add to
@@ -180,8 +252,13 @@ Section "${PRODUCT}" SecProgram
   ; The shortcut starts the window in its own folder.
   SetOutPath "$INSTDIR"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\vantorn-program.exe"
+  ; Windows has no program for a .md file by default; Notepad shows it as the text it is.
+  CreateShortcut "$SMPROGRAMS\${PRODUCT} README.lnk" "$WINDIR\notepad.exe" '"$INSTDIR\README.md"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" DisplayName "${PRODUCT}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" DisplayVersion "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" Publisher "${PUBLISHER}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" URLInfoAbout "${HOMEPAGE}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" HelpLink "${README_URL}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" DisplayIcon "$INSTDIR\vantorn-program.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" InstallLocation "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" UninstallString '"$INSTDIR\Uninstall.exe"'
@@ -230,13 +307,16 @@ SectionEnd
 
 Function un.onInit
   !insertmacro REFUSE_WITHOUT_ADMIN
+  !insertmacro REFUSE_WHILE_RUNNING "un." "${PRODUCT} cannot be removed"
   SetShellVarContext all
 FunctionEnd
 
 ; What the user made (the settings in %APPDATA%\vantorn, the journal and locks in
-; %LOCALAPPDATA%\vantorn, anything put in the program's folder) stays.
+; %LOCALAPPDATA%\vantorn, the window's last folder under HKCU\Software\Vantorn Program, anything
+; put in the program's folder) stays.
 Section Uninstall
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+  Delete "$SMPROGRAMS\${PRODUCT} README.lnk"
   Call un.ReadMachinePath
   ${IfNot} ${Errors}
     Call un.PathWithoutInstdir

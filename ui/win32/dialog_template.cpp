@@ -73,7 +73,9 @@ ItemClass ItemClassOf(const DlgItemTemplate& item) {
       return {WC_BUTTONW, style};
     case ItemKind::Edit:
       style |= WS_BORDER | WS_TABSTOP | (item.centred ? ES_CENTER : ES_AUTOHSCROLL);
-      if (item.multiLine) style |= ES_MULTILINE;
+      // A centred edit (a counter) is a multi-line one too: a one-line edit keeps its text at the
+      // top of its box, a multi-line edit's line can be put in the middle (EM_SETRECTNP).
+      if (item.multiLine || item.centred) style |= ES_MULTILINE;
       return {WC_EDITW, style};
     case ItemKind::Label:
       return {WC_STATICW, style | (item.centred ? SS_CENTER : SS_LEFT)};

@@ -6,6 +6,7 @@
 
 #include "engine/window_host.h"
 #include "ui/resources.h"
+#include "ui/win32/dialog_layout.h"
 #include "ui/win32/dialog_template.h"
 #include "util/wide_text_win32.h"
 
@@ -15,60 +16,119 @@ namespace {
 // them, at the same margins, in the box's own dialog units.
 constexpr DluRect kNameRect{7, 7, 295, 10};
 constexpr DluRect kNoticeRect{7, 20, 295, 128};
+constexpr int kIdAboutName = 1100;
+constexpr int kIdAboutNotice = 1101;
 
-RECT PixelsOf(HWND dialog, const DluRect& rect) {
-  RECT pixels{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
-  MapDialogRect(dialog, &pixels);
-  return pixels;
+// Each dialog keeps its layout for its monitor's DPI (ui/win32/dialog_layout.h) and the font it
+// made of its own, if any, as properties.
+constexpr wchar_t kLayoutProperty[] = L"layout";
+constexpr wchar_t kFontProperty[] = L"font";
+
+DialogLayout& LayoutOf(HWND dialog) {
+  return *static_cast<DialogLayout*>(GetPropW(dialog, kLayoutProperty));
 }
 
-HWND AddChild(HWND dialog, const wchar_t* className, const wchar_t* text, DWORD style, int id,
-              const RECT& place, HFONT font) {
-  HWND child = CreateWindowExW(
-      0, className, text, WS_CHILD | WS_VISIBLE | style, place.left, place.top,
-      place.right - place.left, place.bottom - place.top, dialog,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-      reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE)), nullptr);
-  SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  return child;
+// Lays dialog out from table at its monitor's DPI, which may not be the one the dialog manager
+// made it for.
+DialogLayout& StartLayout(HWND dialog, const DlgTemplate& table) {
+  auto* layout = new DialogLayout(table);
+  SetPropW(dialog, kLayoutProperty, layout);
+  KeepDpiChangesToItself(dialog);
+  RECT frame{};
+  GetWindowRect(dialog, &frame);
+  SetClientSize(dialog, {frame.left, frame.top}, layout->Apply(dialog, WindowDpi(dialog)));
+  return *layout;
+}
+
+void EndLayout(HWND dialog) {
+  delete static_cast<DialogLayout*>(RemovePropW(dialog, kLayoutProperty));
+  if (HANDLE font = RemovePropW(dialog, kFontProperty)) DeleteObject(font);
+}
+
+void FollowDpiChange(HWND dialog, WPARAM dpi, LPARAM suggested) {
+  const POINT at = TakeSuggestedRect(dialog, suggested);
+  SetClientSize(dialog, at, LayoutOf(dialog).Apply(dialog, HIWORD(dpi)));
+}
+
+void Place(HWND control, const RECT& place, HFONT font) {
+  SetWindowPos(control, nullptr, place.left, place.top, place.right - place.left,
+               place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+HWND AddChild(HWND dialog, const wchar_t* className, const wchar_t* text, DWORD style, int id) {
+  return CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, dialog,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                         reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE)),
+                         nullptr);
 }
 
 // The line under the bar has the thin strip the template leaves there: its font is made to fit it
 // rather than the window grown.
-INT_PTR CALLBACK ProgressProc(HWND dialog, UINT message, WPARAM, LPARAM) {
-  if (message == WM_INITDIALOG) {
-    RECT bar{};
-    GetWindowRect(GetDlgItem(dialog, kIdProgress), &bar);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&bar), 2);
-    RECT client{};
-    GetClientRect(dialog, &client);
-    const RECT line{bar.left, bar.bottom, bar.right, client.bottom};
-    HFONT font = CreateFontW(-(line.bottom - line.top - 1), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                             DEFAULT_QUALITY, DEFAULT_PITCH, L"Microsoft Sans Serif");
-    SetPropW(dialog, L"font", font);
-    AddChild(dialog, WC_STATICW, L"", SS_CENTER | SS_NOPREFIX, kIdProgressText, line, font);
-    return TRUE;
-  }
-  if (message == WM_DESTROY) {
-    if (HANDLE font = RemovePropW(dialog, L"font")) DeleteObject(font);
+void PlaceProgressLine(HWND dialog) {
+  RECT bar{};
+  GetWindowRect(GetDlgItem(dialog, kIdProgress), &bar);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&bar), 2);
+  RECT client{};
+  GetClientRect(dialog, &client);
+  const RECT line{bar.left, bar.bottom, bar.right, client.bottom};
+  HFONT font = CreateFontW(-(line.bottom - line.top - 1), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, DEFAULT_PITCH, L"Microsoft Sans Serif");
+  Place(GetDlgItem(dialog, kIdProgressText), line, font);
+  if (HANDLE before = GetPropW(dialog, kFontProperty)) DeleteObject(before);
+  SetPropW(dialog, kFontProperty, font);
+}
+
+INT_PTR CALLBACK ProgressProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      StartLayout(dialog, ProgressDialogTemplate());
+      AddChild(dialog, WC_STATICW, L"", SS_CENTER | SS_NOPREFIX, kIdProgressText);
+      PlaceProgressLine(dialog);
+      return TRUE;
+    case WM_DPICHANGED:
+      FollowDpiChange(dialog, wParam, lParam);
+      PlaceProgressLine(dialog);
+      SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 0);
+      return TRUE;
+    case WM_DESTROY:
+      EndLayout(dialog);
+      break;
+    default:
+      break;
   }
   return FALSE;
+}
+
+void PlaceAboutText(HWND dialog) {
+  const DialogLayout& layout = LayoutOf(dialog);
+  Place(GetDlgItem(dialog, kIdAboutName), layout.Pixels(kNameRect), layout.font());
+  Place(GetDlgItem(dialog, kIdAboutNotice), layout.Pixels(kNoticeRect), layout.font());
 }
 
 INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
       const auto instance = reinterpret_cast<HINSTANCE>(lParam);
-      const auto font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
-      AddChild(dialog, WC_STATICW, WideText(kApplicationTitle).c_str(), SS_LEFT | SS_NOPREFIX, -1,
-               PixelsOf(dialog, kNameRect), font);
+      StartLayout(dialog, AboutDialogTemplate());
+      AddChild(dialog, WC_STATICW, WideText(kApplicationTitle).c_str(), SS_LEFT | SS_NOPREFIX,
+               kIdAboutName);
       HWND notice = AddChild(dialog, WC_EDITW, NoticeText(instance).c_str(),
                              WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
-                             -1, PixelsOf(dialog, kNoticeRect), font);
+                             kIdAboutNotice);
+      PlaceAboutText(dialog);
       SendMessageW(notice, EM_SETSEL, 0, 0);
       return TRUE;
     }
+    case WM_DPICHANGED:
+      FollowDpiChange(dialog, wParam, lParam);
+      PlaceAboutText(dialog);
+      SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 0);
+      return TRUE;
+    case WM_DESTROY:
+      EndLayout(dialog);
+      break;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
         EndDialog(dialog, LOWORD(wParam));

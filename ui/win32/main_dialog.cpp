@@ -10,9 +10,11 @@
 
 namespace {
 
-// The start-up cuts this many pixels off the window's height; the controls below the cut are the
-// hidden ones.
+// The start-up cuts this many pixels (at 100 %) off the window's height; the controls below the
+// cut are the hidden ones.
 constexpr int kHeightCut = 100;
+// The IP address control draws a sunken edge of two lines inside its box.
+constexpr int kIpEdge = 2;
 
 std::wstring WindowText(HWND window) {
   std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
@@ -64,6 +66,31 @@ INT_PTR MessageResult(HWND window, LRESULT result) {
   return TRUE;
 }
 
+RECT PlaceInParent(HWND child) {
+  RECT place{};
+  GetWindowRect(child, &place);
+  MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+// The IP address control draws the dots between its fields in whatever font its painting finds
+// selected, the system font where nobody chose one; it is given the dialog's, which its fields
+// have, so that the dots sit on the digits' line.
+LRESULT CALLBACK IpAddressPaint(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
+                                UINT_PTR id, DWORD_PTR layout) {
+  if (message == WM_PAINT && wParam == 0) {
+    PAINTSTRUCT paint{};
+    const HDC dc = BeginPaint(control, &paint);
+    const HGDIOBJ before = SelectObject(dc, reinterpret_cast<const DialogLayout*>(layout)->font());
+    DefSubclassProc(control, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+    SelectObject(dc, before);
+    EndPaint(control, &paint);
+    return 0;
+  }
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(control, IpAddressPaint, id);
+  return DefSubclassProc(control, message, wParam, lParam);
+}
+
 }  // namespace
 
 MainDialog::MainDialog(WindowModel& dlg, Win32WindowHost& host, std::function<void()> afterStart)
@@ -80,6 +107,7 @@ MainDialog::MainDialog(WindowModel& dlg, Win32WindowHost& host, std::function<vo
 MainDialog::~MainDialog() {
   WaitForJob();
   if (window_ != nullptr) DestroyWindow(window_);
+  if (logo_ != nullptr) DeleteObject(logo_);
 }
 
 void MainDialog::RunModal() {
@@ -169,6 +197,11 @@ INT_PTR MainDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       Close(IDCANCEL);
       return TRUE;
+    case WM_DPICHANGED:
+      // The window moved to a monitor of another DPI, or that monitor's scale changed.
+      LayOut(HIWORD(wParam), TakeSuggestedRect(window_, lParam));
+      DrawLogoStretched();
+      return MessageResult(window_, 0);
     default:
       return FALSE;
   }
@@ -184,19 +217,16 @@ bool MainDialog::InitDialog() {
   }
   SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
   SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+  SetWindowSubclass(Item(kIdIpAddress), IpAddressPaint, 0, reinterpret_cast<DWORD_PTR>(&layout_));
   RECT frame{};
   GetWindowRect(window_, &frame);
-  RECT client{};
-  GetClientRect(window_, &client);
-  templateHeight_ = client.bottom;
-  fullWindowHeight_ = frame.bottom - frame.top;
   const bool registered = dlg_.Start();
   if (menu != nullptr) {
     AppendMenuW(menu, MF_STRING, kServiceMenuId, WideText(dlg_.ServiceStripMenuText()).c_str());
   }
-  MoveWindow(window_, frame.left, frame.top, frame.right - frame.left,
-             fullWindowHeight_ - kHeightCut, TRUE);
-  FitAboveTheCut();
+  // The dialog manager laid the window out for the system's DPI; its monitor's may differ.
+  KeepDpiChangesToItself(window_);
+  LayOut(WindowDpi(window_), {frame.left, frame.top});
   Sync();
   DrawLogoStretched();
   // Once the window is up, after the messages that show it.
@@ -204,19 +234,81 @@ bool MainDialog::InitDialog() {
   return registered;
 }
 
-void MainDialog::FitAboveTheCut() {
-  RECT client{};
-  GetClientRect(window_, &client);
+void MainDialog::LayOut(UINT dpi, POINT at) {
+  const SIZE client = layout_.Apply(window_, dpi);
+  templateHeight_ = client.cy;
+  heightCut_ = DpiScaled(kHeightCut, dpi);
+  SetClientSize(window_, at, {client.cx, stripShown_ ? client.cy : client.cy - heightCut_});
+  FitAboveTheCut(client.cy - heightCut_);
+  CentreCounterDigits();
+  FitIpAddress();
+  ScaleLogo();
+}
+
+void MainDialog::FitAboveTheCut(int cutLine) {
   for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr;
        child = GetWindow(child, GW_HWNDNEXT)) {
-    RECT place{};
-    GetWindowRect(child, &place);
-    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&place), 2);
-    if (place.top < client.bottom && place.bottom > client.bottom) {
-      SetWindowPos(child, nullptr, 0, 0, place.right - place.left, client.bottom - place.top,
+    const RECT place = PlaceInParent(child);
+    if (place.top < cutLine && place.bottom > cutLine) {
+      SetWindowPos(child, nullptr, 0, 0, place.right - place.left, cutLine - place.top,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
   }
+}
+
+void MainDialog::CentreCounterDigits() {
+  // A one-line edit writes at the top of its box; the counters are multi-line edits
+  // (ItemClassOf), whose line can be put in the middle. The edit puts it back at the top when its
+  // size or font changes, so this follows every layout.
+  for (int id : {kIdFirmwareCount, kIdFontCount}) {
+    const HWND counter = Item(id);
+    RECT box{};
+    GetClientRect(counter, &box);
+    const int top = (box.bottom - layout_.LineHeight()) / 2;
+    RECT line{box.left, top, box.right, top + layout_.LineHeight()};
+    SendMessageW(counter, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&line));
+  }
+}
+
+void MainDialog::FitIpAddress() {
+  // The control draws its dots at the bottom of its box and leaves its four fields where it made
+  // them, as high as the box: so the box is made as high as one line of the dialog's font and its
+  // edge, in the middle of the table's place, as a closed list is, and the fields are laid on
+  // that line with the dialog's font, a quarter of the box each and the dot between two.
+  const HWND address = Item(kIdIpAddress);
+  const RECT place = PlaceInParent(address);
+  const int height = layout_.LineHeight() + 2 * kIpEdge;
+  SetWindowPos(address, nullptr, place.left, place.top + (place.bottom - place.top - height) / 2,
+               place.right - place.left, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT box{};
+  GetClientRect(address, &box);
+  const int quarter = box.right / 4;
+  const int gap = DpiScaled(3, layout_.dpi());
+  int field = 0;
+  for (HWND edit = GetWindow(address, GW_CHILD); edit != nullptr && field < 4;
+       edit = GetWindow(edit, GW_HWNDNEXT), ++field) {
+    SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(layout_.font()), FALSE);
+    SetWindowPos(edit, nullptr, field * quarter + gap, kIpEdge, quarter - 2 * gap,
+                 layout_.LineHeight(), SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  InvalidateRect(address, nullptr, TRUE);
+}
+
+void MainDialog::ScaleLogo() {
+  if (layout_.dpi() == kDesignDpi && logo_ == nullptr) return;
+  const auto bitmap = static_cast<HBITMAP>(
+      LoadImageW(host_.instance(), MAKEINTRESOURCEW(dlg_.Logo().bitmap), IMAGE_BITMAP, 0, 0, 0));
+  if (bitmap == nullptr) return;
+  BITMAP size{};
+  GetObjectW(bitmap, sizeof size, &size);
+  DeleteObject(bitmap);
+  const auto scaled = static_cast<HBITMAP>(LoadImageW(
+      host_.instance(), MAKEINTRESOURCEW(dlg_.Logo().bitmap), IMAGE_BITMAP,
+      DpiScaled(size.bmWidth, layout_.dpi()), DpiScaled(size.bmHeight, layout_.dpi()), 0));
+  if (scaled == nullptr) return;
+  SendMessageW(Item(kIdLogo), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(scaled));
+  if (logo_ != nullptr) DeleteObject(logo_);
+  logo_ = scaled;
 }
 
 void MainDialog::DrawLogoStretched() {
@@ -248,10 +340,13 @@ void MainDialog::ShowServiceStrip(bool show) {
   CheckMenuItem(GetSystemMenu(window_, FALSE), kServiceMenuId,
                 MF_BYCOMMAND | (show ? MF_CHECKED : MF_UNCHECKED));
   Input([this, show] {
+    stripShown_ = show;
     RECT frame{};
     GetWindowRect(window_, &frame);
-    MoveWindow(window_, frame.left, frame.top, frame.right - frame.left,
-               show ? fullWindowHeight_ : fullWindowHeight_ - kHeightCut, TRUE);
+    RECT client{};
+    GetClientRect(window_, &client);
+    SetClientSize(window_, {frame.left, frame.top},
+                  {client.right, show ? templateHeight_ : templateHeight_ - heightCut_});
     dlg_.ShowServiceStrip(show);
     Sync();
   });

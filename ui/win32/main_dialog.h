@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "ui/job_runner.h"
+#include "ui/win32/dialog_layout.h"
 #include "ui/win32/win32_window_host.h"
 #include "ui/window_model.h"
 
@@ -33,7 +34,7 @@ class MainDialog {
 
   HWND window() const { return window_; }
   HWND Item(int id) const { return GetDlgItem(window_, id); }
-  // The client height of the template, before the start-up cuts it.
+  // The client height of the template at the window's DPI, before the start-up cuts it.
   int TemplateHeight() const { return templateHeight_; }
   // A button's handler through the window's JobRunner (ui/job_runner.h): Run for one that needs
   // no printer, StartJob for one that talks to it, on a thread of its own. False, and nothing run,
@@ -53,10 +54,21 @@ class MainDialog {
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
   // The window's start-up around the dialog's own; false when a device registration failed.
   bool InitDialog();
-  // The cut is in pixels, fixed for base units larger than some systems' fonts give, where it runs
-  // through the serial line rather than below it. A control that starts above the cut is one the
-  // window may show, and it must show whole: it ends above the cut.
-  void FitAboveTheCut();
+  // Lays the window out for dpi with its top left corner at at: the controls from the table, the
+  // cut, and what the table's dialog units leave out.
+  void LayOut(UINT dpi, POINT at);
+  // The cut is in pixels at 100 % (scaled with the DPI), fixed for base units larger than some
+  // systems' fonts give, where it runs through the serial line rather than below it. A control
+  // that starts above the cut line is one the window may show, and it must show whole: it ends
+  // above it.
+  void FitAboveTheCut(int cutLine);
+  // The counters and the IP address show their digits in the middle of their boxes, as the
+  // system's one-line controls do.
+  void CentreCounterDigits();
+  void FitIpAddress();
+  // The logo's bitmap is drawn for 100 %: at another DPI the picture control gets a copy scaled to
+  // it, as the control is.
+  void ScaleLogo();
   void DrawLogoStretched();
   void AddSystemMenuItems();
   void ShowServiceStrip(bool show);
@@ -74,8 +86,11 @@ class MainDialog {
   HWND window_ = nullptr;
   bool modal_ = false;
   bool syncing_ = false;  // the controls' notifications while Sync sets them are not input
+  DialogLayout layout_{MainDialogTemplate()};
   int templateHeight_ = 0;
-  int fullWindowHeight_ = 0;  // the window's height before the start-up cuts it
+  int heightCut_ = 0;        // the cut in pixels at the window's DPI
+  bool stripShown_ = false;  // the window shows the strip below the cut
+  HBITMAP logo_ = nullptr;   // the logo scaled for the DPI, once it is not 100 %
   HICON icon_ = nullptr;
   // The window a job's end is posted to: set once the window exists, before any job's thread, and
   // left as it was when the window goes, so that a post to it fails rather than reaching another

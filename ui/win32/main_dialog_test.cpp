@@ -7,14 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
+#include <commdlg.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -25,6 +30,9 @@
 #include "engine/firmware_file.h"
 #include "engine/language.h"
 #include "engine/progress_text.h"
+#include "testing/png_reader.h"
+#include "testing/temp_dir.h"
+#include "testing/window_png_win32.h"
 #include "ui/win32/dialog_template.h"
 #include "ui/win32/dialogs.h"
 #include "util/wide_text_win32.h"
@@ -84,6 +92,7 @@ struct Shown {
   std::string text;                  // a message box's message
   std::vector<std::string> buttons;  // the push buttons' captions
   std::vector<std::string> fileTypes;
+  std::string folder;  // the folder the open-file dialog started in
 };
 
 // Answers the modal boxes the given thread shows: Yes where there is a Yes, else OK; the
@@ -144,10 +153,13 @@ class ModalWatcher {
       answered_ = box;
       answeredAt_ = now;
     }
-    Shown shown{TextOf(box), TextOf(GetDlgItem(box, kMessageTextId)), {}, {}};
+    Shown shown{TextOf(box), TextOf(GetDlgItem(box, kMessageTextId)), {}, {}, {}};
     int answer = GetDlgItem(box, IDYES) != nullptr ? IDYES : IDOK;
     if (types != nullptr) {
       shown.fileTypes = ComboItems(types);
+      wchar_t folder[MAX_PATH] = {};
+      SendMessageW(box, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(folder));
+      shown.folder = Utf8Text(folder);
       for (int id : kFileNameIds) SetDlgItemTextW(box, id, WideText(fileToOpen_).c_str());
       answer = fileToOpen_.empty() ? IDCANCEL : IDOK;
     } else {
@@ -277,11 +289,16 @@ TEST(WindowTemplates, DialogsAreTheirTables) {
       if (place.top < client.bottom) place.bottom = std::min(place.bottom, client.bottom);
       const RECT shown = ClientRectOf(child);
       EXPECT_EQ(shown.left, place.left);
-      EXPECT_EQ(shown.top, place.top);
       EXPECT_EQ(shown.right, place.right);
-      // A closed list is as high as one line.
-      if (item.kind != ItemKind::DropList) {
-        EXPECT_EQ(shown.bottom, place.bottom);
+      if (item.kind == ItemKind::IpAddress) {
+        // An address box is as high as its line, in the middle of its place.
+        EXPECT_LE(std::abs((shown.top + shown.bottom) - (place.top + place.bottom)), 1);
+      } else {
+        EXPECT_EQ(shown.top, place.top);
+        // A closed list is as high as one line.
+        if (item.kind != ItemKind::DropList) {
+          EXPECT_EQ(shown.bottom, place.bottom);
+        }
       }
       if (item.kind == ItemKind::Button || item.kind == ItemKind::Label ||
           item.kind == ItemKind::GroupBox || item.kind == ItemKind::CheckBox) {
@@ -395,6 +412,40 @@ TEST_F(MainWindowWin32, FileOpenOffersTheSystemsFileTypes) {
   EXPECT_EQ(TextOf(Item(kIdFilePath)), "");
 }
 
+// FILE OPEN starts in the user's Documents, never in the program's folder; then in the folder a
+// file was last chosen in, which the user's registry keeps for the next run. The test's process
+// has a registry of its own for the user's (each language's run takes another).
+TEST_F(MainWindowWin32, FileOpenStartsInDocumentsThenInTheLastFolder) {
+  const std::wstring testKey =
+      L"Software\\Vantorn window tests\\" + std::to_wstring(GetCurrentProcessId());
+  HKEY user = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, testKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &user, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, user), ERROR_SUCCESS);
+  const testing_support::TempDir dir;
+  const std::string path = dir.path() + "\\firmware.bin";
+  std::ofstream(path, std::ios::binary) << std::string(4096, 'x');
+  PWSTR documents = nullptr;
+  ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &documents)));
+  const std::string documentsFolder = Utf8Text(documents);
+  CoTaskMemFree(documents);
+  {
+    const ModalWatcher watcher(GetCurrentThreadId(), path);
+    Click(kIdFileOpen);
+    Click(kIdFileOpen);
+    const std::vector<Shown> shown = watcher.shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].folder, documentsFolder);
+    EXPECT_EQ(shown[1].folder, dir.path());
+  }
+  // A run after this one starts there too.
+  EXPECT_EQ(Utf8Text(FileOpenStartFolder()), dir.path());
+  RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+  RegCloseKey(user);
+  RegDeleteTreeW(HKEY_CURRENT_USER, testKey.c_str());
+}
+
 // The operator may put the window away during a long download and bring it back: the window has
 // a minimise box, so the system menu's Minimize is not greyed.
 TEST_F(MainWindowWin32, MinimiseBoxPutsTheWindowAwayAndBack) {
@@ -441,6 +492,38 @@ TEST_F(MainWindowWin32, StatusShowsOnTheProgressWindowsLine) {
   host_.ProgressDestroy();
 }
 
+// The progress window lays itself out for its monitor's DPI too: at 150 % half as large again, the
+// line still under the bar to the window's foot, and its font made again to fill it.
+TEST(ProgressWindow, LaysItselfOutAgainForTheMonitorsDpi) {
+  InitCommonControls();
+  const HWND progress = CreateProgressDialog(GetModuleHandleW(nullptr));
+  ASSERT_NE(progress, nullptr);
+  const HWND line = GetDlgItem(progress, kIdProgressText);
+  const auto lineHeight = [line] {
+    const RECT place = ClientRectOf(line);
+    return place.bottom - place.top;
+  };
+  const int height100 = lineHeight();
+  RECT client100{};
+  GetClientRect(progress, &client100);
+  RECT frame{};
+  GetWindowRect(progress, &frame);
+  RECT suggested{frame.left, frame.top, frame.left + (frame.right - frame.left) * 3 / 2,
+                 frame.top + (frame.bottom - frame.top) * 3 / 2};
+  SendMessageW(progress, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  RECT client{};
+  GetClientRect(progress, &client);
+  EXPECT_NEAR(client.right, client100.right * 3 / 2, client100.right / 8);
+  EXPECT_NEAR(client.bottom, client100.bottom * 3 / 2, client100.bottom / 8);
+  EXPECT_GT(lineHeight(), height100);
+  EXPECT_EQ(ClientRectOf(line).top, ClientRectOf(GetDlgItem(progress, kIdProgress)).bottom);
+  EXPECT_EQ(ClientRectOf(line).bottom, client.bottom);
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(line, WM_GETFONT, 0, 0)), sizeof font, &font);
+  EXPECT_EQ(font.lfHeight, -(lineHeight() - 1));
+  DestroyWindow(progress);
+}
+
 // One job at a time: while one runs, a second start is refused, EXIT and the close are locked,
 // and the strip asked for from the system menu waits, its item checked at once. A job that throws
 // then gives the window back, unlocked and with the strip shown at the template's height, and one
@@ -481,6 +564,166 @@ TEST_F(MainWindowWin32, AJobThatThrowsGivesTheWindowBackAndSaysWhy) {
   GetClientRect(Window(), &client);
   EXPECT_EQ(client.bottom, window_.TemplateHeight());
   EXPECT_TRUE(IsWindowVisible(Window()));
+}
+
+// Moved to a monitor at 150 %, the window lays itself out again for its DPI: the table's font at
+// 144 DPI on its controls, the window where the system put it, half as large again and cut by
+// 150 pixels, every control inside and every caption within its button; back at 100 %, exactly as
+// it started.
+TEST_F(MainWindowWin32, LaysItselfOutAgainForTheMonitorsDpi) {
+  ShowWindow(Window(), SW_SHOW);
+  const auto places = [this] {
+    std::vector<std::pair<int, std::vector<LONG>>> all;
+    for (HWND child = GetWindow(Window(), GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+      const RECT place = ClientRectOf(child);
+      all.push_back({GetDlgCtrlID(child), {place.left, place.top, place.right, place.bottom}});
+    }
+    return all;
+  };
+  const auto fontOf = [](HWND control) {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font,
+               &font);
+    return font;
+  };
+  const auto changeDpi = [this](UINT dpi, RECT suggested) {
+    SendMessageW(Window(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                 reinterpret_cast<LPARAM>(&suggested));
+  };
+  const auto before = places();
+  RECT client100{};
+  GetClientRect(Window(), &client100);
+  const int template100 = window_.TemplateHeight();
+  RECT frame{};
+  GetWindowRect(Window(), &frame);
+
+  const RECT suggested{frame.left + 30, frame.top + 20,
+                       frame.left + 30 + (frame.right - frame.left) * 3 / 2,
+                       frame.top + 20 + (frame.bottom - frame.top) * 3 / 2};
+  changeDpi(144, suggested);
+  RECT moved{};
+  GetWindowRect(Window(), &moved);
+  EXPECT_EQ(moved.left, suggested.left);
+  EXPECT_EQ(moved.top, suggested.top);
+  for (int id : {kIdFileOpen, kIdPort, kIdFilePath, kIdPrinterFw, kIdIpLabel})
+    EXPECT_EQ(fontOf(Item(id)).lfHeight, -MulDiv(MainDialogTemplate().font.points, 144, 72)) << id;
+  // Dialog units follow the font, whose metrics, rounded to pixels, do not scale exactly with the
+  // DPI (the line of the dialog's font under Wine: 17 pixels at 96 DPI, 27 at 144).
+  RECT client{};
+  GetClientRect(Window(), &client);
+  EXPECT_NEAR(client.right, client100.right * 3 / 2, client100.right / 8);
+  EXPECT_NEAR(window_.TemplateHeight(), template100 * 3 / 2, template100 / 8);
+  EXPECT_EQ(client.bottom, window_.TemplateHeight() - 150);
+  ExpectEveryVisibleControlInside();
+  for (int id : {kIdFileOpen, kIdOk, kIdExtFont}) {
+    const HDC dc = GetDC(Item(id));
+    const HGDIOBJ previous =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Item(id), WM_GETFONT, 0, 0)));
+    const std::wstring caption = WideText(TextOf(Item(id)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+    SelectObject(dc, previous);
+    ReleaseDC(Item(id), dc);
+    const RECT place = ClientRectOf(Item(id));
+    EXPECT_LT(extent.cx, place.right - place.left) << TextOf(Item(id));
+    EXPECT_LT(extent.cy, place.bottom - place.top) << TextOf(Item(id));
+  }
+
+  changeDpi(96, frame);
+  EXPECT_EQ(places(), before);
+  GetClientRect(Window(), &client);
+  EXPECT_EQ(client.right, client100.right);
+  EXPECT_EQ(client.bottom, client100.bottom);
+  EXPECT_EQ(fontOf(Item(kIdFileOpen)).lfHeight, -MulDiv(MainDialogTemplate().font.points, 96, 72));
+}
+
+// The digits of the IP address and of the counters sit in the middle of their boxes, as a one-line
+// control's text does, and the address's dots whole on the digits' line, in either language: in
+// the picture of the window, the digits' dark pixels inside each box's edge are as far from its
+// top as from its bottom, and each gap between two fields holds a dot on the digits' rows.
+TEST_F(MainWindowWin32, DigitsSitInTheMiddleOfTheirBoxes) {
+  ShowWindow(Window(), SW_SHOW);
+  SelectPort("TCP/IP");
+  SendMessageW(Item(kIdIpAddress), IPM_SETADDRESS, 0, MAKEIPADDRESS(192, 168, 100, 255));
+  SendMessageW(Window(), WM_SYSCOMMAND, kServiceMenuId, 0);
+  SetWindowTextW(Item(kIdFirmwareCount), L"38");
+  SetWindowTextW(Item(kIdFontCount), L"305");
+  const testing_support::TempDir dir;
+  const std::string path = dir / "window.png";
+  ASSERT_TRUE(SaveWindowPng(Window(), path));
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in),
+                                  std::istreambuf_iterator<char>()};
+  const testing_support::Picture picture = testing_support::ReadRgbPng(file);
+  ASSERT_EQ(picture.error, "");
+  RECT frame{};
+  GetWindowRect(Window(), &frame);
+  const auto inPicture = [&frame](HWND control) {
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    OffsetRect(&rect, -frame.left, -frame.top);
+    return rect;
+  };
+  const auto dark = [&picture](LONG x, LONG y) {
+    const auto px = static_cast<uint32_t>(x);
+    const auto py = static_cast<uint32_t>(y);
+    return picture.At(px, py, 0) < 96 && picture.At(px, py, 1) < 96 && picture.At(px, py, 2) < 96;
+  };
+  // The rows of the dark pixels in rect, first and last; -1 when there are none.
+  const auto inkRows = [&dark](const RECT& rect) {
+    std::pair<LONG, LONG> rows{-1, -1};
+    for (LONG y = rect.top; y < rect.bottom; ++y) {
+      for (LONG x = rect.left; x < rect.right; ++x) {
+        if (!dark(x, y)) continue;
+        if (rows.first < 0) rows.first = y;
+        rows.second = y;
+      }
+    }
+    return rows;
+  };
+  constexpr int kEdge = 3;  // the box's own lines, dark ones among them
+  // The digits' rows: those of the dark pixels inside the box's edge, and, of the address, inside
+  // its fields, as its dots lie between them.
+  const auto expectDigitsInTheMiddle = [&](HWND control, const std::vector<RECT>& digits) {
+    const RECT box = inPicture(control);
+    RECT inside = box;
+    InflateRect(&inside, -kEdge, -kEdge);
+    std::pair<LONG, LONG> rows{-1, -1};
+    for (const RECT& part : digits) {
+      RECT searched{};
+      IntersectRect(&searched, &inside, &part);
+      const auto [first, last] = inkRows(searched);
+      if (first < 0) continue;
+      rows = {rows.first < 0 ? first : std::min(rows.first, first), std::max(rows.second, last)};
+    }
+    EXPECT_GE(rows.first, 0) << "no digits drawn";
+    EXPECT_LE(std::abs((rows.first - box.top) - (box.bottom - 1 - rows.second)), 2)
+        << "the digits run from row " << rows.first - box.top << " to " << rows.second - box.top
+        << " of a box " << box.bottom - box.top << " high";
+    return rows;
+  };
+  for (int id : {kIdFirmwareCount, kIdFontCount}) {
+    SCOPED_TRACE(id);
+    expectDigitsInTheMiddle(Item(id), {inPicture(Item(id))});
+  }
+  const HWND address = Item(kIdIpAddress);
+  std::vector<RECT> fields;
+  for (HWND field = GetWindow(address, GW_CHILD); field != nullptr;
+       field = GetWindow(field, GW_HWNDNEXT))
+    fields.push_back(inPicture(field));
+  ASSERT_EQ(fields.size(), 4u);
+  const RECT box = inPicture(address);
+  const auto digits = expectDigitsInTheMiddle(address, fields);
+  for (size_t i = 0; i + 1 < fields.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto [first, last] =
+        inkRows({fields[i].right, box.top + kEdge, fields[i + 1].left, box.bottom - kEdge});
+    ASSERT_GE(first, 0) << "no dot";
+    // The control sets its dots on the foot of its box, which may lie a little below the digits'.
+    EXPECT_GE(first, digits.first);
+    EXPECT_LE(last, digits.second + 2);
+  }
 }
 
 TEST(OpenFileFilter, EachBarIsTheSeparatorTheSystemReads) {

@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <commdlg.h>
 #include <dbt.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <utility>
 
@@ -37,7 +39,53 @@ const GUID kNotifiedClasses[] = {
     {0xAD498944, 0x762F, 0x11D0, {0x8D, 0xCB, 0x00, 0xC0, 0x4F, 0xC3, 0x35, 0x8C}},  // network
 };
 
+// Where the window keeps the folder FILE OPEN last chose a file in, for the user, across runs.
+constexpr wchar_t kSettingsKey[] = L"Software\\Vantorn Program";
+constexpr wchar_t kLastFolderValue[] = L"FileOpenFolder";
+
+bool IsFolder(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::wstring LastFolder() {
+  DWORD bytes = 0;
+  if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, kLastFolderValue, RRF_RT_REG_SZ, nullptr,
+                   nullptr, &bytes) != ERROR_SUCCESS)
+    return {};
+  std::wstring folder(bytes / sizeof(wchar_t) + 1, L'\0');
+  if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, kLastFolderValue, RRF_RT_REG_SZ, nullptr,
+                   folder.data(), &bytes) != ERROR_SUCCESS)
+    return {};
+  folder.resize(wcslen(folder.c_str()));
+  return folder;
+}
+
+std::wstring DocumentsFolder() {
+  PWSTR path = nullptr;
+  std::wstring folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &path))) folder = path;
+  CoTaskMemFree(path);
+  return folder;
+}
+
 }  // namespace
+
+std::wstring FileOpenStartFolder() {
+  // Not the program's own folder, where the system would start: a technician's files are never
+  // under Program Files.
+  if (std::wstring last = LastFolder(); !last.empty() && IsFolder(last)) return last;
+  return DocumentsFolder();
+}
+
+void KeepFileOpenFolder(const std::wstring& file) {
+  const size_t end = file.find_last_of(L"\\/");
+  if (end == std::wstring::npos) return;
+  const std::wstring folder = file.substr(0, end == 2 && file[1] == L':' ? end + 1 : end);
+  // A folder that cannot be kept leaves the next start in the last one kept, or in Documents.
+  RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kLastFolderValue, REG_SZ, folder.c_str(),
+                  static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
+}
 
 std::wstring OpenFileFilter(const std::string& filter) {
   std::wstring entries = WideText(filter);
@@ -98,11 +146,14 @@ std::optional<FileChoice> Win32WindowHost::OpenFileDialog(const std::string& fil
     dialog.hwndOwner = gui_.window();
     dialog.lpstrFilter = entries.c_str();
     dialog.nFilterIndex = 1;
+    const std::wstring start = FileOpenStartFolder();
+    if (!start.empty()) dialog.lpstrInitialDir = start.c_str();
     dialog.lpstrFile = path.data();
     dialog.nMaxFile = static_cast<DWORD>(path.size());
     dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
     if (!GetOpenFileNameW(&dialog)) return;
     path.resize(wcslen(path.c_str()));
+    KeepFileOpenFolder(path);
     choice.emplace(Utf8Text(path), static_cast<int>(dialog.nFilterIndex) - 1);
   });
   return choice;

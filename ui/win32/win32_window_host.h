@@ -18,6 +18,12 @@
 // system's dialog reads it.
 std::wstring OpenFileFilter(const std::string& filter);
 
+// The folder FILE OPEN starts in: the one the user last chose a file in, kept under
+// HKEY_CURRENT_USER\Software\Vantorn Program while it exists, else the user's Documents.
+std::wstring FileOpenStartFolder();
+// Keeps the folder of file, the user's last choice, for the next FILE OPEN of any run.
+void KeepFileOpenFolder(const std::wstring& file);
+
 class Win32WindowHost : public WindowHost {
  public:
   explicit Win32WindowHost(HINSTANCE instance) : instance_(instance) {}

@@ -1,7 +1,7 @@
 // vantorn-window-shots FOLDER: pictures of the Windows window for the README, under Wine on a
 // virtual display (scripts/screenshots.sh windows): the main window, the progress window part of
 // the way through a transfer, and the About box, as vantorn-program-windows-{main,progress,about}-
-// {en,ko}.png, in the system's language.
+// {en,ko}.png, in the system's language, with -150 before .png at 150 %.
 #include "util/win32.h"
 
 #include <commctrl.h>
@@ -12,6 +12,7 @@
 #include "engine/language.h"
 #include "engine/progress_text.h"
 #include "testing/window_png_win32.h"
+#include "ui/win32/dialog_layout.h"
 #include "ui/win32/dialog_template.h"
 #include "ui/win32/dialogs.h"
 #include "ui/win32/main_dialog.h"
@@ -70,6 +71,9 @@ int wmain(int argc, wchar_t** argv) {
   WindowModel dlg(host);
   MainDialog window(dlg, host);
   if (window.Create() == nullptr) return 1;
+  // At another scale than 100 % the pictures' names end with it: -150 at 144 DPI.
+  if (const UINT dpi = WindowDpi(window.window()); dpi != kDesignDpi)
+    g_language += "-" + std::to_string(DpiScaled(100, dpi));
   Settle(host);
   Save(window.window(), "main");
 
