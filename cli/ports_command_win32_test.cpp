@@ -4,12 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "cli/port_device.h"
 #include "cli/vantorn.h"
+#include "link/port_devices.h"
+#include "link/port_names.h"
 
 // After the project's headers: its macros would rename their members.
 #include "util/win32.h"
@@ -109,6 +111,29 @@ TEST(PortsCommandWin32, ListsThePortsOfTheWindowWithWhatTheSystemHas) {
     EXPECT_THAT(ports({"ports"}), HasSubstr(" yes (\\Device\\Null) "));
   }
   EXPECT_THAT(ports({"ports", "--json"}), Not(HasSubstr(R"(\\Device\\Null)")));
+}
+
+// A USB serial adapter is COM10 or above: the system's ports past the list's nine join the list
+// after COM9 while they are there, and the command takes any of them.
+TEST(PortsCommandWin32, ListsAndTakesTheSerialPortsPastTheNine) {
+  const DosDeviceTurn turn;
+  {
+    const DosDevice com12("COM12");
+    ASSERT_TRUE(com12.defined());
+    const std::vector<std::string> beyond = SerialPortsBeyondList();
+    EXPECT_NE(std::find(beyond.begin(), beyond.end(), "COM12"), beyond.end());
+    const std::vector<std::string> list = PortListItems(beyond);
+    EXPECT_EQ(list[9], beyond.front());
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunVantorn({"--port", "com12", "--json", "ports"}, nullptr, out, err), 0)
+        << err.str();
+    EXPECT_THAT(out.str(), HasSubstr(R"({"name":"COM12","kind":"serial","device":"\\\\.\\COM12",)"
+                                     R"("present":true,"usable":true,)"));
+    EXPECT_THAT(out.str(), HasSubstr(R"("selected":{"name":"COM12",)"));
+  }
+  const std::vector<std::string> gone = SerialPortsBeyondList();
+  EXPECT_EQ(std::find(gone.begin(), gone.end(), "COM12"), gone.end());
 }
 
 }  // namespace

@@ -187,7 +187,7 @@ class MainWindowWin32 : public ::testing::Test {
   HWND Window() const { return window_.window(); }
 
   void SelectPort(const std::string& name) {
-    const int index = dlg_.PortList().FindStringExact(name);
+    const int index = dlg_.PortIndex(name);
     ASSERT_GE(index, 0);
     SendMessageW(Item(kIdPort), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     SendMessageW(Window(), WM_COMMAND, MAKEWPARAM(kIdPort, CBN_SELCHANGE),
