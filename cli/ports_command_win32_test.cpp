@@ -114,26 +114,27 @@ TEST(PortsCommandWin32, ListsThePortsOfTheWindowWithWhatTheSystemHas) {
 }
 
 // A USB serial adapter is COM10 or above: the system's ports past the list's nine join the list
-// after COM9 while they are there, and the command takes any of them.
+// after COM9 while they are there, and the command takes any of them. (COM10: under Wine, a longer
+// name given to DefineDosDevice comes out as COM10.)
 TEST(PortsCommandWin32, ListsAndTakesTheSerialPortsPastTheNine) {
   const DosDeviceTurn turn;
   {
-    const DosDevice com12("COM12");
-    ASSERT_TRUE(com12.defined());
+    const DosDevice com10("COM10");
+    ASSERT_TRUE(com10.defined());
     const std::vector<std::string> beyond = SerialPortsBeyondList();
-    EXPECT_NE(std::find(beyond.begin(), beyond.end(), "COM12"), beyond.end());
+    ASSERT_NE(std::find(beyond.begin(), beyond.end(), "COM10"), beyond.end());
     const std::vector<std::string> list = PortListItems(beyond);
     EXPECT_EQ(list[9], beyond.front());
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(RunVantorn({"--port", "com12", "--json", "ports"}, nullptr, out, err), 0)
-        << err.str();
-    EXPECT_THAT(out.str(), HasSubstr(R"({"name":"COM12","kind":"serial","device":"\\\\.\\COM12",)"
+    const std::vector<std::string> arguments{"--port", "com10", "--json", "ports"};
+    EXPECT_EQ(RunVantorn(arguments, nullptr, out, err), 0) << err.str();
+    EXPECT_THAT(out.str(), HasSubstr(R"({"name":"COM10","kind":"serial","device":"\\\\.\\COM10",)"
                                      R"("present":true,"usable":true,)"));
-    EXPECT_THAT(out.str(), HasSubstr(R"("selected":{"name":"COM12",)"));
+    EXPECT_THAT(out.str(), HasSubstr(R"("selected":{"name":"COM10",)"));
   }
   const std::vector<std::string> gone = SerialPortsBeyondList();
-  EXPECT_EQ(std::find(gone.begin(), gone.end(), "COM12"), gone.end());
+  EXPECT_EQ(std::find(gone.begin(), gone.end(), "COM10"), gone.end());
 }
 
 }  // namespace

@@ -41,6 +41,9 @@ signed_by_test() {
   grep -q "Signature verification: ok" <<<"$report" && grep -qF "$subject" <<<"$report"
 }
 
+# The unsigned packages are made meanwhile: most of either run is NSIS compressing.
+package "$work/unsigned" >"$work/unsigned.out" 2>"$work/unsigned.err" &
+unsigned=$!
 if ! VANTORN_SIGN_PKCS12="$work/signing.p12" VANTORN_SIGN_PASSWORD="$password" \
   package "$work/signed" >"$work/signed.out" 2>"$work/signed.err"; then
   cat "$work/signed.err" >&2
@@ -62,7 +65,7 @@ if grep -qF "$password" "$work/signed.out" "$work/signed.err"; then
 fi
 grep -q "signed .*setup.exe" "$work/signed.err" || fail "the installer's signing was not said"
 
-if ! package "$work/unsigned" >"$work/unsigned.out" 2>"$work/unsigned.err"; then
+if ! wait "$unsigned"; then
   cat "$work/unsigned.err" >&2
   fail "unsigned packaging failed"
 fi
