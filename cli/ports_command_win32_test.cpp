@@ -12,6 +12,7 @@
 #include "cli/vantorn.h"
 #include "link/port_devices.h"
 #include "link/port_names.h"
+#include "testing/dos_device_win32.h"
 
 // After the project's headers: its macros would rename their members.
 #include "util/win32.h"
@@ -20,49 +21,9 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-constexpr char kNullDevice[] = "\\Device\\Null";
-
-// DOS device names are the whole session's and the tests run as parallel processes: a test that
-// defines one holds this turn from its start to its end, its checks of the name's absence included.
-class DosDeviceTurn {
- public:
-  DosDeviceTurn() : mutex_(CreateMutexA(nullptr, FALSE, "Local\\vantorn-test-dos-devices")) {
-    if (mutex_ != nullptr) WaitForSingleObject(mutex_, INFINITE);
-  }
-  ~DosDeviceTurn() {
-    if (mutex_ != nullptr) {
-      ReleaseMutex(mutex_);
-      CloseHandle(mutex_);
-    }
-  }
-  DosDeviceTurn(const DosDeviceTurn&) = delete;
-  DosDeviceTurn& operator=(const DosDeviceTurn&) = delete;
-
- private:
-  HANDLE mutex_;
-};
-
-// A DOS device name leading to the null device while it lives.
-class DosDevice {
- public:
-  explicit DosDevice(const char* name) : name_(name) {
-    defined_ = DefineDosDeviceA(DDD_RAW_TARGET_PATH, name_, kNullDevice) != 0;
-  }
-  ~DosDevice() {
-    if (defined_) {
-      DefineDosDeviceA(DDD_RAW_TARGET_PATH | DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE,
-                       name_, kNullDevice);
-    }
-  }
-  DosDevice(const DosDevice&) = delete;
-  DosDevice& operator=(const DosDevice&) = delete;
-  bool defined() const { return defined_; }
-
- private:
-  const char* name_;
-  bool defined_ = false;
-};
+using testing_support::DosDevice;
+using testing_support::DosDeviceTurn;
+using testing_support::kNullDevice;
 
 TEST(PortDeviceWin32, PresentWhenTheSystemNamesTheDevice) {
   const DosDeviceTurn turn;

@@ -25,6 +25,7 @@
 #include "engine/firmware_file.h"
 #include "engine/language.h"
 #include "engine/progress_text.h"
+#include "testing/dos_device_win32.h"
 #include "ui/win32/dialog_template.h"
 #include "ui/win32/dialogs.h"
 #include "util/wide_text_win32.h"
@@ -338,6 +339,29 @@ TEST_F(MainWindowWin32, PortChoiceEnablesItsSettings) {
     EXPECT_FALSE(Visible(Item(kIdFlow)));
     ExpectEveryVisibleControlInside();
   }
+}
+
+// A USB serial adapter's COM10, there while the window starts, follows COM9 in the port list,
+// marked as there, and is chosen as any serial port is.
+TEST(MainWindowWin32Ports, ListsTheSystemsComPortsPastTheNine) {
+  InitCommonControls();
+  const testing_support::DosDeviceTurn turn;
+  const testing_support::DosDevice com10("COM10");
+  ASSERT_TRUE(com10.defined());
+  Win32WindowHost host{GetModuleHandleW(nullptr)};
+  WindowModel dlg{host};
+  MainDialog window{dlg, host};
+  ASSERT_NE(window.Create(), nullptr) << GetLastError();
+  const std::vector<std::string> items = ComboItems(window.Item(kIdPort));
+  ASSERT_GT(items.size(), 10u);
+  EXPECT_EQ(items[8].substr(0, 4), "COM9");
+  EXPECT_EQ(items[9], "COM10" + std::string(kPresentPortMark));
+  EXPECT_EQ(items[10], "LPT1");
+  SendMessageW(window.Item(kIdPort), CB_SETCURSEL, 9, 0);
+  SendMessageW(window.window(), WM_COMMAND, MAKEWPARAM(kIdPort, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(window.Item(kIdPort)));
+  EXPECT_EQ(dlg.SelectedPort(), "COM10");
+  EXPECT_TRUE(IsWindowEnabled(window.Item(kIdBaud)));
 }
 
 // The system menu's item shows the strip, at the template's full height, and hides it again.
