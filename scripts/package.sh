@@ -16,7 +16,8 @@
 #   VANTORN_SIGN_PKCS12=FILE       a PKCS#12 file (.pfx, .p12) holding the certificate and its key,
 #   or VANTORN_SIGN_CERT=FILE      the certificate (with its chain), PEM or DER,
 #      VANTORN_SIGN_KEY=FILE       and its private key;
-#   VANTORN_SIGN_PASSWORD_FILE=FILE  the key's password, read from FILE (its first line), or
+#   VANTORN_SIGN_PASSWORD_FILE=FILE  the key's password, read from FILE (a newline ending it is
+#                                    not part of it), or
 #   VANTORN_SIGN_PASSWORD=TEXT       the password itself; none for a key without one;
 #   VANTORN_SIGN_TIMESTAMP=URL     a time-stamping server (RFC 3161), so that the signatures stay
 #                                  good after the certificate expires; none: not time-stamped.
@@ -25,7 +26,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind="${1:-deb}"
-prebuilt="${2:-}"
+prebuilt=""
+if [ "$kind" = windows ]; then prebuilt="${2:-}"; fi
 [ -n "$prebuilt" ] || scripts/install-deps.sh >&2
 
 # The signing arguments osslsigncode takes for the configured certificate, in sign_args; false
