@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "link/port_config.h"
+#include "link/port_devices.h"
 #include "link/port_names.h"
 
 namespace {
@@ -36,9 +37,22 @@ std::optional<int> NumberFrom(std::string_view value, int least, int most) {
 }
 
 std::string ApplyPort(GlobalOptions& options, std::string_view value) {
-  const std::optional<std::string_view> entry = PortItemNamed(value);
-  if (!entry) return NotInList("--port", value, kPortItems);
-  options.port = *entry;
+  if (IsDevicePath(value)) {
+    // Taken as the device it leads to, so that a by-id name and the node itself are one port to
+    // the locks and the print queues.
+    const Result<std::string, DevicePathError> device = SerialDevicePath(value);
+    if (!device) return "--port: " + device.failure().reason;
+    if (device.value().size() >= sizeof PortConfig{}.name) {
+      return "--port: " + device.value() + " is longer than a port name may be";
+    }
+    options.port = device.value();
+    return "";
+  }
+  std::optional<std::string> port = PortNamed(value);
+  if (!port) {
+    return NotInList("--port", value, kPortItems) + "; " + std::string(OtherSerialPortsHint());
+  }
+  options.port = std::move(*port);
   return "";
 }
 
@@ -171,7 +185,8 @@ std::string ApplyVersion(GlobalOptions& options, std::string_view) {
 
 constexpr std::array kOptions{
     OptionRow{"--port", "NAME",
-              "the port: COM1..COM9, LPT1..LPT3, USB or TCP/IP, in any case (default USB)",
+              "the port: COM1..COM256, LPT1..LPT3, USB or TCP/IP, in any case, or on Linux a "
+              "serial device's path (default USB)",
               ApplyPort},
     OptionRow{"--ip", "A.B.C.D[:PORT]",
               "the printer's address (port 9100 unless :PORT), implies --port TCP/IP; again: one "

@@ -57,7 +57,8 @@ TEST(ParseCommandLine, DefaultsLeaveTheWindowsChoices) {
 
 TEST(RunVantorn, UsageErrorsExitWithTwoAndPointToHelp) {
   const std::vector<std::vector<std::string>> lines{
-      {"--port", "COM10", "ports"},
+      {"--port", "COM257", "ports"},
+      {"--port", "ttyUSB0", "ports"},
       {"--port", "TCP", "ports"},
       {"--port", "TCP/IP", "ports"},
       {"--port", "tcp/ip", "identify"},
@@ -109,7 +110,7 @@ TEST(ParseCommandLine, AnAddressMayNameItsPort) {
 // With --json a script reads a usage error in the report, as every other outcome.
 TEST(RunVantorn, UsageErrorsWithJsonAreReportedThere) {
   for (const std::vector<std::string>& line : std::vector<std::vector<std::string>>{
-           {"--json", "--port", "COM10", "ports"}, {"--json", "--port", "TCP/IP", "identify"}}) {
+           {"--json", "--port", "COM257", "ports"}, {"--json", "--port", "TCP/IP", "identify"}}) {
     const Ran ran = RunCommandLine(line);
     EXPECT_EQ(ran.status, 2);
     EXPECT_THAT(ran.out, ::testing::StartsWith(
@@ -130,8 +131,9 @@ TEST(ParseCommandLine, ConfirmAndSerialOptions) {
 }
 
 TEST(ParseCommandLine, PortNamesInAnyCaseBecomeTheListsOwn) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"com1", "COM1"}, {"Com9", "COM9"}, {"lpt3", "LPT3"}, {"usb", "USB"}, {"tcp/ip", "TCP/IP"}};
+  const std::pair<std::string, std::string> cases[] = {{"com1", "COM1"},   {"Com9", "COM9"},
+                                                       {"com12", "COM12"}, {"lpt3", "LPT3"},
+                                                       {"usb", "USB"},     {"tcp/ip", "TCP/IP"}};
   for (const auto& [typed, listed] : cases) {
     const std::vector<std::string> line{"--port", typed, "ports"};
     const ParsedCommandLine parsed = ParseCommandLine(line);

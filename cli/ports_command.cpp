@@ -7,7 +7,9 @@
 #include "cli/port_device.h"
 #include "cli/text_table.h"
 #include "link/port_config.h"
+#include "link/port_devices.h"
 #include "link/port_link.h"
+#include "link/port_names.h"
 #include "link/usb_printers.h"
 #include "util/printable_text.h"
 
@@ -49,8 +51,8 @@ ExitStatus RunPorts(CommandContext& context) {
   JsonValue::Array portsReport;
   std::vector<std::vector<std::string>> rows{{"PORT", "DEVICE", "PRESENT", "USABLE"}};
   std::vector<std::string> notes;  // why a port is not usable, too long for its cell
-  for (const std::string_view item : kPortItems) {
-    const std::string name(item);
+  // The window's list on this machine: the system's nine serial ports and its others.
+  for (const std::string& name : PortListItems(SerialPortsBeyondList())) {
     // The kind comes from the same rule the jobs use, so this report cannot disagree with them.
     PortConfig config = FillPortConfig(name, name, context.port.address, 0, 0);
     if (config.kind == PortKind::Tcp) config.baudOrPort = context.port.tcpPort;

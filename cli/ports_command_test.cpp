@@ -65,6 +65,60 @@ TEST(PortsCommand, ReportsSerialPtyUsbPrinterAndAddress) {
   EXPECT_THAT(text.out(), HasSubstr("\nUSB opens\n"));
 }
 
+// A USB serial adapter named by its device path, or by the /dev/serial/by-id/ link to it, is a
+// serial port: the link is followed to the device, which is what the command opens and names.
+// Anything there but a character device, and for a run as root a link another user could turn,
+// is refused before any port is touched; a name that is no port says how to name one.
+TEST(PortsCommand, TakesASerialDeviceByItsPath) {
+  sim::Options options;
+  options.profile = sim::TokenPrinter("_W66J");
+  const std::unique_ptr<sim::PrinterSim> printer = testing_support::StartedPrinter(options);
+  const std::string pty = printer->PtyPath();
+  testing_support::TempDir dir;
+  const std::string byId = dir / "by-id";
+  ASSERT_EQ(mkdir(byId.c_str(), 0755), 0);
+  const std::string adapter = byId + "/usb-Vantorn_Adapter_A1B2-if00-port0";
+  ASSERT_EQ(symlink(pty.c_str(), adapter.c_str()), 0);
+
+  ChildProcess json({testing_support::kVantornBin, "--port", adapter, "--json", "ports"});
+  ASSERT_EQ(json.Finish(10s), 0) << json.err();
+  EXPECT_THAT(json.out(), HasSubstr(R"("selected":{"name":")" + pty + R"(","opens":true})"));
+  ChildProcess identify({testing_support::kVantornBin, "--port", adapter, "identify"});
+  ASSERT_EQ(identify.Finish(30s), 0) << identify.err();
+  EXPECT_THAT(identify.out(), HasSubstr("_W66J"));
+
+  const std::string plain = dir / "plain";
+  std::ofstream(plain).put('x');
+  const std::string open = dir / "open";
+  ASSERT_EQ(mkdir(open.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+  const std::string turnable = open + "/ttyPRN";
+  ASSERT_EQ(symlink(pty.c_str(), turnable.c_str()), 0);
+  struct Refused {
+    std::string port;
+    std::string why;
+  };
+  std::vector<Refused> refused{
+      {plain, "--port: " + plain + " is not a serial device: no character device"},
+      {dir / "ttyUSB9", "--port: " + (dir / "ttyUSB9") + ": No such file or directory"},
+      {"ttyUSB0",
+       "--port: \"ttyUSB0\" is not one of COM1, COM2, COM3, COM4, COM5, COM6, COM7, COM8, COM9, "
+       "LPT1, LPT2, LPT3, USB, TCP/IP; a serial port may also be COM10 to COM256, a device by its "
+       "path (/dev/ttyUSB0, or its /dev/serial/by-id/ name), or a COM port led to another device "
+       "by a variable (VANTORN_COM1=/dev/ttyUSB0)"},
+      {"COM257", "--port: \"COM257\" is not one of COM1"},
+  };
+  if (geteuid() == 0) {
+    refused.push_back({turnable, "--port: " + turnable + " is not used by a run as root: " + open +
+                                     " may be changed by other users (mode 0777)"});
+  }
+  for (const Refused& c : refused) {
+    ChildProcess run({testing_support::kVantornBin, "--port", c.port, "ports"});
+    EXPECT_EQ(run.Finish(10s), 2) << c.port;
+    EXPECT_THAT(run.err(), HasSubstr("vantorn: " + c.why)) << c.port;
+  }
+}
+
 // The printer's device id is the printer's text: shown escaped, as discover shows it, never as
 // terminal controls.
 TEST(PortsCommand, ShowsTheDeviceIdEscaped) {

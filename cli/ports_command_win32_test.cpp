@@ -4,12 +4,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "cli/port_device.h"
 #include "cli/vantorn.h"
+#include "link/port_devices.h"
+#include "link/port_names.h"
+#include "testing/dos_device_win32.h"
 
 // After the project's headers: its macros would rename their members.
 #include "util/win32.h"
@@ -18,49 +21,9 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-constexpr char kNullDevice[] = "\\Device\\Null";
-
-// DOS device names are the whole session's and the tests run as parallel processes: a test that
-// defines one holds this turn from its start to its end, its checks of the name's absence included.
-class DosDeviceTurn {
- public:
-  DosDeviceTurn() : mutex_(CreateMutexA(nullptr, FALSE, "Local\\vantorn-test-dos-devices")) {
-    if (mutex_ != nullptr) WaitForSingleObject(mutex_, INFINITE);
-  }
-  ~DosDeviceTurn() {
-    if (mutex_ != nullptr) {
-      ReleaseMutex(mutex_);
-      CloseHandle(mutex_);
-    }
-  }
-  DosDeviceTurn(const DosDeviceTurn&) = delete;
-  DosDeviceTurn& operator=(const DosDeviceTurn&) = delete;
-
- private:
-  HANDLE mutex_;
-};
-
-// A DOS device name leading to the null device while it lives.
-class DosDevice {
- public:
-  explicit DosDevice(const char* name) : name_(name) {
-    defined_ = DefineDosDeviceA(DDD_RAW_TARGET_PATH, name_, kNullDevice) != 0;
-  }
-  ~DosDevice() {
-    if (defined_) {
-      DefineDosDeviceA(DDD_RAW_TARGET_PATH | DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE,
-                       name_, kNullDevice);
-    }
-  }
-  DosDevice(const DosDevice&) = delete;
-  DosDevice& operator=(const DosDevice&) = delete;
-  bool defined() const { return defined_; }
-
- private:
-  const char* name_;
-  bool defined_ = false;
-};
+using testing_support::DosDevice;
+using testing_support::DosDeviceTurn;
+using testing_support::kNullDevice;
 
 TEST(PortDeviceWin32, PresentWhenTheSystemNamesTheDevice) {
   const DosDeviceTurn turn;
@@ -109,6 +72,30 @@ TEST(PortsCommandWin32, ListsThePortsOfTheWindowWithWhatTheSystemHas) {
     EXPECT_THAT(ports({"ports"}), HasSubstr(" yes (\\Device\\Null) "));
   }
   EXPECT_THAT(ports({"ports", "--json"}), Not(HasSubstr(R"(\\Device\\Null)")));
+}
+
+// A USB serial adapter is COM10 or above: the system's ports past the list's nine join the list
+// after COM9 while they are there, and the command takes any of them. (COM10: under Wine, a longer
+// name given to DefineDosDevice comes out as COM10.)
+TEST(PortsCommandWin32, ListsAndTakesTheSerialPortsPastTheNine) {
+  const DosDeviceTurn turn;
+  {
+    const DosDevice com10("COM10");
+    ASSERT_TRUE(com10.defined());
+    const std::vector<std::string> beyond = SerialPortsBeyondList();
+    ASSERT_NE(std::find(beyond.begin(), beyond.end(), "COM10"), beyond.end());
+    const std::vector<std::string> list = PortListItems(beyond);
+    EXPECT_EQ(list[9], beyond.front());
+    std::ostringstream out;
+    std::ostringstream err;
+    const std::vector<std::string> arguments{"--port", "com10", "--json", "ports"};
+    EXPECT_EQ(RunVantorn(arguments, nullptr, out, err), 0) << err.str();
+    EXPECT_THAT(out.str(), HasSubstr(R"({"name":"COM10","kind":"serial","device":"\\\\.\\COM10",)"
+                                     R"("present":true,"usable":true,)"));
+    EXPECT_THAT(out.str(), HasSubstr(R"("selected":{"name":"COM10",)"));
+  }
+  const std::vector<std::string> gone = SerialPortsBeyondList();
+  EXPECT_EQ(std::find(gone.begin(), gone.end(), "COM10"), gone.end());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +121,55 @@ TEST(QueueRecovery, TheNextStartGivesBackTheQueuesOfAKilledRun) {
   ChildProcess after({kVantornBin, "ports"}, com3);
   EXPECT_EQ(after.Finish(30s), 0) << after.err();
   EXPECT_THAT(after.err(), Not(HasSubstr("print queues")));
+}
+
+// A port named by its device path takes what a COM port takes, as the device the path leads to:
+// its lock (a run naming the device by another path is refused meanwhile), its print queues moved
+// under a journal named for the device, and given back by the next start after a kill.
+TEST(QueueRecovery, APortNamedByItsDevicePathHoldsTheQueuesAndLockOfItsDevice) {
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.Log();
+  testing_support::TempDir dir;
+  const std::string state = dir / "state";
+  testing_support::ScopedEnv stateDir("VANTORN_STATE_DIR", state.c_str());
+  sim::Options options;
+  options.profile.firstReply = {0x20};
+  const std::unique_ptr<sim::PrinterSim> printer = testing_support::StartedPrinter(options);
+  const std::string pty = printer->PtyPath();
+  const std::string uri = "serial:" + pty + "?baud=115200";
+  ASSERT_TRUE(cupsd.AddQueue("receipts", uri)) << cupsd.Log();
+  const std::string adapter = dir / "usb-Vantorn_Adapter-if00-port0";
+  ASSERT_EQ(symlink(pty.c_str(), adapter.c_str()), 0);
+  const std::string image = dir / "image.bin";
+  ASSERT_TRUE(testing_support::MadeImage(image));
+
+  ChildProcess run({kVantornBin, "--port", adapter, "--yes", "firmware", image});
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while ((Journals(state).empty() || cupsd.Queue("receipts")->deviceUri != "file:/dev/null") &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_EQ(Journals(state).size(), 1u);
+  std::string journalName = std::filesystem::path(Journals(state).front()).filename().string();
+  std::string deviceName = pty.substr(1);
+  std::replace(deviceName.begin(), deviceName.end(), '/', '-');
+  EXPECT_THAT(journalName, ::testing::StartsWith("queues-" + deviceName + "-"));
+  EXPECT_EQ(cupsd.Queue("receipts")->deviceUri, "file:/dev/null");
+
+  ChildProcess identify({kVantornBin, "--port", pty, "identify"});
+  EXPECT_EQ(identify.Finish(30s), 1);
+  EXPECT_THAT(identify.err(), HasSubstr("in use by vantorn process " + std::to_string(run.pid())));
+
+  ASSERT_TRUE(printer->WaitForBytes(1, 30s)) << "the identify command";
+  run.Signal(SIGKILL);
+  EXPECT_EQ(run.Finish(30s), -1);
+  ChildProcess next({kVantornBin, "ports"});
+  EXPECT_EQ(next.Finish(30s), 0) << next.err();
+  EXPECT_THAT(next.err(), HasSubstr(" ended with the queues of " + pty +
+                                    " away; given back: "
+                                    "receipts\n"));
+  EXPECT_EQ(cupsd.Queue("receipts")->deviceUri, uri);
+  EXPECT_TRUE(Journals(state).empty());
 }
 
 // A journal forged by another user to point a queue at an address of theirs and to start a queue

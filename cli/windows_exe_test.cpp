@@ -113,6 +113,20 @@ TEST_F(WindowsCommand, IdentifiesOverComAndTcp) {
   EXPECT_THAT(overTcp.out(), HasSubstr(R"("token":"_W66J")"));
 }
 
+// A USB serial adapter is COM10 or above: COM12 (the prefix's com12 led to the printer) is taken
+// by its name in any case. (Wine's own DOS names do not include a port made by a link alone, so
+// the list of the ports there is the in-process test's, which defines COM12 itself.)
+TEST_F(WindowsCommand, TakesAComPortPastTheNine) {
+  const auto serial = Printer("");
+  MapCom(12, *serial);
+  ChildProcess identify(Command({"--port", "com12", "identify"}), Environment());
+  EXPECT_EQ(identify.Finish(60s), 0) << identify.err();
+  EXPECT_THAT(identify.out(), HasSubstr("_W66J"));
+  ChildProcess ports(Command({"--port", "COM12", "--json", "ports"}), Environment());
+  EXPECT_EQ(ports.Finish(60s), 0) << ports.err();
+  EXPECT_THAT(ports.out(), HasSubstr(R"("selected":{"name":"COM12","opens":true})"));
+}
+
 // The image (the file's first 327,680 bytes, the rest being its tags) reaches the printer byte for
 // byte over either link, and the report says so.
 TEST_F(WindowsCommand, LoadsFirmwareOverComAndTcp) {

@@ -192,9 +192,10 @@ TEST(DownloadFrame, BlockSizesByTheFirstThreeLetters) {
     std::string_view port;
     size_t framed;
     size_t raw;
-  } cases[] = {{"COM1", 1024, 2048}, {"LPT3", 1024, 2048},    {"USB", 1024, 2048},
-               {"TCP/IP", 512, 512}, {"127.0.0.1", 512, 512}, {"com1", 512, 512},
-               {"CO", 512, 512}};
+  } cases[] = {{"COM1", 1024, 2048},     {"COM12", 1024, 2048},        {"LPT3", 1024, 2048},
+               {"USB", 1024, 2048},      {"/dev/ttyUSB0", 1024, 2048}, {"TCP/IP", 512, 512},
+               {"127.0.0.1", 512, 512},  {"com1", 512, 512},           {"CO", 512, 512},
+               {"dev/ttyUSB0", 512, 512}};
   for (const auto& c : cases) {
     EXPECT_EQ(frame::BlockSize(c.port, false), c.framed) << c.port;
     EXPECT_EQ(frame::BlockSize(c.port, true), c.raw) << c.port;

@@ -19,7 +19,9 @@
 // start: the USB printer, 115200 baud, the flow list's "DTR/DSR" (which selects XON/XOFF: its
 // index goes unchanged into PortConfig), address 0.0.0.0.
 struct PortChoice {
-  std::string port{kUsbPortItem};  // "COM1" … "LPT3", "USB", "TCP/IP"
+  // "COM1" … "LPT3", "USB", "TCP/IP"; from the command also "COM10" and up or a serial device's
+  // path ("/dev/ttyUSB0")
+  std::string port{kUsbPortItem};
   std::string baudText{kBaudItems[kDefaultBaudIndex]};
   int32_t flowControl = kDefaultFlowIndex;
   uint32_t address = 0;  // the printer's address on TCP/IP

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "link/port_names.h"
+
 namespace frame {
 
 std::vector<uint8_t> Build(uint8_t mode, std::span<const uint8_t> payload) {
@@ -26,10 +28,12 @@ std::vector<uint8_t> BuildRaw(std::span<const uint8_t> image) {
 
 size_t BlockSize(std::string_view portName, bool raw) {
   // Unlike the port list's kind (PortKindOf), the transfer's block size compares the letters
-  // exactly, as the system fixes it; the names it gets are list entries or an address, so the two
-  // agree on every name a job passes.
+  // exactly, as the system fixes it; the names it gets are list entries, an address or a serial
+  // device's path, which is a serial port's block, so the two agree on every name a job passes.
   const std::string_view prefix = portName.substr(0, 3);
-  if (prefix == "COM" || prefix == "LPT" || prefix == "USB") return raw ? 2048 : 1024;
+  if (prefix == "COM" || prefix == "LPT" || prefix == "USB" || IsDevicePath(portName)) {
+    return raw ? 2048 : 1024;
+  }
   return 512;
 }
 

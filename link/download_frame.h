@@ -54,8 +54,8 @@ inline constexpr size_t kRawMinimum = 8;
 std::vector<uint8_t> BuildRaw(std::span<const uint8_t> image);
 
 // The block a transfer writes at a time, by the first three letters of the port name compared
-// exactly: 1024 bytes (2048 raw) for COM, LPT and USB, 512 for anything else ("TCP/IP", an
-// address).
+// exactly: 1024 bytes (2048 raw) for COM, LPT and USB, and for a serial device named by its path
+// (IsDevicePath), 512 for anything else ("TCP/IP", an address).
 size_t BlockSize(std::string_view portName, bool raw);
 
 }  // namespace frame

@@ -6,15 +6,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "link/fd_channel_posix.h"
 #include "link/port_devices.h"
 #include "link/port_link.h"
+#include "link/port_names.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -131,10 +135,81 @@ TEST(PortKindOf, FirstThreeLettersInAnyCase) {
     std::string_view name;
     std::optional<PortKind> kind;
   } cases[] = {
-      {"COM1", PortKind::Serial},   {"com9", PortKind::Serial}, {"LPT3", PortKind::Parallel},
-      {"lpt1", PortKind::Parallel}, {"USB", PortKind::Usb},     {"Usb", PortKind::Usb},
-      {"TCP/IP", PortKind::Tcp},    {"tcp/ip", PortKind::Tcp},  {"127.0.0.5", std::nullopt},
-      {"CO", std::nullopt},         {"", std::nullopt},
+      {"COM1", PortKind::Serial},
+      {"com9", PortKind::Serial},
+      {"LPT3", PortKind::Parallel},
+      {"lpt1", PortKind::Parallel},
+      {"USB", PortKind::Usb},
+      {"Usb", PortKind::Usb},
+      {"TCP/IP", PortKind::Tcp},
+      {"tcp/ip", PortKind::Tcp},
+      {"127.0.0.5", std::nullopt},
+      {"CO", std::nullopt},
+      {"", std::nullopt},
+      {"COM12", PortKind::Serial},
+      {"/dev/ttyUSB0", PortKind::Serial},
+      {"dev/ttyUSB0", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(PortKindOf(c.name), c.kind) << c.name;
+}
+
+// A technician's name for a port, as the list spells it: the list's entries in any case and any
+// serial port the system may number, nothing else.
+TEST(PortNamed, SpellsTheListsEntriesAndTheSystemsSerialPorts) {
+  const struct {
+    std::string_view typed;
+    std::optional<std::string> named;
+  } cases[] = {
+      {"com1", "COM1"},
+      {"Com12", "COM12"},
+      {"COM256", "COM256"},
+      {"lpt2", "LPT2"},
+      {"tcp/ip", "TCP/IP"},
+      {"COM257", std::nullopt},
+      {"COM0", std::nullopt},
+      {"COM012", std::nullopt},
+      {"COM1x", std::nullopt},
+      {"COM", std::nullopt},
+      {"LPT4", std::nullopt},
+      {"TCP", std::nullopt},
+      {"/dev/ttyUSB0", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PortNamed(c.typed), c.named) << c.typed;
+  const std::vector<std::string> more{"COM12", "COM15"};
+  const std::vector<std::string> list = PortListItems(more);
+  ASSERT_EQ(list.size(), kPortItems.size() + 2);
+  EXPECT_EQ(list[8], "COM9");
+  EXPECT_EQ(list[9], "COM12");
+  EXPECT_EQ(list[10], "COM15");
+  EXPECT_EQ(list[11], "LPT1");
+  EXPECT_EQ(list.back(), "TCP/IP");
+}
+
+// A port named by its path is the character device it leads to; the link's own checks make a
+// path that is not one, or that is not there, no port.
+TEST(SerialDevicePath, FollowsLinksToACharacterDevice) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string pty = ptsname(master);
+  testing_support::TempDir dir;
+  const std::string byId = dir / "usb-Adapter-if00-port0";
+  ASSERT_EQ(symlink(pty.c_str(), byId.c_str()), 0);
+  for (const std::string& named : {pty, byId}) {
+    const Result<std::string, DevicePathError> device = SerialDevicePath(named);
+    ASSERT_TRUE(device) << device.failure().reason;
+    EXPECT_EQ(device.value(), pty);
+    EXPECT_EQ(PortDevicePath(named, {}), pty);
+  }
+  const std::string plain = dir / "plain";
+  std::ofstream(plain).put('x');
+  const std::string folder = dir / "folder";
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  for (const std::string& named : {plain, dir / "missing", folder}) {
+    const Result<std::string, DevicePathError> device = SerialDevicePath(named);
+    ASSERT_FALSE(device) << named;
+    EXPECT_EQ(device.failure().code, DevicePathError::kNotADevice) << named;
+  }
+  close(master);
 }

@@ -1,5 +1,8 @@
 // Where the window's port names lead: the rules every platform shares.
 #include "link/port_devices.h"
+
+#include "link/port_names.h"
+
 namespace {
 
 // n of "<prefix>n" with n a whole number from 1, or 0.
@@ -17,6 +20,7 @@ int PortNumber(std::string_view name, std::string_view prefix) {
 
 Result<std::string, DevicePathError> MappedPortDevice(std::string_view portName,
                                                       const DeviceVariables& devices) {
+  if (IsDevicePath(portName)) return SerialDevicePath(portName);
   const std::string variable = "VANTORN_" + std::string(portName);
   const std::string_view value = devices.Get(variable);
   for (const std::string_view prefix : {"COM", "LPT"}) {

@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
+#include "link/fd_channel_posix.h"
 #include "util/private_files.h"
 
 namespace {
@@ -83,6 +86,67 @@ Result<std::string, DevicePathError> DeviceVariable(const std::string& variable,
         variable + "=" + path + " is not used by a run as root: " + trusted.failure().reason};
   }
   return path;
+}
+
+Result<std::string, DevicePathError> SerialDevicePath(std::string_view path) {
+  const std::string named(path);
+  const auto refusedToRoot = [](const std::string& judged, const std::string& why) {
+    return Failure{DevicePathError::kNotTrusted, judged + " is not used by a run as root: " + why};
+  };
+  const bool root = geteuid() == 0;
+  if (root) {
+    if (const Result<void, DevicePathError> trusted = CheckForRoot(named, DevicePathKind::Node);
+        !trusted) {
+      return refusedToRoot(named, trusted.failure().reason);
+    }
+  }
+  char resolved[PATH_MAX] = {};
+  if (realpath(named.c_str(), resolved) == nullptr) {
+    return Failure{DevicePathError::kNotADevice, named + ": " + std::strerror(errno)};
+  }
+  const std::string device(resolved);
+  struct stat info {};
+  if (stat(device.c_str(), &info) != 0) {
+    return Failure{DevicePathError::kNotADevice, device + ": " + std::strerror(errno)};
+  }
+  if (!S_ISCHR(info.st_mode)) {
+    return Failure{DevicePathError::kNotADevice,
+                   (device == named ? named : named + " (" + device + ")") +
+                       " is not a serial device: no character device"};
+  }
+  // A link owned by root may still lead into a folder another user may change.
+  if (root && device != named) {
+    if (const Result<void, DevicePathError> trusted = CheckForRoot(device, DevicePathKind::Node);
+        !trusted) {
+      return refusedToRoot(named + " (" + device + ")", trusted.failure().reason);
+    }
+  }
+  return device;
+}
+
+std::string_view OtherSerialPortsHint() {
+  return "a serial port may also be COM10 to COM256, a device by its path (/dev/ttyUSB0, or its "
+         "/dev/serial/by-id/ name), or a COM port led to another device by a variable "
+         "(VANTORN_COM1=/dev/ttyUSB0)";
+}
+
+std::vector<std::string> SerialPortsBeyondList() {
+  return {};
+}
+
+PortDeviceState InspectPortDevice(const std::string& device) {
+  PortDeviceState state;
+  struct stat info {};
+  if (device.empty() || stat(device.c_str(), &info) != 0) return state;
+  state.present = true;
+  state.usable = access(device.c_str(), R_OK | W_OK) == 0;
+  if (!state.usable) {
+    // The open's own advice, so that the two never disagree: the owning group alone says nothing
+    // to do when it is root's.
+    state.hint = DescribeOpenError(device, errno).hint;
+    state.group = DeviceGroupName(device);
+  }
+  return state;
 }
 
 std::string SystemPortDevice(std::string_view prefix, int number) {

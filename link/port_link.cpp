@@ -27,9 +27,13 @@ constexpr milliseconds kWriteTick{250};
 // How often a TCP write that waits for room looks at whether the printer is still there.
 constexpr milliseconds kPeerLook{250};
 
-constexpr const char* kRefusedVariableHint =
+// A device path a run as root refuses, named by a port or by a variable.
+constexpr std::string_view kRefusedPathHint =
     "as root, name a device owned by root in a folder only root may change, such as /dev or "
-    "/dev/serial/by-id, or unset the variable";
+    "/dev/serial/by-id";
+const std::string kRefusedVariableHint = std::string(kRefusedPathHint) + ", or unset the variable";
+constexpr std::string_view kSerialDeviceHint =
+    "name the serial device itself, such as /dev/ttyUSB0 or its /dev/serial/by-id/ name";
 
 }  // namespace
 
@@ -148,11 +152,17 @@ OpenOutcome OpenChannel(const PortConfig& config, const DeviceVariables& devices
       const Result<std::string, DevicePathError> device = MappedPortDevice(name, devices);
       OpenOutcome out;
       if (!device) {
-        out.why = {"", device.failure().reason, kRefusedVariableHint};
+        std::string hint = kRefusedVariableHint;
+        if (device.failure().code == DevicePathError::kNotADevice) {
+          hint = kSerialDeviceHint;
+        } else if (IsDevicePath(name)) {
+          hint = kRefusedPathHint;
+        }
+        out.why = {"", device.failure().reason, hint};
         return out;
       }
       if (device.value().empty()) {
-        out.why = {name, "not a port of this machine", "choose COM1 to COM9 or LPT1 to LPT3"};
+        out.why = {name, "not a port of this machine", "choose COM1 to COM256 or LPT1 to LPT3"};
         return out;
       }
       return config.kind == PortKind::Serial

@@ -31,7 +31,8 @@ struct PortConfig {
   int32_t stopBits = 0;              // not read: always one stop bit
   int32_t flowControl = 0;           // serial: 0 none, 1 XON/XOFF, 2 hardware handshake
   int32_t spare[2] = {0, 0};         // not read by the link
-  char name[256] = {};  // "COM1".."COM9", "LPT1".."LPT3", a dotted IPv4 address, or "USB"
+  // "COM1".."COM256", a serial device's path, "LPT1".."LPT3", a dotted IPv4 address, or "USB"
+  char name[256] = {};
 };
 
 // The link's waits and time-outs. The defaults are the system's, which every face uses; a test

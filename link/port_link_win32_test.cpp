@@ -19,6 +19,9 @@ TEST(PortDevicePathOnWindows, MapsWindowNamesToTheSystemsDevices) {
   } cases[] = {
       {"COM1", "\\\\.\\COM1"},
       {"COM9", "\\\\.\\COM9"},
+      {"COM12", "\\\\.\\COM12"},
+      {"COM256", "\\\\.\\COM256"},
+      {"/dev/ttyUSB0", ""},
       {"LPT1", "LPT1"},
       {"LPT3", "LPT3"},
       {"USB", ""},

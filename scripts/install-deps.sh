@@ -32,8 +32,8 @@ test_packages=(
   # The Windows build: the mingw-w64 cross compiler (its posix flavour has C++ threads), zlib for
   # it, and Wine, under which its tests run, with the face Wine draws a missing sans font in (only
   # recommended by Wine; the test prefix links a Korean face into it: scripts/wine-prefix.sh);
-  # NSIS for its installer.
-  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 fonts-liberation nsis
+  # NSIS for its installer, and osslsigncode, which signs the programs and the installer.
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 fonts-liberation nsis osslsigncode
   # The manual pages read with man-db, the .deb (CPack's dependency search needs dpkg-dev and
   # file) and its check (lintian).
   man-db dpkg-dev file lintian

@@ -7,6 +7,7 @@
 #include "spooler/journal_files.h"
 #include "spooler/queue_match.h"
 #include "util/printable_text.h"
+#include "util/run_lock.h"
 #include "util/text.h"
 
 namespace {
@@ -97,7 +98,8 @@ std::vector<std::string> QueueNames(std::span<const MovedQueue> queues) {
 // The journals in dir, by name, only those of winPort when it is not empty.
 std::vector<std::string> JournalPaths(const std::string& dir, std::string_view winPort) {
   std::vector<std::string> paths;
-  const std::string prefix = "queues-" + (winPort.empty() ? "" : PortNameOf(winPort) + "-");
+  const std::string prefix =
+      "queues-" + (winPort.empty() ? "" : PortFileName(PortNameOf(winPort)) + "-");
   for (const std::string& name : FolderEntries(dir)) {
     if (name.starts_with(prefix) && name.ends_with(".journal")) paths.push_back(dir + "/" + name);
   }
@@ -172,8 +174,8 @@ Result<QueueJournal, LockError> QueueJournal::Begin(const std::string& dir,
   static unsigned counter = 0;
   std::string path;
   do {
-    path = dir + "/queues-" + PortNameOf(winPort) + "-" + std::to_string(ThisRun().pid) + "-" +
-           std::to_string(++counter) + ".journal";
+    path = dir + "/queues-" + PortFileName(PortNameOf(winPort)) + "-" +
+           std::to_string(ThisRun().pid) + "-" + std::to_string(++counter) + ".journal";
   } while (NameTaken(path));
   JournalRecord record{ThisRun(), winPort, {queues.begin(), queues.end()}};
   std::optional<LockedFile> none;

@@ -9,7 +9,7 @@ std::string PortDeviceUri(std::string_view winPort, const DeviceVariables& /*dev
   if (winPort.size() < 2 || winPort.back() != ':') return {};
   // The spooler spells a port as the list does, and compares it byte for byte: "com3:" is no port.
   const std::string_view item = winPort.substr(0, winPort.size() - 1);
-  if (PortItemNamed(item) != item) return {};
+  if (PortNamed(item) != item) return {};
   const std::optional<PortKind> kind = PortKindOf(item);
   if (kind != PortKind::Serial && kind != PortKind::Parallel) return {};
   return std::string(winPort);

@@ -12,10 +12,11 @@ TEST(QueueMatchWindows, AQueuePrintsToThePortItsPortNameSpells) {
     bool matches;
   };
   const Case cases[] = {
-      {"COM3:", "COM3:", true},   {"LPT1:", "LPT1:", true},  {"com3:", "COM3:", false},
-      {"COM3:", "com3:", false},  {"COM3", "COM3:", false},  {"COM3:,COM4:", "COM3:", false},
-      {"COM30:", "COM3:", false}, {"COM4:", "COM3:", false}, {"", "COM3:", false},
-      {"USB001", "USB:", false},  {"FILE:", "COM3:", false}, {"COM3:", "COM30:", false},
+      {"COM3:", "COM3:", true},   {"LPT1:", "LPT1:", true},   {"com3:", "COM3:", false},
+      {"COM3:", "com3:", false},  {"COM3", "COM3:", false},   {"COM3:,COM4:", "COM3:", false},
+      {"COM30:", "COM3:", false}, {"COM4:", "COM3:", false},  {"", "COM3:", false},
+      {"USB001", "USB:", false},  {"FILE:", "COM3:", false},  {"COM3:", "COM30:", false},
+      {"COM12:", "COM12:", true}, {"COM12:", "COM1:", false}, {"COM257:", "COM257:", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(QueuePrintsToPort(c.port, c.winPort, DeviceVariablesFromEnvironment()), c.matches)

@@ -9,7 +9,7 @@
 #include "ui/window_model.h"
 
 PortChoice WindowModel::ChosenPort() const {
-  return {portList_.GetText(), baudList_.GetText(), flowList_.GetCurSel(), address_.address,
+  return {SelectedPort(), baudList_.GetText(), flowList_.GetCurSel(), address_.address,
           kPrinterTcpPort};
 }
 

@@ -5,6 +5,8 @@
 
 #include "engine/language.h"
 #include "link/port_config.h"
+#include "link/port_devices.h"
+#include "link/port_names.h"
 #include "spooler/queue_journal.h"
 #include "util/run_lock.h"
 
@@ -66,7 +68,7 @@ bool WindowModel::Start() {
   }
   ShowServiceStrip(false);
   address_.SetText("0.0.0.0");
-  Fill(portList_, kPortItems, kUsbPortIndex);
+  FillPortList();
   Fill(baudList_, kBaudItems, kDefaultBaudIndex);
   Fill(flowList_, kFlowItems, kDefaultFlowIndex);
   selfTest_.checked = true;
@@ -81,14 +83,35 @@ bool WindowModel::Start() {
   return true;
 }
 
-void WindowModel::PortSelectionChanged() {
+void WindowModel::FillPortList() {
+  portNames_ = PortListItems(SerialPortsBeyondList());
+  portList_.ResetContent();
+  for (const std::string& port : portNames_) {
+    const bool present = PortKindOf(port) == PortKind::Serial &&
+                         InspectPortDevice(PortDevicePath(port, link_.Devices())).present;
+    portList_.AddString(present ? port + std::string(kPresentPortMark) : port);
+  }
+  portList_.SetCurSel(PortIndex(kUsbPortItem));
+}
+
+std::string WindowModel::SelectedPort() const {
   const int selection = portList_.GetCurSel();
-  if (selection < 0) return;
-  const bool serial = selection <= kLastSerialPortIndex;
+  return selection < 0 ? std::string() : portNames_.at(selection);
+}
+
+int WindowModel::PortIndex(std::string_view port) const {
+  const auto found = std::find(portNames_.begin(), portNames_.end(), port);
+  return found == portNames_.end() ? -1 : static_cast<int>(found - portNames_.begin());
+}
+
+void WindowModel::PortSelectionChanged() {
+  if (portList_.GetCurSel() < 0) return;
+  const std::optional<PortKind> kind = PortKindOf(SelectedPort());
+  const bool serial = kind == PortKind::Serial;
   baudList_.enabled = serial;
   flowList_.enabled = serial;
   Item(kIdSerialInfo).visible = serial;
-  address_.enabled = selection == kTcpPortIndex;
+  address_.enabled = kind == PortKind::Tcp;
   if (serial) serialInfo_ = "Data Lenght=8, Stop Bit=1, Parity=None, HandShake=DTR/DSR";
 }
 

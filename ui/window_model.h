@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/firmware_file.h"
 #include "engine/job_window.h"
@@ -23,6 +24,8 @@
 
 inline constexpr int32_t kIconResource = 128;
 inline constexpr int32_t kLogoBitmap = 161;
+// What follows a serial port's name in the port list when the port is there.
+inline constexpr std::string_view kPresentPortMark = " \u2022";
 
 class WindowModel {
  public:
@@ -61,7 +64,14 @@ class WindowModel {
   bool HasText(int id) const { return items_.contains(id); }
   void SetItemText(int id, std::string_view text);
   const std::string& ItemText(int id) const;
+  // The port list shows the system's nine serial ports, then the machine's others (COM10 and up
+  // on Windows), then the parallel ports, USB and TCP/IP; a serial port that is there is marked
+  // (kPresentPortMark after its name).
   ComboBox& PortList() { return portList_; }
+  // The port the list's selection stands for, without its mark: "COM3", "TCP/IP"; "" for none.
+  std::string SelectedPort() const;
+  // The index of port's entry in the port list, or -1.
+  int PortIndex(std::string_view port) const;
   ComboBox& BaudList() { return baudList_; }
   ComboBox& FlowList() { return flowList_; }
   IpAddressCtrl& Address() { return address_; }
@@ -95,6 +105,8 @@ class WindowModel {
 
   // What the controls and FILE OPEN chose, as a job's request reads them, and what a job learnt.
   PortChoice ChosenPort() const;
+  // The port list of this machine, USB selected.
+  void FillPortList();
   JobWindow Window() const;
   void KeepPrinter(const PrinterFacts& printer, const TransferReport& transfer);
   void Count(int id, int& counter);
@@ -102,7 +114,8 @@ class WindowModel {
   WindowHost& host_;
   PortLink link_;
   MovedQueues movedQueues_{host_, link_};  // print queues currently moved away from the port
-  ComboBox portList_;                      // index 0-8 serial, 9-11 parallel, 12 USB, 13 TCP/IP
+  ComboBox portList_;
+  std::vector<std::string> portNames_;  // the port of each of its entries
   ComboBox baudList_;
   // Its index goes unchanged into PortConfig::flowControl, so "DTR/DSR" (1) selects XON/XOFF.
   ComboBox flowList_;

@@ -3,8 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "testing/recording_host.h"
 #include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -31,12 +35,26 @@ TEST_F(WindowModelTest, ConstructorSetsIconAndTextDefaults) {
 TEST_F(WindowModelTest, StartUpFillsListsAndLeavesNoFileChosen) {
   dlg_.SetItemText(kIdFirmwareCount, "3");
   dlg_.Address().address = 0x01020304;
+  // The serial ports whose device is there are marked: here COM3 alone.
+  testing_support::TempDir dir;
+  const std::string device = dir / "ttyPRN";
+  std::ofstream(device).put('x');
+  DeviceVariables devices;
+  for (int n = 1; n <= 9; ++n) {
+    devices.values["VANTORN_COM" + std::to_string(n)] = n == 3 ? device : dir / "absent";
+  }
+  dlg_.SetDevices(devices);
   dlg_.Start();
 
   EXPECT_THAT(dlg_.PortList().items,
-              ElementsAre("COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9",
-                          "LPT1", "LPT2", "LPT3", "USB", "TCP/IP"));
+              ElementsAre("COM1", "COM2", "COM3 \u2022", "COM4", "COM5", "COM6", "COM7", "COM8",
+                          "COM9", "LPT1", "LPT2", "LPT3", "USB", "TCP/IP"));
   EXPECT_EQ(dlg_.PortList().GetText(), "USB");
+  EXPECT_EQ(dlg_.SelectedPort(), "USB");
+  EXPECT_EQ(dlg_.PortIndex("COM3"), 2);
+  EXPECT_EQ(dlg_.PortIndex("COM3 \u2022"), -1);
+  dlg_.PortList().SetCurSel(2);
+  EXPECT_EQ(dlg_.SelectedPort(), "COM3");
   EXPECT_THAT(dlg_.BaudList().items, ElementsAre("9600", "19200", "38400", "57600", "115200"));
   EXPECT_EQ(dlg_.BaudList().GetText(), "115200");
   EXPECT_THAT(dlg_.FlowList().items, ElementsAre("NONE", "DTR/DSR", "XON/OFF"));

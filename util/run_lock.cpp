@@ -1,5 +1,6 @@
 #include "util/run_lock.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -9,15 +10,15 @@
 
 namespace {
 
+bool PlainInFileName(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '-';
+}
+
 // A port name is part of a file name: nothing but letters, digits, dots and dashes.
 bool UsableInFileName(std::string_view port) {
   if (port.empty() || port.front() == '.') return false;
-  for (const char c : port) {
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                       c == '.' || c == '-';
-    if (!plain) return false;
-  }
-  return true;
+  return std::all_of(port.begin(), port.end(), PlainInFileName);
 }
 
 // The port locks this process keeps until it ends.
@@ -34,13 +35,14 @@ constexpr size_t kOwnerLineLimit = 4096;
 
 // The port's lock taken now, its owner written in it; on kLockHeld the reason names the holder.
 Result<LockedFile, LockError> TakePortLock(std::string_view port) {
-  if (!UsableInFileName(port)) {
+  const std::string name = PortFileName(port);
+  if (!UsableInFileName(name)) {
     return Failure{LockError::kLockFailed, "no lock for the port name " + std::string(port)};
   }
   const std::string dir = StateDirectory();
   if (const auto made = MakeStateDirectory(dir); !made)
     return Failure{LockError::kLockFailed, made.failure().reason};
-  const std::string path = dir + "/port-" + std::string(port) + ".lock";
+  const std::string path = dir + "/port-" + name + ".lock";
   Result<LockedFile, LockError> lock = LockedFile::Take(path, true);
   if (!lock) {
     if (lock.failure().code != LockError::kLockHeld) return lock;
@@ -84,6 +86,15 @@ std::optional<RunOwner> RunOwner::Decode(std::string_view text) {
   const std::optional<uint64_t> start = number(text.substr(second + 1));
   if (!pid || !start || *pid == 0 || *pid > 0x7fffffff) return std::nullopt;
   return RunOwner{std::string(text.substr(0, first)), static_cast<pid_t>(*pid), *start};
+}
+
+std::string PortFileName(std::string_view port) {
+  // The rule for a device path (link/port_names.h, IsDevicePath), spelt out here below the link.
+  if (!port.starts_with('/')) return std::string(port);
+  std::string name(port.substr(1));
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return !PlainInFileName(c); }, '-');
+  return name;
 }
 
 Result<void, LockError> HoldPortLock(std::string_view port) {

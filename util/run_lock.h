@@ -95,6 +95,12 @@ class LockedFile {
 #endif
 };
 
+// What stands for port in the names of its files in the state folder (its lock, its print queue
+// journals): the name itself ("COM3", "USB", an address), or for a serial device named by its path
+// the path without its first '/' and with every other character that a file name here does not
+// take (anything but letters, digits, dots and dashes) a '-': "/dev/ttyUSB0" is "dev-ttyUSB0".
+std::string PortFileName(std::string_view port);
+
 // Holds the lock of port ("COM3", "USB", a network printer's address) for the rest of the process,
 // so that no other run of ours opens the port or moves its print queues meanwhile. Succeeds at
 // once when this process holds it already. Fails with kLockHeld, the reason naming the holder

@@ -198,4 +198,20 @@ TEST(PortLock, NamesItsHolderAsPrintableText) {
   EXPECT_EQ(held.failure().reason, "in use by van\\x1b]0;owned\\x07torn process 4242");
 }
 
+// A port named by its device path keeps its lock and journals under a name the state folder takes.
+TEST(PortLock, ADevicePathTakesAFileNameOfItsOwn) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"COM3", "COM3"},
+      {"127.0.0.5-9101", "127.0.0.5-9101"},
+      {"/dev/ttyUSB0", "dev-ttyUSB0"},
+      {"/dev/serial/by-id/usb-FTDI_A1:2", "dev-serial-by-id-usb-FTDI-A1-2"},
+  };
+  for (const auto& [port, name] : cases) EXPECT_EQ(PortFileName(port), name) << port;
+  testing_support::TempDir dir;
+  testing_support::ScopedEnv state("VANTORN_STATE_DIR", (dir / "state").c_str());
+  const Result<std::optional<LockedFile>, LockError> lock = BorrowPortLock("/dev/ttyUSB7");
+  ASSERT_TRUE(lock) << lock.failure().reason;
+  EXPECT_TRUE(std::filesystem::exists(dir / "state/port-dev-ttyUSB7.lock"));
+}
+
 }  // namespace

@@ -30,6 +30,7 @@
 #include "engine/firmware_file.h"
 #include "engine/language.h"
 #include "engine/progress_text.h"
+#include "testing/dos_device_win32.h"
 #include "testing/png_reader.h"
 #include "testing/temp_dir.h"
 #include "testing/window_png_win32.h"
@@ -199,7 +200,7 @@ class MainWindowWin32 : public ::testing::Test {
   HWND Window() const { return window_.window(); }
 
   void SelectPort(const std::string& name) {
-    const int index = dlg_.PortList().FindStringExact(name);
+    const int index = dlg_.PortIndex(name);
     ASSERT_GE(index, 0);
     SendMessageW(Item(kIdPort), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     SendMessageW(Window(), WM_COMMAND, MAKEWPARAM(kIdPort, CBN_SELCHANGE),
@@ -355,6 +356,29 @@ TEST_F(MainWindowWin32, PortChoiceEnablesItsSettings) {
     EXPECT_FALSE(Visible(Item(kIdFlow)));
     ExpectEveryVisibleControlInside();
   }
+}
+
+// A USB serial adapter's COM10, there while the window starts, follows COM9 in the port list,
+// marked as there, and is chosen as any serial port is.
+TEST(MainWindowWin32Ports, ListsTheSystemsComPortsPastTheNine) {
+  InitCommonControls();
+  const testing_support::DosDeviceTurn turn;
+  const testing_support::DosDevice com10("COM10");
+  ASSERT_TRUE(com10.defined());
+  Win32WindowHost host{GetModuleHandleW(nullptr)};
+  WindowModel dlg{host};
+  MainDialog window{dlg, host};
+  ASSERT_NE(window.Create(), nullptr) << GetLastError();
+  const std::vector<std::string> items = ComboItems(window.Item(kIdPort));
+  ASSERT_GT(items.size(), 10u);
+  EXPECT_EQ(items[8].substr(0, 4), "COM9");
+  EXPECT_EQ(items[9], "COM10" + std::string(kPresentPortMark));
+  EXPECT_EQ(items[10], "LPT1");
+  SendMessageW(window.Item(kIdPort), CB_SETCURSEL, 9, 0);
+  SendMessageW(window.window(), WM_COMMAND, MAKEWPARAM(kIdPort, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(window.Item(kIdPort)));
+  EXPECT_EQ(dlg.SelectedPort(), "COM10");
+  EXPECT_TRUE(IsWindowEnabled(window.Item(kIdBaud)));
 }
 
 // The system menu's item shows the strip, at the template's full height, and hides it again.
