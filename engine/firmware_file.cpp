@@ -4,6 +4,7 @@
 
 #include "engine/file_read.h"
 #include "engine/job_window.h"
+#include "engine/message_details.h"
 #include "engine/model_tag_scan.h"
 #include "printer/model_rules.h"
 #include "util/path_text.h"
@@ -81,6 +82,7 @@ FileSelection SelectFirmware(FileSelection chosen, const std::string& path,
   const FileScan scan = ScanFirmwareFile(bytes);
   // The flag describes the file chosen now, not one chosen before it.
   chosen.rm52 = scan.rm52;
+  chosen.refusal.reset();
   switch (scan.kind) {
     case FileKind::Tagged:
       chosen.model = scan.model;
@@ -91,6 +93,7 @@ FileSelection SelectFirmware(FileSelection chosen, const std::string& path,
       chosen.kind = kMarkedFileKind;
       break;
     case FileKind::Rejected:
+      chosen.refusal = FirmwareFileRefusal(scan, bytes.size());
       chosen.path.clear();
       chosen.name.clear();
       chosen.model = 0;
@@ -109,12 +112,14 @@ FileSelection SelectModule(FileSelection chosen, const std::string& path,
   chosen.tag.clear();
   chosen.bytes = std::move(bytes);
   chosen.rm52 = false;
+  chosen.refusal.reset();
   return chosen;
 }
 
 void ShowFileOpenFailed(WindowHost& host, bool korean, const std::string& path,
                         const std::string& why) {
-  ShowMessageOn(host, korean, MsgId::FileOpenFailed, {}, path + ": " + why);
+  ShowMessageOn(host, korean, MsgId::FileOpenFailed, {},
+                DetailText(DetailId::FileUnreadable, korean, {{"path", path}, {"why", why}}));
 }
 
 bool ChooseFile(FileSelection& chosen, const std::string& path, int moduleModel, WindowHost& host,

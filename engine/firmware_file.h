@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/file_refusal.h"
 #include "engine/messages.h"
 #include "engine/window_host.h"
 #include "link/download_frame.h"
@@ -56,6 +58,9 @@ struct FileSelection {
   int kind = 0;       // kMarkedFileKind for a marked file
   std::string tag;    // the model tag that gave model; empty when none did
   bool rm52 = false;  // the scan found the digits 5 and 2 after code 12's tag (FileScan::rm52)
+  // Why the scan rejected the file read (path and name are then empty), for the job that finds no
+  // file to send; nullopt for a file taken.
+  std::optional<FileRefusal> refusal;
 };
 
 // What choosing bytes, read from path, as printer firmware makes of chosen, the choice before it:
