@@ -12,6 +12,7 @@
 #include "engine/model_tag_scan.h"
 #include "fonts/scramble_key.h"
 #include "link/peer_watch.h"
+#include "printer/identify.h"
 #include "printer/model_rules.h"
 #include "util/printable_text.h"
 
@@ -126,6 +127,21 @@ constexpr std::array kDetailTexts{
                 "{files}에 {setting} 줄이 없고, {variable}도 설정되어 있지 않습니다."},
     DetailTexts{DetailId::FilesOr, "{files} or {file}", "{files} 또는 {file}"},
     DetailTexts{DetailId::ScrambleKeyUnknownLine, "{line}; {unknown}", "{line} {unknown}"},
+    // Why an exchange with the printer failed, in the words the exchanges give it.
+    DetailTexts{DetailId::IdentifyNotWritten, kIdentifyNotWrittenReason,
+                "식별 명령을 프린터에 보내지 못했습니다."},
+    DetailTexts{DetailId::NoAnswer, kNoAnswerReason,
+                "프린터가 연결은 받았지만 3초 안에 응답하지 않았습니다."},
+    DetailTexts{DetailId::ClosedWithoutAnswer, kClosedWithoutAnswerReason,
+                "프린터가 식별 명령에 응답하지 않고 연결을 닫았습니다."},
+    DetailTexts{DetailId::FirstReplyNotReady, kFirstReplyNotReadyReason,
+                "프린터의 첫 응답이 준비 완료를 알리는 형식이 아닙니다."},
+    DetailTexts{DetailId::NoModelAnswer, kNoModelAnswerReason,
+                "프린터가 모델 조회에 응답하지 않았습니다."},
+    DetailTexts{DetailId::ProbeNotWritten, kProbeNotWrittenReason,
+                "무선 모듈 확인 명령을 프린터에 보내지 못했습니다."},
+    DetailTexts{DetailId::NoMarkerAnswer, kNoMarkerAnswerReason,
+                "프린터가 마커 조회에 응답하지 않았습니다."},
 };
 
 constexpr bool RowsFollowIds() {
@@ -238,6 +254,18 @@ std::string ModelsDetails(const MessageFacts& facts, bool korean) {
                     {{"file", fileLine}, {"printer", printerLine}});
 }
 
+// Why the last exchange failed: the exchange's own words, or their Korean form; a reason that
+// carries the system's words (the port that did not open) stays as it is.
+std::string ExchangeDetails(const std::string& reason, bool korean) {
+  for (const DetailId id :
+       {DetailId::IdentifyNotWritten, DetailId::NoAnswer, DetailId::ClosedWithoutAnswer,
+        DetailId::FirstReplyNotReady, DetailId::NoModelAnswer, DetailId::ProbeNotWritten,
+        DetailId::NoMarkerAnswer}) {
+    if (kDetailTexts[static_cast<size_t>(id)].english == reason) return DetailText(id, korean);
+  }
+  return reason;
+}
+
 // Where the font scramble key was looked for; the lines that name no setting are the settings
 // reader's own.
 std::string ScrambleKeyDetails(bool korean) {
@@ -337,7 +365,7 @@ std::string MessageDetailsFor(MsgId id, const MessageFacts& facts, bool korean) 
     case MsgId::IdentifyNotWritten:
     case MsgId::FirstReplyRefused:
     case MsgId::NoModelReply:
-      return facts.exchangeFailure;
+      return ExchangeDetails(facts.exchangeFailure, korean);
     case MsgId::FontNotSupported:
       if (facts.printerToken.empty()) return {};
       return DetailText(

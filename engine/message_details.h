@@ -48,6 +48,13 @@ enum class DetailId {
   ScrambleKeyNotFound,
   FilesOr,
   ScrambleKeyUnknownLine,
+  IdentifyNotWritten,
+  NoAnswer,
+  ClosedWithoutAnswer,
+  FirstReplyNotReady,
+  NoModelAnswer,
+  ProbeNotWritten,
+  NoMarkerAnswer,
 };
 
 struct DetailTexts {

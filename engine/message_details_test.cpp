@@ -11,6 +11,7 @@
 
 #include "engine/file_refusal.h"
 #include "engine/job_window.h"
+#include "printer/identify.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ bool HasWords(const std::string& text) {
 // Korean wherever the English one has words to translate.
 TEST(DetailTexts, EveryIdHasBothLanguagesWithTheSamePlaceholders) {
   const auto rows = AllDetailTexts();
-  ASSERT_EQ(rows.size(), static_cast<size_t>(DetailId::ScrambleKeyUnknownLine) + 1);
+  ASSERT_EQ(rows.size(), static_cast<size_t>(DetailId::NoMarkerAnswer) + 1);
   for (size_t i = 0; i < rows.size(); ++i) {
     const DetailTexts& row = rows[i];
     SCOPED_TRACE(row.english);
@@ -117,6 +118,8 @@ TEST(MessageDetailsFor, BuildsEachLineInTheWindowsLanguage) {
   MessageFacts badName;
   badName.fileName = "image.hex";
   const MessageFacts none;
+  MessageFacts silent;
+  silent.exchangeFailure = std::string(kNoAnswerReason);
   const struct {
     MsgId id;
     const MessageFacts& facts;
@@ -151,6 +154,8 @@ TEST(MessageDetailsFor, BuildsEachLineInTheWindowsLanguage) {
        "the name \"image.hex\" does not end in .bin, as a module's firmware file's must",
        "\"image.hex\" 이름이 .bin으로 끝나지 않습니다. 모듈 펌웨어 파일의 이름은 .bin으로 "
        "끝나야 합니다."},
+      {MsgId::FirstReplyRefused, silent, std::string(kNoAnswerReason),
+       "프린터가 연결은 받았지만 3초 안에 응답하지 않았습니다."},
       // No file chosen at all: nothing to add to the system's message.
       {MsgId::NoFirmwareFile, none, "", ""},
   };
