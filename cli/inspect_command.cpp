@@ -27,7 +27,7 @@ ExitStatus RunInspect(CommandContext& context) {
   const std::string& path = context.options.arguments[0];
   const FirmwareFileRead file = ReadFirmwareFile(path);
   if (!file.error.empty()) {
-    ShowFileOpenFailed(context.host, context.korean, path, file.error);
+    ShowFileOpenFailed(context.host, context.korean, path, file);
     return ExitStatus::Failed;
   }
   const FileScan scan = ScanFirmwareFile(file.bytes);

@@ -142,6 +142,14 @@ constexpr std::array kDetailTexts{
                 "무선 모듈 확인 명령을 프린터에 보내지 못했습니다."},
     DetailTexts{DetailId::NoMarkerAnswer, kNoMarkerAnswerReason,
                 "프린터가 마커 조회에 응답하지 않았습니다."},
+    // Why FILE OPEN took no file; the system's own reasons (a file that cannot be opened or read)
+    // stay as it words them.
+    DetailTexts{DetailId::FileIsFolder, "it is a folder", "폴더입니다."},
+    DetailTexts{DetailId::FileNotRegular, "it is not a regular file", "일반 파일이 아닙니다."},
+    DetailTexts{DetailId::FileTooLong, "it is longer than {limit} bytes",
+                "파일이 {limit}바이트보다 깁니다."},
+    DetailTexts{DetailId::FileChanged, "the file changed while it was read",
+                "파일을 읽는 동안 파일이 바뀌었습니다."},
 };
 
 constexpr bool RowsFollowIds() {

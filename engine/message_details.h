@@ -55,6 +55,10 @@ enum class DetailId {
   NoModelAnswer,
   ProbeNotWritten,
   NoMarkerAnswer,
+  FileIsFolder,
+  FileNotRegular,
+  FileTooLong,
+  FileChanged,
 };
 
 struct DetailTexts {

@@ -57,7 +57,7 @@ bool HasWords(const std::string& text) {
 // Korean wherever the English one has words to translate.
 TEST(DetailTexts, EveryIdHasBothLanguagesWithTheSamePlaceholders) {
   const auto rows = AllDetailTexts();
-  ASSERT_EQ(rows.size(), static_cast<size_t>(DetailId::NoMarkerAnswer) + 1);
+  ASSERT_EQ(rows.size(), static_cast<size_t>(DetailId::FileChanged) + 1);
   for (size_t i = 0; i < rows.size(); ++i) {
     const DetailTexts& row = rows[i];
     SCOPED_TRACE(row.english);
