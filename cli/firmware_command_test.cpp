@@ -171,8 +171,8 @@ TEST_F(FirmwareCommand, ARejectedFileIsNoFirmwareFileAndTheDetailsSayWhy) {
        "File Error: There is no firmware file.\nvantorn: it is 1,264 bytes, not the 524,288 of a "
        "tagged image, and carries no marker \"Qox\"\n"},
       {"ko",
-       "File Error: 펌웨어 파일 없음.\nvantorn: 파일 크기가 태그된 이미지의 524,288바이트가 아닌 "
-       "1,264바이트이고, 마커 \"Qox\"도 없습니다.\n"},
+       "File Error: 펌웨어 파일 없음.\nvantorn: 파일 크기가 1,264바이트로 모델 태그 이미지의 "
+       "크기(524,288바이트)가 아니며, 마커 \"Qox\"도 없습니다.\n"},
   };
   for (const auto& c : cases) {
     ChildProcess run({kVantornBin, "--lang", c.lang, "firmware", file});

@@ -24,8 +24,8 @@ std::string FileRefusalText(const FileRefusal& refusal, bool korean) {
       return DetailText(DetailId::FileEmpty, korean);
     case FileRefusal::Why::NotTaggedNorMarked:
       return DetailText(DetailId::FileNotTaggedNorMarked, korean,
-                        {{"size", GroupedNumber(static_cast<long long>(refusal.size))},
-                         {"tagged", GroupedNumber(static_cast<long long>(kTaggedImageSize))},
+                        {{"size", GroupedNumber(refusal.size)},
+                         {"tagged", GroupedNumber(kTaggedImageSize)},
                          {"marker", "\"" + std::string(kFileMarker) + "\""}});
     case FileRefusal::Why::NoKnownTag:
       return DetailText(DetailId::FileNoKnownTag, korean);

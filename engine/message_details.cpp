@@ -45,7 +45,7 @@ constexpr std::array kDetailTexts{
                 "file {file} is {module} module firmware; the printer (model token {token}) has no "
                 "wireless module the tool can load (Bluetooth or WiFi)",
                 "{file} 파일은 {module} 모듈 펌웨어입니다. 프린터(모델 토큰 {token})에는 이 도구로 "
-                "펌웨어를 넣을 수 있는 무선 모듈(Bluetooth 또는 WiFi)이 없습니다."},
+                "펌웨어를 다운로드할 수 있는 무선 모듈(Bluetooth 또는 WiFi)이 없습니다."},
     DetailTexts{DetailId::WirelessOtherModule,
                 "file {file} is {module} module firmware; the printer (model token {token}) has a "
                 "{printerModule} module",
@@ -92,7 +92,7 @@ constexpr std::array kDetailTexts{
     DetailTexts{DetailId::StoppedAnswering,
                 "{counts}; {printer} stopped answering (nothing acknowledged for {seconds} s: "
                 "unplugged, switched off or out of reach)",
-                "{counts} 그 뒤 {printer}가 응답하지 않습니다({seconds}초 동안 수신 확인 없음: "
+                "{counts} 그 뒤 {printer}의 응답이 끊겼습니다({seconds}초 동안 수신 확인 없음: "
                 "케이블 분리, 전원 꺼짐 또는 연결 범위 밖)."},
     DetailTexts{DetailId::TookNothing,
                 "{counts}; {printer} answered but took nothing for {seconds} s",
@@ -117,7 +117,7 @@ constexpr std::array kDetailTexts{
     DetailTexts{DetailId::FileNotTaggedNorMarked,
                 "it is {size} bytes, not the {tagged} of a tagged image, and carries no marker "
                 "{marker}",
-                "파일 크기가 태그된 이미지의 {tagged}바이트가 아닌 {size}바이트이고, 마커 "
+                "파일 크기가 {size}바이트로 모델 태그 이미지의 크기({tagged}바이트)가 아니며, 마커 "
                 "{marker}도 없습니다."},
     DetailTexts{DetailId::FileNoKnownTag, "no known model tag", "알려진 모델 태그가 없습니다."},
     DetailTexts{DetailId::FileModelNotSent, "the firmware job sends nothing for model code {model}",
@@ -329,10 +329,10 @@ std::string DetailText(DetailId id, bool korean, std::initializer_list<DetailVal
   return text;
 }
 
-std::string GroupedNumber(long long number) {
-  std::string digits = std::to_string(number < 0 ? -number : number);
+std::string GroupedNumber(uint64_t number) {
+  std::string digits = std::to_string(number);
   for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return number < 0 ? "-" + digits : digits;
+  return digits;
 }
 
 std::string MessageDetailsFor(MsgId id, const MessageFacts& facts, bool korean) {

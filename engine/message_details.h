@@ -4,6 +4,7 @@
 // printer's bytes go into both languages as they are.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -79,4 +80,4 @@ struct DetailValue {
 std::string DetailText(DetailId id, bool korean, std::initializer_list<DetailValue> values = {});
 
 // 524288 as "524,288", as both languages write a count of bytes.
-std::string GroupedNumber(long long number);
+std::string GroupedNumber(uint64_t number);

@@ -89,11 +89,10 @@ TEST(DetailText, FillsEachPlaceholderWithItsValueAsItIs) {
 
 TEST(GroupedNumber, PutsACommaBetweenEachThreeDigits) {
   const struct {
-    long long number;
+    uint64_t number;
     std::string text;
-  } cases[] = {{0, "0"},         {999, "999"},         {1000, "1,000"},
-               {1264, "1,264"},  {524'288, "524,288"}, {16'777'215, "16,777,215"},
-               {-1264, "-1,264"}};
+  } cases[] = {{0, "0"},        {999, "999"},         {1000, "1,000"},
+               {1264, "1,264"}, {524'288, "524,288"}, {16'777'215, "16,777,215"}};
   for (const auto& c : cases) EXPECT_EQ(GroupedNumber(c.number), c.text);
 }
 
@@ -144,7 +143,7 @@ TEST(MessageDetailsFor, BuildsEachLineInTheWindowsLanguage) {
        "\"_W66J\"입니다(모델 코드 7)."},
       {MsgId::NoFirmwareFile, refused,
        "it is 1,264 bytes, not the 524,288 of a tagged image, and carries no marker \"Qox\"",
-       "파일 크기가 태그된 이미지의 524,288바이트가 아닌 1,264바이트이고, 마커 \"Qox\"도 "
+       "파일 크기가 1,264바이트로 모델 태그 이미지의 크기(524,288바이트)가 아니며, 마커 \"Qox\"도 "
        "없습니다."},
       {MsgId::NoFirmwareFile, badName,
        "the name \"image.hex\" ends neither in .bin nor in .fmw after the head of a known model",

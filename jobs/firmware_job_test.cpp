@@ -281,7 +281,7 @@ TEST_F(FirmwareJob, RefusedFilesSayWhyInTheDetails) {
        Bytes(1264, 0x20),
        true,
        {{"File Error", "펌웨어 파일 없음.", MsgIcon::Stop}},
-       "파일 크기가 태그된 이미지의 524,288바이트가 아닌 1,264바이트이고, 마커 \"Qox\"도 "
+       "파일 크기가 1,264바이트로 모델 태그 이미지의 크기(524,288바이트)가 아니며, 마커 \"Qox\"도 "
        "없습니다."},
   };
   sim::PrinterSim& printer = OnTcp(179, "_W66J");
