@@ -56,7 +56,6 @@ FirmwareFileRead ReadFirmwareFile(const std::string& path, size_t limit) {
   if (result.error.empty() && before.kind != FileFacts::Kind::Regular) {
     Refuse(result, DetailId::FileNotRegular);
   } else if (result.error.empty() && before.size > limit) {
-    result.tooLarge = true;
     Refuse(result, DetailId::FileTooLong);
   } else if (result.error.empty()) {
     // One more byte than the size, so that a file longer than its size said is seen.

@@ -23,9 +23,9 @@ inline constexpr size_t kLargestModuleFile = frame::kMaxLength;
 struct FirmwareFileRead {
   std::vector<uint8_t> bytes;  // the whole file when error is empty
   std::string error;           // why the file could not be taken, for the operator, in English
-  bool tooLarge = false;       // the error is that the file is longer than the limit
-  // The error as a row of the details' table when the tool refused the file itself; nullopt when
-  // it is the system's own words for a file that could not be opened or read.
+  // The error as a row of the details' table when the tool refused the file itself (FileTooLong
+  // for one longer than the limit); nullopt when it is the system's own words for a file that
+  // could not be opened or read.
   std::optional<DetailId> refusedAs;
   size_t limit = 0;  // the longest file the read took
 };

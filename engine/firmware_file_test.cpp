@@ -103,7 +103,7 @@ TEST(ReadFirmwareFile, RefusesWhatIsNotAFileThatStaysPut) {
     EXPECT_EQ(read.error, c.error);
     EXPECT_EQ(FileReadError(read, true), c.korean);
     EXPECT_THAT(read.bytes, IsEmpty());
-    EXPECT_FALSE(read.tooLarge);
+    EXPECT_NE(read.refusedAs, DetailId::FileTooLong);
   }
 
   // A file that stays put is taken whole, however small.

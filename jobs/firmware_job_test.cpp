@@ -231,7 +231,7 @@ TEST_F(FirmwareJob, RefusalsBeforeAnyTrafficLeaveThePrinterAndCursorAlone) {
   EXPECT_EQ(bench_.file.model, 23);  // a refusal leaves the file's code as it was
 }
 
-// Bytes no generator of ours can be told from, without the marker anywhere in them.
+// A file of noise, the same in every run, with no marker anywhere in it.
 Bytes RandomBytes(size_t size) {
   std::mt19937 generator(1264);
   Bytes bytes(size);
