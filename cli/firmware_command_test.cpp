@@ -166,6 +166,29 @@ TEST_F(FirmwareCommand, DryRunJudgesWithoutSending) {
   EXPECT_TRUE(other.Frames().empty());
 }
 
+// A file FILE OPEN rejects is no firmware file to the job, as the system says; the line after its
+// message says why, in the language of the messages, before any port is opened.
+TEST_F(FirmwareCommand, ARejectedFileIsNoFirmwareFileAndTheDetailsSayWhy) {
+  const std::string file = dir_ / "short.bin";
+  std::ofstream(file) << std::string(1264, ' ');
+  const struct {
+    std::string lang;
+    std::string lines;
+  } cases[] = {
+      {"en",
+       "File Error: There is no firmware file.\nvantorn: it is 1,264 bytes, not the 524,288 of a "
+       "tagged image, and carries no marker \"Qox\"\n"},
+      {"ko",
+       "File Error: 펌웨어 파일 없음.\nvantorn: 파일 크기가 1,264바이트로 모델 태그 이미지의 "
+       "크기(524,288바이트)가 아니며, 마커 \"Qox\"도 없습니다.\n"},
+  };
+  for (const auto& c : cases) {
+    ChildProcess run({kVantornBin, "--lang", c.lang, "firmware", file});
+    EXPECT_EQ(run.Finish(15s), 1) << run.err();
+    EXPECT_THAT(run.err(), HasSubstr(c.lines)) << c.lang;
+  }
+}
+
 // A reply that is no model token is no model to any command: identify refuses it and the dry
 // run refuses the file, where it once took the token for model code 2 and said it would download.
 // A file name holding terminal controls (one a shared folder may hold) is shown escaped, by the

@@ -5,28 +5,12 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "engine/file_refusal.h"
 #include "engine/firmware_file.h"
 #include "engine/model_tag_scan.h"
 #include "printer/model_rules.h"
 
 namespace {
-
-// Why the firmware job would send nothing of the file, in the technician's words.
-std::string RefusalReason(const FileScan& scan, size_t size) {
-  if (size == 0) return "the file is empty";
-  switch (scan.kind) {
-    case FileKind::Rejected:
-      return "it is " + std::to_string(size) + " bytes, not the " +
-             std::to_string(kTaggedImageSize) + " of a tagged image, and carries no marker \"" +
-             std::string(kFileMarker) + "\"";
-    case FileKind::Tagged:
-      if (scan.model == 0) return "no known model tag";
-      return "the firmware job sends nothing for model code " + std::to_string(scan.model);
-    case FileKind::Marked:
-      break;
-  }
-  return {};
-}
 
 // What the rm52 flag does, for a reader who has not seen the rules.
 constexpr std::string_view kRm52Meaning =
@@ -43,7 +27,7 @@ ExitStatus RunInspect(CommandContext& context) {
   const std::string& path = context.options.arguments[0];
   const FirmwareFileRead file = ReadFirmwareFile(path);
   if (!file.error.empty()) {
-    ShowFileOpenFailed(context.host, context.korean, path, file.error);
+    ShowFileOpenFailed(context.host, context.korean, path, file);
     return ExitStatus::Failed;
   }
   const FileScan scan = ScanFirmwareFile(file.bytes);
@@ -58,7 +42,9 @@ ExitStatus RunInspect(CommandContext& context) {
   // without a frame.
   const int32_t modeBase =
       scan.kind == FileKind::Tagged ? FirmwareModeBase(scan.model).value_or(0) : 0;
-  const std::string reason = part ? std::string() : RefusalReason(scan, file.bytes.size());
+  // The report is the tool's own, in English whatever the language of the messages.
+  const std::optional<FileRefusal> refusal = FirmwareFileRefusal(scan, file.bytes.size());
+  const std::string reason = refusal ? FileRefusalText(*refusal, false) : std::string();
 
   if (context.options.json) {
     JsonValue::Array tags;

@@ -57,7 +57,7 @@ TEST_F(InspectCommand, ReportsKindModelTagsAndTheStretchSent) {
   EXPECT_THAT(Json(File("d.bin", 20'012, "_UPO"), 1),
               HasSubstr(R"("kind":"rejected","model":0,"tags":[],"rm52":false,)"
                         R"("image_offset":null,"image_size":null,"mode_base":null,)"
-                        R"("reason":"it is 20012 bytes, not the 524288 of a tagged image, and )"
+                        R"("reason":"it is 20,012 bytes, not the 524,288 of a tagged image, and )"
                         R"(carries no marker \"Qox\""})"));
   // Each refusal says why, and a file without a tag says so rather than showing a code of 0.
   const std::string empty = dir_ / "empty.bin";
@@ -69,8 +69,8 @@ TEST_F(InspectCommand, ReportsKindModelTagsAndTheStretchSent) {
       {File("f.bin", 1000, ""),
        "kind        rejected\nrm52        no (the digits 52 before "
        "the follow-up of _BX770RM, which let the firmware job send the file to a printer of model "
-       "code 10 too)\nimage       none: the firmware job refuses this file: it is 1000 bytes, not "
-       "the 524288 of a tagged image, and carries no marker \"Qox\"\n"},
+       "code 10 too)\nimage       none: the firmware job refuses this file: it is 1,000 bytes, not "
+       "the 524,288 of a tagged image, and carries no marker \"Qox\"\n"},
       {empty, "image       none: the firmware job refuses this file: the file is empty\n"},
       {File("g.fmw", 524'288, ""),
        "kind        tagged\nmodel       no known model tag\nrm52        no (the digits 52 "},

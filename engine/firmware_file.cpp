@@ -4,6 +4,7 @@
 
 #include "engine/file_read.h"
 #include "engine/job_window.h"
+#include "engine/message_details.h"
 #include "engine/model_tag_scan.h"
 #include "printer/model_rules.h"
 #include "util/path_text.h"
@@ -19,19 +20,30 @@ int ModuleModelOfFilterEntry(int entry) {
   }
 }
 
+namespace {
+
+// The file is refused for a reason of the tool's own.
+void Refuse(FirmwareFileRead& read, DetailId why) {
+  read.refusedAs = why;
+  read.error = FileReadError(read, false);
+}
+
+}  // namespace
+
 FirmwareFileRead ReadFirmwareFile(const std::string& path, size_t limit) {
   FirmwareFileRead result;
+  result.limit = limit;
   // A device is refused before it is opened: opening one can already act (a serial line raises
   // its control lines), and a FIFO without a writer would be waited on.
   FileFacts named;
   result.error = LookAtFile(path, named);
   if (!result.error.empty()) return result;
   if (named.kind == FileFacts::Kind::Folder) {
-    result.error = "it is a folder";
+    Refuse(result, DetailId::FileIsFolder);
     return result;
   }
   if (named.kind != FileFacts::Kind::Regular) {
-    result.error = "it is not a regular file";
+    Refuse(result, DetailId::FileNotRegular);
     return result;
   }
   ReadOnlyFile file(path);
@@ -42,10 +54,9 @@ FirmwareFileRead ReadFirmwareFile(const std::string& path, size_t limit) {
   FileFacts before;
   result.error = file.Facts(before);
   if (result.error.empty() && before.kind != FileFacts::Kind::Regular) {
-    result.error = "it is not a regular file";
+    Refuse(result, DetailId::FileNotRegular);
   } else if (result.error.empty() && before.size > limit) {
-    result.tooLarge = true;
-    result.error = "it is longer than " + std::to_string(limit) + " bytes";
+    Refuse(result, DetailId::FileTooLong);
   } else if (result.error.empty()) {
     // One more byte than the size, so that a file longer than its size said is seen.
     result.bytes.resize(static_cast<size_t>(before.size) + 1);
@@ -63,7 +74,7 @@ FirmwareFileRead ReadFirmwareFile(const std::string& path, size_t limit) {
         (done != before.size || !file.Facts(after).empty() || after.size != before.size ||
          after.changedSeconds != before.changedSeconds ||
          after.changedNanoseconds != before.changedNanoseconds)) {
-      result.error = "the file changed while it was read";
+      Refuse(result, DetailId::FileChanged);
     }
     result.bytes.resize(done);
   }
@@ -81,6 +92,7 @@ FileSelection SelectFirmware(FileSelection chosen, const std::string& path,
   const FileScan scan = ScanFirmwareFile(bytes);
   // The flag describes the file chosen now, not one chosen before it.
   chosen.rm52 = scan.rm52;
+  chosen.refusal.reset();
   switch (scan.kind) {
     case FileKind::Tagged:
       chosen.model = scan.model;
@@ -91,6 +103,7 @@ FileSelection SelectFirmware(FileSelection chosen, const std::string& path,
       chosen.kind = kMarkedFileKind;
       break;
     case FileKind::Rejected:
+      chosen.refusal = FirmwareFileRefusal(scan, bytes.size());
       chosen.path.clear();
       chosen.name.clear();
       chosen.model = 0;
@@ -109,12 +122,20 @@ FileSelection SelectModule(FileSelection chosen, const std::string& path,
   chosen.tag.clear();
   chosen.bytes = std::move(bytes);
   chosen.rm52 = false;
+  chosen.refusal.reset();
   return chosen;
 }
 
+std::string FileReadError(const FirmwareFileRead& read, bool korean) {
+  if (!read.refusedAs) return read.error;
+  return DetailText(*read.refusedAs, korean, {{"limit", std::to_string(read.limit)}});
+}
+
 void ShowFileOpenFailed(WindowHost& host, bool korean, const std::string& path,
-                        const std::string& why) {
-  ShowMessageOn(host, korean, MsgId::FileOpenFailed, {}, path + ": " + why);
+                        const FirmwareFileRead& read) {
+  ShowMessageOn(host, korean, MsgId::FileOpenFailed, {},
+                DetailText(DetailId::FileUnreadable, korean,
+                           {{"path", path}, {"why", FileReadError(read, korean)}}));
 }
 
 bool ChooseFile(FileSelection& chosen, const std::string& path, int moduleModel, WindowHost& host,
@@ -122,7 +143,7 @@ bool ChooseFile(FileSelection& chosen, const std::string& path, int moduleModel,
   FirmwareFileRead read =
       ReadFirmwareFile(path, moduleModel != 0 ? kLargestModuleFile : kLargestFirmwareFile);
   if (!read.error.empty()) {
-    ShowFileOpenFailed(host, korean, path, read.error);
+    ShowFileOpenFailed(host, korean, path, read);
     return false;
   }
   chosen = moduleModel != 0

@@ -4,9 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/file_refusal.h"
+#include "engine/message_details.h"
 #include "engine/messages.h"
 #include "engine/window_host.h"
 #include "link/download_frame.h"
@@ -19,8 +22,12 @@ inline constexpr size_t kLargestModuleFile = frame::kMaxLength;
 
 struct FirmwareFileRead {
   std::vector<uint8_t> bytes;  // the whole file when error is empty
-  std::string error;           // why the file could not be taken, for the operator
-  bool tooLarge = false;       // the error is that the file is longer than the limit
+  std::string error;           // why the file could not be taken, for the operator, in English
+  // The error as a row of the details' table when the tool refused the file itself (FileTooLong
+  // for one longer than the limit); nullopt when it is the system's own words for a file that
+  // could not be opened or read.
+  std::optional<DetailId> refusedAs;
+  size_t limit = 0;  // the longest file the read took
 };
 
 // Checks the size before reading: a directory, a FIFO or device (never opened), a symbolic link
@@ -56,6 +63,9 @@ struct FileSelection {
   int kind = 0;       // kMarkedFileKind for a marked file
   std::string tag;    // the model tag that gave model; empty when none did
   bool rm52 = false;  // the scan found the digits 5 and 2 after code 12's tag (FileScan::rm52)
+  // Why the scan rejected the file read (path and name are then empty), for the job that finds no
+  // file to send; nullopt for a file taken.
+  std::optional<FileRefusal> refusal;
 };
 
 // What choosing bytes, read from path, as printer firmware makes of chosen, the choice before it:
@@ -68,9 +78,13 @@ FileSelection SelectFirmware(FileSelection chosen, const std::string& path,
 FileSelection SelectModule(FileSelection chosen, const std::string& path,
                            std::vector<uint8_t> bytes, int moduleModel);
 
-// "File Open Failed." with the file and why, for every reader of a chosen file.
+// Why read could not take its file, in Korean when korean is set (the system's words as they are).
+std::string FileReadError(const FirmwareFileRead& read, bool korean);
+
+// "File Open Failed." with the file and why read could not take it, for every reader of a chosen
+// file.
 void ShowFileOpenFailed(WindowHost& host, bool korean, const std::string& path,
-                        const std::string& why);
+                        const FirmwareFileRead& read);
 
 // FILE OPEN's reading of the file at path, for every face: as printer firmware when moduleModel is
 // 0, else as the firmware of the wireless module moduleModel. True with chosen now the selection

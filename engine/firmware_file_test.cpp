@@ -81,24 +81,29 @@ TEST(ReadFirmwareFile, RefusesWhatIsNotAFileThatStaysPut) {
   const std::string linkToDevice = dir / "null.fmw";
   ASSERT_EQ(symlink("/dev/null", linkToDevice.c_str()), 0);
 
+  // The tool's own reasons in the window's language too; the system's words stay as they are.
   const struct {
     std::string path;
     std::string error;
+    std::string korean;
   } cases[] = {
-      {loop, "its symbolic links go round in a loop"},
-      {dir.path(), "it is a folder"},
-      {fifo, "it is not a regular file"},
-      {"/dev/null", "it is not a regular file"},
-      {linkToDevice, "it is not a regular file"},
-      {"/proc/self/status", "the file changed while it was read"},
-      {"/sys/devices/system/cpu/online", "the file changed while it was read"},
+      {loop, "its symbolic links go round in a loop", "its symbolic links go round in a loop"},
+      {dir.path(), "it is a folder", "폴더입니다."},
+      {fifo, "it is not a regular file", "일반 파일이 아닙니다."},
+      {"/dev/null", "it is not a regular file", "일반 파일이 아닙니다."},
+      {linkToDevice, "it is not a regular file", "일반 파일이 아닙니다."},
+      {"/proc/self/status", "the file changed while it was read",
+       "파일을 읽는 동안 파일이 바뀌었습니다."},
+      {"/sys/devices/system/cpu/online", "the file changed while it was read",
+       "파일을 읽는 동안 파일이 바뀌었습니다."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     const FirmwareFileRead read = ReadFirmwareFile(c.path);
     EXPECT_EQ(read.error, c.error);
+    EXPECT_EQ(FileReadError(read, true), c.korean);
     EXPECT_THAT(read.bytes, IsEmpty());
-    EXPECT_FALSE(read.tooLarge);
+    EXPECT_NE(read.refusedAs, DetailId::FileTooLong);
   }
 
   // A file that stays put is taken whole, however small.

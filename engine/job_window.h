@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/file_refusal.h"
 #include "engine/messages.h"
 #include "engine/window_host.h"
 #include "link/port_link.h"
@@ -38,6 +39,8 @@ struct MessageFacts {
   int fileModel = 0;
   int fileKind = 0;
   std::string fileTag;
+  // Why FILE OPEN rejected the file it read, which leaves the job no file to send.
+  std::optional<FileRefusal> fileRefusal;
   std::string printerToken;  // of the last identification; empty before
   int printerModel = 0;
   std::string exchangeFailure;  // why the last identification failed
@@ -47,11 +50,11 @@ struct MessageFacts {
   std::optional<PortOpenFailure> openFailure;
 };
 
-// What a technician needs beside message id to act on it, from facts: the port's device and the
-// system's reason for a port that did not open, the file's model tag and the printer's model token
-// for a refusal, the bytes the printer took and how the link ended for a communication error;
-// empty for the rest.
-std::string MessageDetailsFor(MsgId id, const MessageFacts& facts);
+// What a technician needs beside message id to act on it, from facts, in Korean when korean is set:
+// the port's device and the system's reason for a port that did not open, why a chosen file is no
+// file to send, the file's model tag and the printer's model token for a refusal, the bytes the
+// printer took and how the link ended for a communication error; empty for the rest.
+std::string MessageDetailsFor(MsgId id, const MessageFacts& facts, bool korean);
 
 // Shows message id on host in Korean when korean is set, with the system's text of an error
 // appended where the message carries one and details as the box's details.
@@ -64,7 +67,7 @@ class JobWindow {
       : host_(host), korean_(korean), facts_(std::move(facts)) {}
 
   MsgAnswer Show(MsgId id, std::string_view systemText = {}) {
-    return ShowMessageOn(host_, korean_, id, systemText, MessageDetailsFor(id, facts_));
+    return ShowMessageOn(host_, korean_, id, systemText, MessageDetailsFor(id, facts_, korean_));
   }
   WindowHost& host() const { return host_; }
   bool korean() const { return korean_; }

@@ -43,11 +43,7 @@ Result<std::optional<ConfiguredScrambleKey>, ScrambleKeyError> ReadFontScrambleK
   return ParseFontScrambleKey(*setting.value());
 }
 
-std::string FontScrambleKeyNotFound() {
-  std::string files;
-  for (const std::string& file : SettingFiles()) files += (files.empty() ? "" : " or ") + file;
-  std::string line = "no " + std::string(kName) + " line in " + files + ", and " +
-                     std::string(kVariable) + " is not set";
-  for (const std::string& unknown : UnknownSettingLines(SettingFiles())) line += "; " + unknown;
-  return line;
+ScrambleKeySearch FontScrambleKeySearch() {
+  const std::vector<std::string> files = SettingFiles();
+  return {files, std::string(kName), std::string(kVariable), UnknownSettingLines(files)};
 }

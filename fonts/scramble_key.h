@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "fonts/scramble.h"
 #include "util/result.h"
@@ -30,6 +31,13 @@ enum class ScrambleKeyError {
 // that names the setting and where it was read.
 Result<std::optional<ConfiguredScrambleKey>, ScrambleKeyError> ReadFontScrambleKey();
 
-// Where the key was looked for, by full paths, for a technician who set none or thinks they did:
-// with each line of those files that names no setting, since a misspelt name is the usual cause.
-std::string FontScrambleKeyNotFound();
+// Where the key was looked for, for a technician who set none or thinks they did: the files by
+// full paths, the line name and the variable, with each line of those files that names no
+// setting, since a misspelt name is the usual cause.
+struct ScrambleKeySearch {
+  std::vector<std::string> files;
+  std::string setting;
+  std::string variable;
+  std::vector<std::string> unknownLines;
+};
+ScrambleKeySearch FontScrambleKeySearch();

@@ -5,11 +5,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -227,6 +229,74 @@ TEST_F(FirmwareJob, RefusalsBeforeAnyTrafficLeaveThePrinterAndCursorAlone) {
         << c.name;
   }
   EXPECT_EQ(bench_.file.model, 23);  // a refusal leaves the file's code as it was
+}
+
+// A file of noise, the same in every run, with no marker anywhere in it.
+Bytes RandomBytes(size_t size) {
+  std::mt19937 generator(1264);
+  Bytes bytes(size);
+  for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(generator());
+  EXPECT_EQ(std::search(bytes.begin(), bytes.end(), kFileMarker.begin(), kFileMarker.end()),
+            bytes.end());
+  return bytes;
+}
+
+// Whatever stops a chosen file, the system's message stays as it is and the details say what is
+// wrong with the file, in the window's language: FILE OPEN's reason for one it rejected, the name
+// rule, the missing tag, or the printer's token beside the file's tag.
+TEST_F(FirmwareJob, RefusedFilesSayWhyInTheDetails) {
+  const Shown noFile{"File Error", "There is no firmware file.", MsgIcon::Stop};
+  const Shown mismatch{"FIRMWARE", "Firmware and Model do not match.", MsgIcon::Stop};
+  const struct {
+    std::string fileName;
+    Bytes file;
+    bool korean;
+    std::vector<Shown> shown;
+    std::string details;  // of the last message
+  } cases[] = {
+      {"empty.bin", {}, false, {noFile}, "the file is empty"},
+      {"random.bin",
+       RandomBytes(300 * 1024),
+       false,
+       {noFile},
+       "it is 307,200 bytes, not the 524,288 of a tagged image, and carries no marker \"Qox\""},
+      // Taken by FILE OPEN after one it rejected: the name's reason, not the last file's.
+      {"image.hex",
+       TaggedImage("_W66J"),
+       false,
+       {noFile},
+       "the name \"image.hex\" ends neither in .bin nor in .fmw after the head of a known model"},
+      {"untagged.bin",
+       TaggedImage(""),
+       false,
+       {kNotSupported},
+       "file untagged.bin carries no model tag (model code 0); the printer was not asked"},
+      {"other.bin",
+       TaggedImage("_CEW58"),
+       false,
+       {kQuestion, mismatch},
+       "file other.bin carries the model tag _CEW58 (model code 23); the printer's model token "
+       "is \"_W66J\" (model code 2)"},
+      {"short.bin",
+       Bytes(1264, 0x20),
+       true,
+       {{"File Error", "펌웨어 파일 없음.", MsgIcon::Stop}},
+       "파일 크기가 1,264바이트로 모델 태그 이미지의 크기(524,288바이트)가 아니며, 마커 \"Qox\"도 "
+       "없습니다."},
+  };
+  sim::PrinterSim& printer = OnTcp(179, "_W66J");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fileName);
+    bench_.korean = c.korean;
+    Choose(c.file, c.fileName);
+    host_.messages.clear();
+    host_.yesNoAnswers = {MsgAnswer::Yes};
+    EXPECT_FALSE(Download().completed);
+    EXPECT_EQ(Shown_(), c.shown);
+    ASSERT_FALSE(host_.messages.empty());
+    EXPECT_EQ(host_.messages.back().details, c.details);
+  }
+  EXPECT_TRUE(printer.Frames().empty());
 }
 
 TEST_F(FirmwareJob, MismatchedPrinterGetsNoFrame) {

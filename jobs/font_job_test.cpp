@@ -206,6 +206,16 @@ TEST_F(FontJob, NoKeyDetailsNameTheFilesAndTheLinesThatSetNothing) {
                                     " or /etc/vantorn/vantorn.conf, and "
                                     "VANTORN_FONT_SCRAMBLE_KEY is not set; " +
                                     file + " line 1: font_scramble_kee is no setting"));
+  // The window's language says where, and the settings reader's line follows as it wrote it.
+  bench_.korean = true;
+  host_.messages.clear();
+  (void)DownloadFont();
+  ASSERT_EQ(host_.messages.size(), 1u);
+  EXPECT_THAT(host_.messages[0].details,
+              ::testing::StartsWith(file +
+                                    " 또는 /etc/vantorn/vantorn.conf에 font_scramble_key 줄이 "
+                                    "없고, VANTORN_FONT_SCRAMBLE_KEY도 설정되어 있지 않습니다. " +
+                                    file + " line 1: font_scramble_kee is no setting"));
   EXPECT_TRUE(printer.Frames().empty());
 }
 

@@ -20,8 +20,8 @@ std::string PortChoice::Text() const {
 }
 
 ChosenFile ChosenFileOf(const FileSelection& selection) {
-  return {selection.path,     selection.name, selection.bytes, selection.model,
-          selection.fmwModel, selection.kind, selection.tag,   selection.rm52};
+  return {selection.path, selection.name, selection.bytes, selection.model,  selection.fmwModel,
+          selection.kind, selection.tag,  selection.rm52,  selection.refusal};
 }
 
 MessageFacts FactsOf(const PortChoice& port, const ChosenFile& file) {
@@ -32,5 +32,6 @@ MessageFacts FactsOf(const PortChoice& port, const ChosenFile& file) {
   facts.fileModel = file.model;
   facts.fileKind = file.kind;
   facts.fileTag = file.tag;
+  facts.fileRefusal = file.refusal;
   return facts;
 }

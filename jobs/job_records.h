@@ -47,6 +47,7 @@ struct ChosenFile {
   int kind = 0;       // kMarkedFileKind for a marked file
   std::string tag;    // the model tag that gave model; empty when none did
   bool rm52 = false;  // the scan found the digits 5 and 2 after code 12's tag (FileScan::rm52)
+  std::optional<FileRefusal> refusal;  // why FILE OPEN rejected the file it read
 };
 
 ChosenFile ChosenFileOf(const FileSelection& selection);

@@ -315,22 +315,32 @@ TEST_F(WirelessJob, RefusalsBeforeAnyTrafficLeaveThePrinterAlone) {
     std::string name;
     std::function<void()> prepare;
     std::vector<Shown> shown;
+    std::string details;       // why the file is refused, where the job names it
     bool application = false;  // the one message is the application's own box
   } cases[] = {
-      {"nothing chosen", [] {}, {kNoFile}},
+      {"nothing chosen", [] {}, {kNoFile}, ""},
       {"name not ending in bin",
        [&] { Choose(file, "module.fmw", kWifiModuleFilterEntry); },
-       {kNoFile}},
+       {kNoFile},
+       "the name \"module.fmw\" does not end in .bin, as a module's firmware file's must"},
+      // FILE OPEN read it as printer firmware and took nothing.
+      {"module chosen as printer firmware",
+       [&] { Choose(file, "module.bin", 0); },
+       {kNoFile},
+       "it is 20,000 bytes, not the 524,288 of a tagged image, and carries no marker \"Qox\""},
       {"printer firmware",
        [&] { Choose(sim::ImageBytes(kTaggedImageSize, "_W66J"), "printer.bin", 0); },
-       {{"Wireless", "Wireless is not firmware", MsgIcon::Stop}}},
+       {{"Wireless", "Wireless is not firmware", MsgIcon::Stop}},
+       "file printer.bin was chosen as printer firmware (model code 2), not as Bluetooth or WiFi "
+       "module firmware"},
       {"COM1 selected",
        [&] {
          Choose(file, "module.bin", kWifiModuleFilterEntry);
          bench_.port.port = "COM1";
        },
        {{"Wireless", "BlueTooth/WiFi firmware downloading should be via USB only.",
-         MsgIcon::Exclamation}}},
+         MsgIcon::Exclamation}},
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -344,6 +354,7 @@ TEST_F(WirelessJob, RefusalsBeforeAnyTrafficLeaveThePrinterAlone) {
     DownloadWirelessFirmware();
     EXPECT_EQ(host_.ShownMessages(), c.shown);
     EXPECT_EQ(host_.messages.at(0).application, c.application);
+    EXPECT_EQ(host_.messages.at(0).details, c.details);
     EXPECT_EQ(Count("BeginWaitCursor"), Count("EndWaitCursor"));
     EXPECT_TRUE(printer.Received().empty());
     EXPECT_TRUE(serial->Received().empty());

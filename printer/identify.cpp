@@ -43,7 +43,7 @@ Result<std::string, ExchangeFailure> ModelTokenOnOpenLink(PortLink& link) {
   if (Write(link, printer_wire::kIdentify) <= 0) {
     link.Close();
     return Failure<ExchangeFailure>{ExchangeFailure::kCommandNotWritten,
-                                    "the identify command was not written"};
+                                    std::string(kIdentifyNotWrittenReason)};
   }
   Buffer buffer{};
   const int32_t first = link.Read(buffer.data(), printer_wire::kFirstReplySize);
@@ -65,14 +65,14 @@ Result<std::string, ExchangeFailure> ModelTokenOnOpenLink(PortLink& link) {
       return Failure<ExchangeFailure>{ExchangeFailure::kFirstReplyRefused,
                                       std::string(kNoAnswerReason)};
     return Failure<ExchangeFailure>{ExchangeFailure::kFirstReplyRefused,
-                                    "the printer's first reply is not one of the ready forms"};
+                                    std::string(kFirstReplyNotReadyReason)};
   }
   (void)Write(link, printer_wire::kModelQuery);
   const int32_t count = ReadOnceMore(link, buffer, printer_wire::kModelReplySize);
   link.Close();
   if (count == 0)
     return Failure<ExchangeFailure>{ExchangeFailure::kNoModelReply,
-                                    "the printer did not answer the model query"};
+                                    std::string(kNoModelAnswerReason)};
   // Only what this reply delivered: the first reply's bytes must not pass for a model.
   return ModelToken(ReceivedBytes(buffer, count));
 }
@@ -84,7 +84,7 @@ Result<ProbeReply, ExchangeFailure> QueryModule(PortLink& link, const PortConfig
   if (link.Write(probe.data(), static_cast<int32_t>(probe.size())) <= 0) {
     link.Close();
     return Failure<ExchangeFailure>{ExchangeFailure::kCommandNotWritten,
-                                    "the module probe was not written"};
+                                    std::string(kProbeNotWrittenReason)};
   }
   Buffer buffer{};
   ProbeReply reply;
@@ -107,7 +107,7 @@ Result<MarkedReply, ExchangeFailure> QueryMarkedPrinter(PortLink& link, const Po
   if (count == 0) {
     link.Close();
     return Failure<ExchangeFailure>{ExchangeFailure::kNoModelReply,
-                                    "the printer did not answer the marker query"};
+                                    std::string(kNoMarkerAnswerReason)};
   }
   MarkedReply reply;
   reply.token = ModelToken(ReceivedBytes(buffer, count));

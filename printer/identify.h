@@ -31,6 +31,16 @@ inline constexpr std::string_view kNoAnswerReason =
 // ... and when it closed the connection instead, which ends the wait at once.
 inline constexpr std::string_view kClosedWithoutAnswerReason =
     "the printer closed the connection without answering the identify command";
+// The exchanges' other ways to fail, each in one place for the details that translate them.
+inline constexpr std::string_view kIdentifyNotWrittenReason =
+    "the identify command was not written";
+inline constexpr std::string_view kFirstReplyNotReadyReason =
+    "the printer's first reply is not one of the ready forms";
+inline constexpr std::string_view kNoModelAnswerReason =
+    "the printer did not answer the model query";
+inline constexpr std::string_view kProbeNotWrittenReason = "the module probe was not written";
+inline constexpr std::string_view kNoMarkerAnswerReason =
+    "the printer did not answer the marker query";
 
 // A wireless module probe: open with one retry, the probe, one read of up to replySize bytes,
 // afterReply (if any) once the reply is in, close. A silent module is a reply of count 0. Fails

@@ -48,7 +48,7 @@ TEST(ReadFirmwareFileWin32, RefusesWhatIsNotAFileThatStaysPut) {
       EXPECT_EQ(read.error, c.error);
     }
     EXPECT_THAT(read.bytes, IsEmpty());
-    EXPECT_FALSE(read.tooLarge);
+    EXPECT_NE(read.refusedAs, DetailId::FileTooLong);
   }
   CloseHandle(writer);
 
@@ -60,7 +60,7 @@ TEST(ReadFirmwareFileWin32, RefusesWhatIsNotAFileThatStaysPut) {
     EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), bytes);
   }
   const FirmwareFileRead large = ReadFirmwareFile((dir / "plain.fmw").string(), 6);
-  EXPECT_TRUE(large.tooLarge);
+  EXPECT_EQ(large.refusedAs, DetailId::FileTooLong);
   EXPECT_THAT(large.bytes, IsEmpty());
   std::filesystem::remove_all(dir);
 }
