@@ -12,6 +12,7 @@
 #include "engine/model_tag_scan.h"
 #include "fonts/scramble_key.h"
 #include "link/peer_watch.h"
+#include "link/port_link.h"
 #include "printer/identify.h"
 #include "printer/model_rules.h"
 #include "util/printable_text.h"
@@ -150,6 +151,30 @@ constexpr std::array kDetailTexts{
                 "파일이 {limit}바이트보다 깁니다."},
     DetailTexts{DetailId::FileChanged, "the file changed while it was read",
                 "파일을 읽는 동안 파일이 바뀌었습니다."},
+    // Why a port did not open and what fixes it, in the link's own words; the operating system's
+    // reasons stay as it words them.
+    DetailTexts{DetailId::HeldElsewhere, kHeldElsewhereReason, "다른 프로그램이 사용 중입니다."},
+    DetailTexts{DetailId::HeldElsewhereFix, kHeldElsewhereHint,
+                "포트를 사용 중인 프로그램을 닫으십시오."},
+    DetailTexts{DetailId::NoSuchDevice, kNoSuchDeviceReason, "그런 장치가 없습니다."},
+    DetailTexts{DetailId::NoSuchDeviceFix, kNoSuchDeviceHint,
+                "케이블과 이 컴퓨터에 포트가 있는지 확인하십시오."},
+    DetailTexts{DetailId::NotAPort, kNotAPortReason, "이 컴퓨터의 포트가 아닙니다."},
+    DetailTexts{DetailId::NotAPortFix, kNotAPortHint,
+                "COM1~COM256 또는 LPT1~LPT3 중에서 선택하십시오."},
+    DetailTexts{DetailId::HeldByAnotherRunFix, kHeldByAnotherRunHint,
+                "그 실행이 끝날 때까지 포트를 사용합니다."},
+    DetailTexts{DetailId::PrinterUnreachedFix, kPrinterUnreachedHint,
+                "프린터의 IP 주소, 전원이 켜져 있는지, 이 네트워크에 연결되어 있는지 "
+                "확인하십시오."},
+    DetailTexts{DetailId::RefusedPathFix, kRefusedPathHint,
+                "root로 실행할 때는 /dev나 /dev/serial/by-id처럼 root만 바꿀 수 있는 폴더에 있는 "
+                "root 소유의 장치를 지정하십시오."},
+    DetailTexts{DetailId::RefusedVariableFix, kRefusedVariableHint,
+                "root로 실행할 때는 /dev나 /dev/serial/by-id처럼 root만 바꿀 수 있는 폴더에 있는 "
+                "root 소유의 장치를 지정하거나, 변수를 지우십시오."},
+    DetailTexts{DetailId::SerialDeviceFix, kSerialDeviceHint,
+                "/dev/ttyUSB0이나 그 /dev/serial/by-id/ 이름처럼 직렬 장치 자체를 지정하십시오."},
 };
 
 constexpr bool RowsFollowIds() {
@@ -213,17 +238,27 @@ std::string TransferDetails(const TransferReport& transfer, bool korean) {
   return counts;
 }
 
+// The link's own words in the window's language; any other (the operating system's reason, a
+// hint that names a group) stays as it is.
+std::string LinkWords(const std::string& words, bool korean) {
+  for (size_t id = static_cast<size_t>(DetailId::HeldElsewhere); id < kDetailTexts.size(); ++id) {
+    if (kDetailTexts[id].english == words) return DetailText(static_cast<DetailId>(id), korean);
+  }
+  return words;
+}
+
 std::string PortDetails(const MessageFacts& facts, bool korean) {
   const std::optional<PortOpenFailure>& failure = facts.openFailure;
   if (!failure) return {};
   // USB's failure names no device but the port itself: "USB is USB" says nothing.
   const bool device = !failure->device.empty() && failure->device != facts.portText;
-  std::string line = DetailText(
-      device ? DetailId::PortDeviceFailed : DetailId::PortFailed, korean,
-      {{"port", facts.portText}, {"device", failure->device}, {"reason", failure->reason}});
+  std::string line = DetailText(device ? DetailId::PortDeviceFailed : DetailId::PortFailed, korean,
+                                {{"port", facts.portText},
+                                 {"device", failure->device},
+                                 {"reason", LinkWords(failure->reason, korean)}});
   if (failure->hint.empty()) return line;
   return DetailText(DetailId::PortFailedHint, korean,
-                    {{"line", std::move(line)}, {"hint", failure->hint}});
+                    {{"line", std::move(line)}, {"hint", LinkWords(failure->hint, korean)}});
 }
 
 std::string FileName(const MessageFacts& facts, bool korean) {

@@ -60,6 +60,17 @@ enum class DetailId {
   FileNotRegular,
   FileTooLong,
   FileChanged,
+  HeldElsewhere,
+  HeldElsewhereFix,
+  NoSuchDevice,
+  NoSuchDeviceFix,
+  NotAPort,
+  NotAPortFix,
+  HeldByAnotherRunFix,
+  PrinterUnreachedFix,
+  RefusedPathFix,
+  RefusedVariableFix,
+  SerialDeviceFix,  // the last: the table's test counts the rows up to it
 };
 
 struct DetailTexts {

@@ -57,7 +57,7 @@ bool HasWords(const std::string& text) {
 // Korean wherever the English one has words to translate.
 TEST(DetailTexts, EveryIdHasBothLanguagesWithTheSamePlaceholders) {
   const auto rows = AllDetailTexts();
-  ASSERT_EQ(rows.size(), static_cast<size_t>(DetailId::FileChanged) + 1);
+  ASSERT_EQ(rows.size(), static_cast<size_t>(DetailId::SerialDeviceFix) + 1);
   for (size_t i = 0; i < rows.size(); ++i) {
     const DetailTexts& row = rows[i];
     SCOPED_TRACE(row.english);
@@ -106,6 +106,9 @@ TEST(MessageDetailsFor, BuildsEachLineInTheWindowsLanguage) {
   MessageFacts deviceBusy;
   deviceBusy.portText = "COM3";
   deviceBusy.openFailure = PortOpenFailure{"/dev/ttyS2", "Device or resource busy", "close it"};
+  MessageFacts heldElsewhere;
+  heldElsewhere.portText = "COM3";
+  heldElsewhere.openFailure = PortOpenFailure{"COM3", kHeldElsewhereReason, kHeldElsewhereHint};
   MessageFacts tagged;
   tagged.fileName = "image.bin";
   tagged.fileModel = 12;
@@ -136,6 +139,10 @@ TEST(MessageDetailsFor, BuildsEachLineInTheWindowsLanguage) {
       {MsgId::PortUnableToConnect, deviceBusy,
        "COM3 is /dev/ttyS2: Device or resource busy (close it)",
        "COM3 포트(/dev/ttyS2): Device or resource busy (close it)"},
+      // The link's own words have their Korean form; the system's stay as it gave them.
+      {MsgId::PortUnableToConnect, heldElsewhere,
+       "COM3: in use by another program (close the program that holds the port)",
+       "COM3: 다른 프로그램이 사용 중입니다. (포트를 사용 중인 프로그램을 닫으십시오.)"},
       {MsgId::FirmwareModelMismatch, tagged,
        "file image.bin carries the model tag _BX770 (model code 12); the printer's model token "
        "is \"_W66J\" (model code 7)",

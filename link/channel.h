@@ -96,10 +96,10 @@ inline std::chrono::milliseconds NextDrainLook(std::chrono::milliseconds look, b
 // The same two failures in the words of every platform: a device another program holds, and one
 // that is not there.
 inline PortOpenFailure DeviceHeldElsewhere(const std::string& device) {
-  return {device, "in use by another program", "close the program that holds the port"};
+  return {device, kHeldElsewhereReason, kHeldElsewhereHint};
 }
 inline PortOpenFailure DeviceNotThere(const std::string& device) {
-  return {device, "no such device", "check the cable and that the port exists on this machine"};
+  return {device, kNoSuchDeviceReason, kNoSuchDeviceHint};
 }
 
 // What an open gives: a channel, or the kind of failure and why.

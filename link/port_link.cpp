@@ -27,14 +27,6 @@ constexpr milliseconds kWriteTick{250};
 // How often a TCP write that waits for room looks at whether the printer is still there.
 constexpr milliseconds kPeerLook{250};
 
-// A device path a run as root refuses, named by a port or by a variable.
-constexpr std::string_view kRefusedPathHint =
-    "as root, name a device owned by root in a folder only root may change, such as /dev or "
-    "/dev/serial/by-id";
-const std::string kRefusedVariableHint = std::string(kRefusedPathHint) + ", or unset the variable";
-constexpr std::string_view kSerialDeviceHint =
-    "name the serial device itself, such as /dev/ttyUSB0 or its /dev/serial/by-id/ name";
-
 }  // namespace
 
 struct PortLinkState {
@@ -162,7 +154,7 @@ OpenOutcome OpenChannel(const PortConfig& config, const DeviceVariables& devices
         return out;
       }
       if (device.value().empty()) {
-        out.why = {name, "not a port of this machine", "choose COM1 to COM256 or LPT1 to LPT3"};
+        out.why = {name, kNotAPortReason, kNotAPortHint};
         return out;
       }
       return config.kind == PortKind::Serial
@@ -221,7 +213,7 @@ std::optional<PortOpenFailure> HeldByAnotherRun(const PortConfig& config,
   if (held.failure().code != LockError::kLockHeld) {
     return PortOpenFailure{device, "not opened without its lock: " + held.failure().reason, ""};
   }
-  return PortOpenFailure{device, held.failure().reason, "it keeps the port until it ends"};
+  return PortOpenFailure{device, held.failure().reason, kHeldByAnotherRunHint};
 }
 
 int32_t WriteInPieces(State& link, const uint8_t* data, size_t length) {

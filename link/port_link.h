@@ -89,6 +89,27 @@ using PortWriteTick = std::function<void(int64_t acceptedSoFar)>;
 using PortStopCheck = std::function<bool()>;
 struct PortLinkState;  // port_link.cpp's
 
+// The link's own words for why an open failed and what fixes it, named so that a window can give
+// them in its language; the operating system's reasons come as the system words them.
+inline constexpr char kHeldElsewhereReason[] = "in use by another program";
+inline constexpr char kHeldElsewhereHint[] = "close the program that holds the port";
+inline constexpr char kNoSuchDeviceReason[] = "no such device";
+inline constexpr char kNoSuchDeviceHint[] =
+    "check the cable and that the port exists on this machine";
+inline constexpr char kNotAPortReason[] = "not a port of this machine";
+inline constexpr char kNotAPortHint[] = "choose COM1 to COM256 or LPT1 to LPT3";
+inline constexpr char kHeldByAnotherRunHint[] = "it keeps the port until it ends";
+inline constexpr char kPrinterUnreachedHint[] =
+    "check the printer's IP address, that it is switched on and on this network";
+inline constexpr char kRefusedPathHint[] =
+    "as root, name a device owned by root in a folder only root may change, such as /dev or "
+    "/dev/serial/by-id";
+inline constexpr char kRefusedVariableHint[] =
+    "as root, name a device owned by root in a folder only root may change, such as /dev or "
+    "/dev/serial/by-id, or unset the variable";
+inline constexpr char kSerialDeviceHint[] =
+    "name the serial device itself, such as /dev/ttyUSB0 or its /dev/serial/by-id/ name";
+
 // Why the last open failed, in words a technician can act on. Cleared by a successful open.
 struct PortOpenFailure {
   std::string device;  // what the port maps to: "/dev/ttyS0", "/dev/usb/lp0", "127.0.0.2:9100"

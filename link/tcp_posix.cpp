@@ -61,7 +61,7 @@ OpenOutcome ConnectTcpChannel(const std::string& address, int32_t port,
   if (error != 0) {
     out.why.reason = error == ETIMEDOUT ? "no answer within " + std::to_string(wait.count()) + " ms"
                                         : std::string(std::strerror(error));
-    out.why.hint = "check the printer's IP address, that it is switched on and on this network";
+    out.why.hint = kPrinterUnreachedHint;
     close(fd);
     return out;
   }

@@ -302,7 +302,7 @@ OpenOutcome ConnectTcpChannel(const std::string& address, int32_t port,
     out.why.reason = error == WSAETIMEDOUT
                          ? "no answer within " + std::to_string(wait.count()) + " ms"
                          : SocketErrorText(error);
-    out.why.hint = "check the printer's IP address, that it is switched on and on this network";
+    out.why.hint = kPrinterUnreachedHint;
     closesocket(socket);
     return out;
   }
