@@ -18,14 +18,15 @@ constexpr size_t kDiscoverListLimit = 32 * 1024 * 1024;
 // How much of a line that names no printer is quoted back: enough to find it in the file.
 constexpr size_t kQuotedLineLimit = 80;
 
-// A target named as a --targets line or a discover list's "port" names it.
-std::optional<FleetTarget> TargetNamed(std::string_view word) {
+// A target named as a --targets line or a discover list's "port" names it, as --port takes a
+// port; why: what is wrong with a device path that names none.
+std::optional<FleetTarget> TargetNamed(std::string_view word, std::string& why) {
   if (const std::optional<PrinterAddress> address = ParsePrinterAddress(word)) {
     return FleetTarget{std::string(kTcpPortItem), address->address, address->port};
   }
-  const std::optional<std::string_view> port = PortItemNamed(word);
+  const std::optional<std::string> port = PortFromName(word, why);
   if (!port || PortKindOf(*port) == PortKind::Tcp) return std::nullopt;
-  return FleetTarget{std::string(*port), std::nullopt};
+  return FleetTarget{*port, std::nullopt};
 }
 
 }  // namespace
@@ -44,15 +45,18 @@ std::string TargetsFromLines(std::string_view text, const std::string& file,
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     const std::string word(Trim(line.substr(0, line.find('#'))));
     if (word.empty()) continue;
-    const std::optional<FleetTarget> target = TargetNamed(word);
+    std::string why;
+    const std::optional<FleetTarget> target = TargetNamed(word, why);
     if (!target) {
       // The file may hold anything: the quote is escaped, and a long line is cut.
       std::string quoted = "\"" + PrintableText(std::string_view(word).substr(0, kQuotedLineLimit));
       quoted += word.size() > kQuotedLineLimit
                     ? "\"... (a line of " + std::to_string(line.size()) + " bytes)"
                     : "\"";
-      return file + ":" + std::to_string(number) + ": " + quoted +
-             " is neither an address like 192.168.0.10 nor a port name (COM1, LPT1, USB)";
+      const std::string where = file + ":" + std::to_string(number) + ": ";
+      if (!why.empty()) return where + PrintableText(why);
+      return where + quoted +
+             " is neither an address like 192.168.0.10 nor a port name (COM1, COM12, LPT1, USB)";
     }
     targets.push_back(*target);
   }

@@ -24,6 +24,10 @@ TEST(FleetTargets, ListsNameAddressesAndPorts) {
        ""},
       {false, "127.0.0.230\nTCP/IP\n", {"127.0.0.230"}, "f:2: \"TCP/IP\" is neither an address"},
       {false, "127.0.0.300\n", {}, "f:1: \"127.0.0.300\" is neither"},
+      // Any COM port the system may number, as --port takes it; a device path as --port checks it.
+      {false, "com12\nCOM256\n", {"COM12", "COM256"}, ""},
+      {false, "COM257\n", {}, "f:1: \"COM257\" is neither"},
+      {false, "USB\n/no/such/tty\n", {"USB"}, "f:2: /no/such/tty"},
       // The file's bytes are quoted escaped, and a long line only in part, with its length.
       {false, "\x1b[2Jtill\x07 # x\n", {}, "f:1: \"\\x1b[2Jtill\\x07\" is neither"},
       {false,

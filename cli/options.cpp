@@ -37,24 +37,35 @@ std::optional<int> NumberFrom(std::string_view value, int least, int most) {
 }
 
 std::string ApplyPort(GlobalOptions& options, std::string_view value) {
-  if (IsDevicePath(value)) {
-    // Taken as the device it leads to, so that a by-id name and the node itself are one port to
-    // the locks and the print queues.
-    const Result<std::string, DevicePathError> device = SerialDevicePath(value);
-    if (!device) return "--port: " + device.failure().reason;
-    if (device.value().size() >= sizeof PortConfig{}.name) {
-      return "--port: " + device.value() + " is longer than a port name may be";
-    }
-    options.port = device.value();
-    return "";
-  }
-  std::optional<std::string> port = PortNamed(value);
+  std::string why;
+  std::optional<std::string> port = PortFromName(value, why);
+  if (!port && !why.empty()) return "--port: " + why;
   if (!port) {
     return NotInList("--port", value, kPortItems) + "; " + std::string(OtherSerialPortsHint());
   }
   options.port = std::move(*port);
   return "";
 }
+
+}  // namespace
+
+std::optional<std::string> PortFromName(std::string_view value, std::string& why) {
+  if (!IsDevicePath(value)) return PortNamed(value);
+  // Taken as the device it leads to, so that a by-id name and the node itself are one port to the
+  // locks and the print queues.
+  const Result<std::string, DevicePathError> device = SerialDevicePath(value);
+  if (!device) {
+    why = device.failure().reason;
+    return std::nullopt;
+  }
+  if (device.value().size() >= sizeof PortConfig{}.name) {
+    why = device.value() + " is longer than a port name may be";
+    return std::nullopt;
+  }
+  return device.value();
+}
+
+namespace {
 
 std::string ApplyIp(GlobalOptions& options, std::string_view value) {
   const std::optional<PrinterAddress> address = ParsePrinterAddress(value);

@@ -22,6 +22,12 @@ struct PrinterAddress {
 };
 std::optional<PrinterAddress> ParsePrinterAddress(std::string_view text);
 
+// The port a technician's name names, as --port and a --targets line take it: an entry of the
+// port list in any case, any other COM port the system numbers (COM10 to COM256), or a serial
+// device's path (Linux), taken as the device it leads to. nullopt when it names none; why then
+// says what is wrong with a device path (empty for a name that is no port at all).
+std::optional<std::string> PortFromName(std::string_view value, std::string& why);
+
 struct GlobalOptions {
   std::optional<std::string> port;  // an entry of the port list; unset keeps the window's default
   std::optional<std::string> baud;  // an entry of the baud list

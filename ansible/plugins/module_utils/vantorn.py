@@ -30,6 +30,9 @@ DOWNLOAD_ARGS = dict(
 # The ports a printer can be named by, as the command's port list holds them. TCP/IP is no printer
 # of its own: a printer there is named by its address.
 PORT_NAMES = tuple(['COM%d' % n for n in range(1, 10)] + ['LPT1', 'LPT2', 'LPT3', 'USB'])
+# The other serial ports the system may number, as the command takes them: COM10 to COM256, where
+# USB serial adapters usually appear.
+OTHER_COM = re.compile(r'COM([1-9][0-9]{1,2})')
 
 # An address as the command's targets list takes it: four decimal fields without leading zeros,
 # and a TCP port after a colon when not 9100.
@@ -72,8 +75,12 @@ def address_target(name):
 
 
 def port_target(name):
-    """('port', NAME) for a port name in any case ("com1" is COM1), else None."""
-    return ('port', name.upper()) if name.upper() in PORT_NAMES else None
+    """('port', NAME) for a port name in any case ("com1" is COM1, "com12" COM12), else None."""
+    upper = name.upper()
+    other = OTHER_COM.fullmatch(upper)
+    if upper in PORT_NAMES or (other and int(other.group(1)) <= 256):
+        return ('port', upper)
+    return None
 
 
 def named_target(option, name, kinds):
@@ -91,9 +98,10 @@ def named_target(option, name, kinds):
         return None, '%s: %s is not an address like 192.168.0.10 or 192.168.0.10:9101' % (
             option, quoted)
     if kinds == (port_target,):
-        return None, '%s: %s is not a port name (%s)' % (option, quoted, ', '.join(PORT_NAMES))
-    return None, ('%s: %s is neither an address like 192.168.0.10 nor a port name (COM1, LPT1, '
-                  'USB)' % (option, quoted))
+        return None, '%s: %s is not a port name (%s, COM10 to COM256)' % (
+            option, quoted, ', '.join(PORT_NAMES))
+    return None, ('%s: %s is neither an address like 192.168.0.10 nor a port name (COM1, COM12, '
+                  'LPT1, USB)' % (option, quoted))
 
 
 def targets_of(module):
