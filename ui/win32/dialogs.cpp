@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <optional>
 #include <vector>
 
 #include "engine/window_host.h"
@@ -45,9 +46,24 @@ void EndLayout(HWND dialog) {
   if (HANDLE font = RemovePropW(dialog, kFontProperty)) DeleteObject(font);
 }
 
-void FollowDpiChange(HWND dialog, WPARAM dpi, LPARAM suggested) {
-  const POINT at = TakeSuggestedRect(dialog, suggested);
-  SetClientSize(dialog, at, LayoutOf(dialog).Apply(dialog, HIWORD(dpi)));
+// What every laid-out box does alike: on a DPI change its layout again, then place's own controls;
+// at its end the layout let go. nullopt for any other message.
+std::optional<INT_PTR> LayoutMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
+                                     void (*place)(HWND)) {
+  switch (message) {
+    case WM_DPICHANGED: {
+      const POINT at = TakeSuggestedRect(dialog, lParam);
+      SetClientSize(dialog, at, LayoutOf(dialog).Apply(dialog, HIWORD(wParam)));
+      place(dialog);
+      SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 0);
+      return TRUE;
+    }
+    case WM_DESTROY:
+      EndLayout(dialog);
+      return FALSE;
+    default:
+      return std::nullopt;
+  }
 }
 
 void Place(HWND control, const RECT& place, HFONT font) {
@@ -81,20 +97,16 @@ void PlaceProgressLine(HWND dialog) {
 }
 
 INT_PTR CALLBACK ProgressProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (const std::optional<INT_PTR> laidOut =
+          LayoutMessage(dialog, message, wParam, lParam, PlaceProgressLine)) {
+    return *laidOut;
+  }
   switch (message) {
     case WM_INITDIALOG:
       StartLayout(dialog, ProgressDialogTemplate());
       AddChild(dialog, WC_STATICW, L"", SS_CENTER | SS_NOPREFIX, kIdProgressText);
       PlaceProgressLine(dialog);
       return TRUE;
-    case WM_DPICHANGED:
-      FollowDpiChange(dialog, wParam, lParam);
-      PlaceProgressLine(dialog);
-      SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 0);
-      return TRUE;
-    case WM_DESTROY:
-      EndLayout(dialog);
-      break;
     default:
       break;
   }
@@ -108,6 +120,10 @@ void PlaceAboutText(HWND dialog) {
 }
 
 INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (const std::optional<INT_PTR> laidOut =
+          LayoutMessage(dialog, message, wParam, lParam, PlaceAboutText)) {
+    return *laidOut;
+  }
   switch (message) {
     case WM_INITDIALOG: {
       const auto instance = reinterpret_cast<HINSTANCE>(lParam);
@@ -121,14 +137,6 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
       SendMessageW(notice, EM_SETSEL, 0, 0);
       return TRUE;
     }
-    case WM_DPICHANGED:
-      FollowDpiChange(dialog, wParam, lParam);
-      PlaceAboutText(dialog);
-      SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 0);
-      return TRUE;
-    case WM_DESTROY:
-      EndLayout(dialog);
-      break;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
         EndDialog(dialog, LOWORD(wParam));
