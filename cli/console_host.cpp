@@ -95,17 +95,18 @@ MsgAnswer ConsoleHost::AppMessageBox(const std::string& text, MsgStyle style,
   return MessageBox(text, kApplicationTitle, style, details);
 }
 
-void ConsoleHost::ProgressCreate(std::optional<double> lineBytesPerSecond) {
-  progressClock_ = {std::chrono::steady_clock::now(), lineBytesPerSecond};
+void ConsoleHost::ProgressCreate() {
+  progressPace_.reset();
   progressDrawn_ = {};
   progressShown_ = false;
 }
 
-void ConsoleHost::ProgressBytes(int64_t sent, int64_t total) {
+void ConsoleHost::ProgressBytes(int64_t sent, int64_t total,
+                                const std::optional<TransferPace>& pace) {
   progressSent_ = sent;
   progressTotal_ = total;
+  progressPace_ = pace;
   const auto now = std::chrono::steady_clock::now();
-  const std::optional<TransferPace> pace = progressClock_.Pace(sent, total);
   const std::optional<long long> secondsLeft =
       pace ? std::optional<long long>(pace->secondsLeft) : std::nullopt;
   if (InterruptGuard::Count() > interruptsNoted_) NoteInterrupts(secondsLeft, false);
@@ -150,10 +151,8 @@ void ConsoleHost::ProgressBusy(std::chrono::seconds idle) {
     return;
   }
   if (!progressOnTerminal_) return;
-  err_ << '\r'
-       << ProgressLine(progressSent_, progressTotal_,
-                       progressClock_.Pace(progressSent_, progressTotal_))
-       << "  " << BusyText(idle) << "\x1b[K" << std::flush;
+  err_ << '\r' << ProgressLine(progressSent_, progressTotal_, progressPace_) << "  "
+       << BusyText(idle) << "\x1b[K" << std::flush;
   progressShown_ = true;
 }
 

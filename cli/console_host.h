@@ -47,10 +47,10 @@ class ConsoleHost : public WindowHost {
   // Nothing to choose from without a window: the command line names its files.
   std::optional<FileChoice> OpenFileDialog(const std::string&) override { return std::nullopt; }
   // The progress window becomes one line redrawn in place on err, when err is a terminal.
-  void ProgressCreate(std::optional<double> lineBytesPerSecond) override;
+  void ProgressCreate() override;
   void ProgressSetRange(int, int) override {}
   void ProgressSetPos(int) override {}
-  void ProgressBytes(int64_t sent, int64_t total) override;
+  void ProgressBytes(int64_t sent, int64_t total, const std::optional<TransferPace>& pace) override;
   void ProgressBusy(std::chrono::seconds idle) override;
   void ProgressEnded(int64_t taken, int64_t total, bool tookAll) override;
   void ProgressDestroy() override;
@@ -75,11 +75,11 @@ class ConsoleHost : public WindowHost {
   std::vector<Shown> shown_;
   bool progressOnTerminal_ = false;
   std::string progressJsonTarget_;  // empty: no JSON lines
-  ProgressClock progressClock_;
   std::chrono::steady_clock::time_point progressDrawn_;
   bool progressShown_ = false;
   int64_t progressSent_ = 0;  // the last step's, for a busy printer's line
   int64_t progressTotal_ = 0;
+  std::optional<TransferPace> progressPace_;
   int interruptsNoted_ = 0;
   std::chrono::steady_clock::time_point stopNoted_;  // when the stop after the transfer was said
 };

@@ -87,15 +87,15 @@ TEST(ProgressLine, PercentBytesRateAndTimeLeft) {
 
 TEST_F(ConsoleHostTest, ProgressIsDrawnOnlyOnATerminalAndMessagesStartBelowIt) {
   ConsoleHost quiet(err_, nullptr, false);
-  quiet.ProgressCreate(std::nullopt);
-  quiet.ProgressBytes(1024, 1024);
+  quiet.ProgressCreate();
+  quiet.ProgressBytes(1024, 1024, PaceOf(1024, 1024, std::chrono::seconds(1)));
   quiet.ProgressDestroy();
   EXPECT_EQ(err_.str(), "");
 
   ConsoleHost host(err_, nullptr, false);
   host.SetProgressOnTerminal(true);
-  host.ProgressCreate(std::nullopt);
-  host.ProgressBytes(512, 2048);
+  host.ProgressCreate();
+  host.ProgressBytes(512, 2048, PaceOf(512, 2048, std::chrono::seconds(1)));
   host.MessageBox("Communication error. Unavailable to download.", "DOWNLOAD", {}, {});
   host.ProgressDestroy();
   EXPECT_THAT(err_.str(),
@@ -111,12 +111,12 @@ TEST_F(ConsoleHostTest, AnInterruptedTransferSaysOnceThatItFinishesFirst) {
     ConsoleHost host(err, nullptr, false);
     host.SetProgressOnTerminal(onTerminal);
     const InterruptGuard guard;
-    host.ProgressCreate(std::nullopt);
-    host.ProgressBytes(1024, 1'024'000);
+    host.ProgressCreate();
+    host.ProgressBytes(1024, 1'024'000, PaceOf(1024, 1'024'000, std::chrono::seconds(1)));
     ASSERT_EQ(raise(SIGINT), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    host.ProgressBytes(2048, 1'024'000);
-    host.ProgressBytes(1'024'000, 1'024'000);
+    host.ProgressBytes(2048, 1'024'000, PaceOf(2048, 1'024'000, std::chrono::seconds(1)));
+    host.ProgressBytes(1'024'000, 1'024'000, PaceOf(1'024'000, 1'024'000, std::chrono::seconds(1)));
     host.ProgressDestroy();
     const std::string note =
         "vantorn: interrupted: finishing the transfer \\(about [0-9]+:[0-9]{2} left\\), then "
@@ -130,13 +130,15 @@ TEST_F(ConsoleHostTest, AnInterruptedTransferSaysOnceThatItFinishesFirst) {
 TEST_F(ConsoleHostTest, EachInterruptIsAnswered) {
   ConsoleHost host(err_, nullptr, false);
   const InterruptGuard guard;
-  host.ProgressCreate(std::nullopt);
-  host.ProgressBytes(1024, 1'024'000);
+  host.ProgressCreate();
+  host.ProgressBytes(1024, 1'024'000, PaceOf(1024, 1'024'000, std::chrono::seconds(1)));
   for (int press = 0; press < 2; ++press) {
     ASSERT_EQ(raise(SIGINT), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    host.ProgressBytes(2048 + press, 1'024'000);
-    host.ProgressBytes(2048 + press, 1'024'000);
+    host.ProgressBytes(2048 + press, 1'024'000,
+                       PaceOf(2048 + press, 1'024'000, std::chrono::seconds(1)));
+    host.ProgressBytes(2048 + press, 1'024'000,
+                       PaceOf(2048 + press, 1'024'000, std::chrono::seconds(1)));
   }
   host.ProgressBusy(std::chrono::seconds(3));
   EXPECT_THAT(err_.str(),
@@ -150,8 +152,8 @@ TEST_F(ConsoleHostTest, EachInterruptIsAnswered) {
 TEST_F(ConsoleHostTest, AnInterruptAfterTheLastBlockIsToldWhenTheProgressEnds) {
   ConsoleHost host(err_, nullptr, false);
   const InterruptGuard guard;
-  host.ProgressCreate(std::nullopt);
-  host.ProgressBytes(1024, 1024);
+  host.ProgressCreate();
+  host.ProgressBytes(1024, 1024, PaceOf(1024, 1024, std::chrono::seconds(1)));
   ASSERT_EQ(raise(SIGINT), 0);
   host.ProgressDestroy();
   EXPECT_EQ(err_.str(),

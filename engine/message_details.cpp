@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <initializer_list>
 #include <string>
 
 #include "engine/file_refusal.h"
@@ -238,13 +239,23 @@ std::string TransferDetails(const TransferReport& transfer, bool korean) {
   return counts;
 }
 
-// The link's own words in the window's language; any other (the operating system's reason, a
-// hint that names a group) stays as it is.
-std::string LinkWords(const std::string& words, bool korean) {
-  for (size_t id = static_cast<size_t>(DetailId::HeldElsewhere); id < kDetailTexts.size(); ++id) {
-    if (kDetailTexts[id].english == words) return DetailText(static_cast<DetailId>(id), korean);
+// Words a lower layer gave in English, in the window's language when they are one of ids' texts;
+// any other (the operating system's reason, a hint that names a group) stays as it is.
+std::string WordsOf(const std::string& words, bool korean, std::initializer_list<DetailId> ids) {
+  for (const DetailId id : ids) {
+    if (kDetailTexts[static_cast<size_t>(id)].english == words) return DetailText(id, korean);
   }
   return words;
+}
+
+// The link's own words for a port that did not open, and their fixes.
+std::string LinkWords(const std::string& words, bool korean) {
+  return WordsOf(
+      words, korean,
+      {DetailId::HeldElsewhere, DetailId::HeldElsewhereFix, DetailId::NoSuchDevice,
+       DetailId::NoSuchDeviceFix, DetailId::NotAPort, DetailId::NotAPortFix,
+       DetailId::HeldByAnotherRunFix, DetailId::PrinterUnreachedFix, DetailId::RefusedPathFix,
+       DetailId::RefusedVariableFix, DetailId::SerialDeviceFix});
 }
 
 std::string PortDetails(const MessageFacts& facts, bool korean) {
@@ -300,13 +311,10 @@ std::string ModelsDetails(const MessageFacts& facts, bool korean) {
 // Why the last exchange failed: the exchange's own words, or their Korean form; a reason that
 // carries the system's words (the port that did not open) stays as it is.
 std::string ExchangeDetails(const std::string& reason, bool korean) {
-  for (const DetailId id :
-       {DetailId::IdentifyNotWritten, DetailId::NoAnswer, DetailId::ClosedWithoutAnswer,
-        DetailId::FirstReplyNotReady, DetailId::NoModelAnswer, DetailId::ProbeNotWritten,
-        DetailId::NoMarkerAnswer}) {
-    if (kDetailTexts[static_cast<size_t>(id)].english == reason) return DetailText(id, korean);
-  }
-  return reason;
+  return WordsOf(reason, korean,
+                 {DetailId::IdentifyNotWritten, DetailId::NoAnswer, DetailId::ClosedWithoutAnswer,
+                  DetailId::FirstReplyNotReady, DetailId::NoModelAnswer, DetailId::ProbeNotWritten,
+                  DetailId::NoMarkerAnswer});
 }
 
 // Where the font scramble key was looked for; the lines that name no setting are the settings

@@ -20,13 +20,10 @@ std::optional<TransferPace> PaceOf(int64_t sent, int64_t total, std::chrono::mil
   return TransferPace{rate, std::max(0LL, std::llround(static_cast<double>(total - sent) / rate))};
 }
 
-std::chrono::milliseconds ProgressClock::Elapsed() const {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                               start);
-}
-
 std::optional<TransferPace> ProgressClock::Pace(int64_t sent, int64_t total) const {
-  return PaceOf(sent, total, Elapsed(), lineBytesPerSecond);
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  return PaceOf(sent, total, elapsed, lineBytesPerSecond);
 }
 
 std::string MinutesSeconds(long long seconds) {

@@ -21,13 +21,13 @@ struct TransferPace {
 std::optional<TransferPace> PaceOf(int64_t sent, int64_t total, std::chrono::milliseconds elapsed,
                                    std::optional<double> lineBytesPerSecond = std::nullopt);
 
-// One transfer's clock as a face keeps it: when its progress window opened, and the rate of the
-// serial line it goes over, if any.
+// One transfer's clock: when its progress window opened, and the rate of the serial line it goes
+// over, if any.
 struct ProgressClock {
-  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point start;
   std::optional<double> lineBytesPerSecond;
 
-  std::chrono::milliseconds Elapsed() const;
+  // PaceOf, now.
   std::optional<TransferPace> Pace(int64_t sent, int64_t total) const;
 };
 

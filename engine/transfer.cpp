@@ -18,8 +18,11 @@ class ProgressWindow : public BlockProgress {
  public:
   ProgressWindow(WindowHost& host, int64_t total, size_t blockSize,
                  std::optional<double> lineBytesPerSecond)
-      : host_(host), total_(total), blockSize_(static_cast<int64_t>(blockSize)) {
-    host_.ProgressCreate(lineBytesPerSecond);
+      : host_(host),
+        total_(total),
+        blockSize_(static_cast<int64_t>(blockSize)),
+        clock_{std::chrono::steady_clock::now(), lineBytesPerSecond} {
+    host_.ProgressCreate();
   }
   ~ProgressWindow() override { host_.ProgressDestroy(); }
   ProgressWindow(const ProgressWindow&) = delete;
@@ -28,7 +31,7 @@ class ProgressWindow : public BlockProgress {
   void AfterBlock(size_t index, size_t blocks, int64_t taken) override {
     blocks_ = static_cast<int64_t>(blocks);
     SetPosition(std::min(static_cast<int64_t>(index), taken / blockSize_));
-    host_.ProgressBytes(taken, total_);
+    host_.ProgressBytes(taken, total_, clock_.Pace(taken, total_));
     host_.PumpMessages();
     told_ = {};
   }
@@ -37,7 +40,7 @@ class ProgressWindow : public BlockProgress {
     // The bar catches up with what a connection's printer takes after the last write.
     const int64_t position = std::min(blocks_ - 1, taken / blockSize_);
     if (blocks_ > 0 && position != position_) SetPosition(position);
-    host_.ProgressBytes(taken, total_);
+    host_.ProgressBytes(taken, total_, clock_.Pace(taken, total_));
     host_.PumpMessages();
   }
   void Busy(std::chrono::milliseconds idle) override {
@@ -62,6 +65,7 @@ class ProgressWindow : public BlockProgress {
   int64_t blocks_ = 0;
   int64_t position_ = -1;
   std::chrono::seconds told_{0};  // the busy wait last told
+  ProgressClock clock_;           // the transfer's, from the window's opening
 };
 
 int32_t Send(PortLink& link, const PortConfig& config, const std::vector<uint8_t>& bytes,

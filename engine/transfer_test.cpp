@@ -43,7 +43,7 @@ class PumpingHost : public RecordingHost {
     RecordingHost::PumpMessages();
     if (onPump) onPump(++pumps_);
   }
-  void ProgressBytes(int64_t taken, int64_t) override {
+  void ProgressBytes(int64_t taken, int64_t, const std::optional<TransferPace>&) override {
     if (onProgressBytes) onProgressBytes(taken);
   }
   std::function<void(int)> onProgressSetPos;

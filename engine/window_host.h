@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/progress_text.h"
+
 // The caption of the application's own message box.
 inline constexpr char kApplicationTitle[] = "Vantorn Program " VANTORN_VERSION;
 
@@ -62,15 +64,15 @@ class WindowHost {
   virtual std::optional<FileChoice> OpenFileDialog(const std::string& filter) = 0;
 
   // The modeless progress window shown while a payload is sent; at most one exists at a time.
-  // lineBytesPerSecond: the rate of the serial line the payload goes over, which tells the time
-  // left better than the writes' pace (PaceOf); nullopt for the other ports.
-  virtual void ProgressCreate(std::optional<double> lineBytesPerSecond) = 0;
+  virtual void ProgressCreate() = 0;
   virtual void ProgressSetRange(int lower, int upper) = 0;
   virtual void ProgressSetPos(int position) = 0;
   virtual void ProgressDestroy() = 0;
-  // The bytes sent so far of total, after each position: for a face that reports them (the
-  // console); a window shows the bar alone.
-  virtual void ProgressBytes(int64_t, int64_t) {}
+  // The bytes sent so far of total, after each position, with how fast they go and the time left
+  // as the transfer's one clock tells them (PaceOf; nullopt until it can): the line under a
+  // window's bar, the console's progress line.
+  virtual void ProgressBytes(int64_t /*sent*/, int64_t /*total*/,
+                             const std::optional<TransferPace>& /*pace*/) {}
   // The printer takes nothing but is still there (writing its flash, printing): the transfer waits
   // for it, and has waited `idle` so far. Told again each time the whole seconds change; the next
   // ProgressBytes with more taken ends the wait.

@@ -69,6 +69,14 @@ std::optional<PortOpenError> OpenFailure(const Result<void, PortOpenError>& open
   return opened.failure().code;
 }
 
+// A printer that answers 1D 49 44 with "MODEL", a second later.
+sim::Options AnswersAfterASecond() {
+  sim::Options options;
+  options.profile.exchanges = {{{0x1D, 0x49, 0x44}, {'M', 'O', 'D', 'E', 'L'}}};
+  options.profile.replyDelay = 1000ms;
+  return options;
+}
+
 // Each test has a link of its own, and gives it the devices its ports lead to.
 class PortLink : public ::testing::Test {
  protected:
@@ -163,9 +171,7 @@ TEST_F(PortLink, SerialReadWaitsOutTheWindowWhenNothingArrives) {
 }
 
 TEST_F(PortLink, ReadReturnsTheFirstBytesThatArriveWithinTheWindow) {
-  sim::Options options;
-  options.profile.exchanges = {{{0x1D, 0x49, 0x44}, {'M', 'O', 'D', 'E', 'L'}}};
-  options.profile.replyDelay = 1000ms;
+  const sim::Options options = AnswersAfterASecond();
   auto serial = StartPtySim(options);
   auto tcp = StartTcpSim("127.0.0.11", options);
   for (const PortConfig& config : {SerialConfig(serial->PtyPath()), TcpConfig(0x7F00000B)}) {
@@ -191,9 +197,7 @@ TEST_F(PortLink, ReadReturnsTheFirstBytesThatArriveWithinTheWindow) {
 // The operator's stop ends a read at once as though nothing came, though the printer would answer:
 // a read is the only wait before anything goes out.
 TEST_F(PortLink, AStopAskedForEndsTheReadWithNothing) {
-  sim::Options options;
-  options.profile.exchanges = {{{0x1D, 0x49, 0x44}, {'M', 'O', 'D', 'E', 'L'}}};
-  options.profile.replyDelay = 1000ms;
+  const sim::Options options = AnswersAfterASecond();
   auto serial = StartPtySim(options);
   auto tcp = StartTcpSim("127.0.0.29", options);
   const struct {

@@ -44,7 +44,7 @@ std::optional<FileChoice> RecordingHost::OpenFileDialog(const std::string& filte
   return answer;
 }
 
-void RecordingHost::ProgressCreate(std::optional<double> /*lineBytesPerSecond*/) {
+void RecordingHost::ProgressCreate() {
   calls.emplace_back("ProgressCreate");
 }
 

@@ -54,7 +54,7 @@ class RecordingHost : public WindowHost {
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
   std::optional<FileChoice> OpenFileDialog(const std::string& filter) override;
-  void ProgressCreate(std::optional<double> lineBytesPerSecond) override;
+  void ProgressCreate() override;
   void ProgressSetRange(int lower, int upper) override;
   void ProgressSetPos(int position) override;
   void ProgressDestroy() override;

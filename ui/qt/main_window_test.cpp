@@ -765,7 +765,7 @@ TEST_F(MainWindowTest, WifiFirmwareGoesFromTheChosenFileToAUsbPrinter) {
 TEST(QtWindowHostTest, ProgressWindowIsModelessAndGoesAway) {
   FakeMonitor monitor;
   QtWindowHost host(monitor);
-  host.ProgressCreate(std::nullopt);
+  host.ProgressCreate();
   ASSERT_NE(host.progress(), nullptr);
   EXPECT_TRUE(host.progress()->isVisible());
   EXPECT_FALSE(host.progress()->isModal());
@@ -775,7 +775,7 @@ TEST(QtWindowHostTest, ProgressWindowIsModelessAndGoesAway) {
   EXPECT_EQ(host.progress()->m_progress->maximum(), 4);
   EXPECT_EQ(host.progress()->m_progress->value(), 3);
   EXPECT_EQ(host.progress()->m_timeLeft->text(), "");
-  host.ProgressBytes(3072, 4096);
+  host.ProgressBytes(3072, 4096, PaceOf(3072, 4096, std::chrono::seconds(1)));
   EXPECT_EQ(host.progress()->m_progress->value(), 3);  // the bar keeps the dialog's position
   EXPECT_TRUE(host.progress()->m_timeLeft->text().startsWith("75%  "));
   EXPECT_TRUE(host.progress()->m_timeLeft->text().endsWith(" left"));
@@ -809,7 +809,7 @@ TEST(QtWindowHostTest, StatusShowsOnTheProgressWindowsLine) {
   host.ShowStatus({});
   EXPECT_EQ(host.progress(), nullptr);
 
-  host.ProgressCreate(std::nullopt);
+  host.ProgressCreate();
   const PopupDlg* transfer = host.progress();
   host.ShowStatus("asking the printer on COM1…");
   host.ShowStatus({});
@@ -832,7 +832,7 @@ TEST(QtWindowHostTest, CallsFromAJobsThreadRunOnTheGuiThreadInOrder) {
   std::atomic<bool> done = false;
   MsgAnswer answer = MsgAnswer::No;
   std::thread job([&] {
-    host.ProgressCreate(std::nullopt);
+    host.ProgressCreate();
     host.ProgressSetRange(0, 4);
     host.ProgressSetPos(3);
     answer = host.MessageBox("Go on?", "FIRMWARE", {MsgIcon::Question, MsgButtons::YesNo}, {});

@@ -137,8 +137,7 @@ std::optional<FileChoice> QtWindowHost::OpenFileDialog(const std::string& filter
   return choice;
 }
 
-void QtWindowHost::ProgressCreate(std::optional<double> lineBytesPerSecond) {
-  progressClock_ = {std::chrono::steady_clock::now(), lineBytesPerSecond};
+void QtWindowHost::ProgressCreate() {
   InGuiThread([this] {
     progress_ = std::make_unique<PopupDlg>();
     progress_->show();
@@ -162,9 +161,8 @@ void QtWindowHost::ProgressSetPos(int position) {
       Qt::QueuedConnection);
 }
 
-void QtWindowHost::ProgressBytes(int64_t sent, int64_t total) {
-  // The pace at the time of the call, not of its turn on the GUI thread.
-  const std::optional<TransferPace> pace = progressClock_.Pace(sent, total);
+void QtWindowHost::ProgressBytes(int64_t sent, int64_t total,
+                                 const std::optional<TransferPace>& pace) {
   InGuiThread(
       [this, sent, total, pace] {
         if (!progress_) return;

@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/progress_text.h"
 #include "engine/window_host.h"
 #include "ui/qt/device_monitor.h"
 #include "ui/qt/dialogs.h"
@@ -35,11 +34,11 @@ class QtWindowHost : public WindowHost {
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
   std::optional<FileChoice> OpenFileDialog(const std::string& filter) override;
-  void ProgressCreate(std::optional<double> lineBytesPerSecond) override;
+  void ProgressCreate() override;
   void ProgressSetRange(int lower, int upper) override;
   void ProgressSetPos(int position) override;
   void ProgressDestroy() override;
-  void ProgressBytes(int64_t sent, int64_t total) override;
+  void ProgressBytes(int64_t sent, int64_t total, const std::optional<TransferPace>& pace) override;
   void ProgressBusy(std::chrono::seconds idle) override;
   void ShowStatus(const std::string& text) override;
   void PumpMessages() override;
@@ -54,5 +53,4 @@ class QtWindowHost : public WindowHost {
   QWidget* owner_ = nullptr;
   std::unique_ptr<PopupDlg> progress_;
   bool progressForStatus_ = false;  // the progress window is up only to show a status
-  ProgressClock progressClock_;     // the job thread's
 };

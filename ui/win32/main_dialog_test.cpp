@@ -507,7 +507,7 @@ TEST_F(MainWindowWin32, StatusShowsOnTheProgressWindowsLine) {
   host_.ShowStatus({});
   EXPECT_EQ(host_.progress(), nullptr);
 
-  host_.ProgressCreate(std::nullopt);
+  host_.ProgressCreate();
   const HWND transfer = host_.progress();
   host_.ShowStatus("asking the printer on COM1…");
   host_.ShowStatus({});

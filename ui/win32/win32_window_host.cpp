@@ -159,8 +159,7 @@ std::optional<FileChoice> Win32WindowHost::OpenFileDialog(const std::string& fil
   return choice;
 }
 
-void Win32WindowHost::ProgressCreate(std::optional<double> lineBytesPerSecond) {
-  progressClock_ = {std::chrono::steady_clock::now(), lineBytesPerSecond};
+void Win32WindowHost::ProgressCreate() {
   gui_.Run([this] {
     if (progress_ != nullptr) DestroyWindow(progress_);
     progress_ = CreateProgressDialog(instance_);
@@ -184,9 +183,8 @@ void Win32WindowHost::ProgressSetPos(int position) {
   });
 }
 
-void Win32WindowHost::ProgressBytes(int64_t sent, int64_t total) {
-  // The pace at the time of the call, not of its turn on the dialog's thread.
-  const std::optional<TransferPace> pace = progressClock_.Pace(sent, total);
+void Win32WindowHost::ProgressBytes(int64_t sent, int64_t total,
+                                    const std::optional<TransferPace>& pace) {
   gui_.Post([this, sent, total, pace] {
     if (progress_ != nullptr)
       SetProgressText(progress_, ProgressPercentAndTimeLeft(sent, total, pace));

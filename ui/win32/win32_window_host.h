@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/progress_text.h"
 #include "engine/window_host.h"
 #include "ui/win32/gui_thread.h"
 
@@ -44,11 +43,11 @@ class Win32WindowHost : public WindowHost {
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
   std::optional<FileChoice> OpenFileDialog(const std::string& filter) override;
-  void ProgressCreate(std::optional<double> lineBytesPerSecond) override;
+  void ProgressCreate() override;
   void ProgressSetRange(int lower, int upper) override;
   void ProgressSetPos(int position) override;
   void ProgressDestroy() override;
-  void ProgressBytes(int64_t sent, int64_t total) override;
+  void ProgressBytes(int64_t sent, int64_t total, const std::optional<TransferPace>& pace) override;
   void ProgressBusy(std::chrono::seconds idle) override;
   void ShowStatus(const std::string& text) override;
   void PumpMessages() override;
@@ -61,5 +60,4 @@ class Win32WindowHost : public WindowHost {
   int waiting_ = 0;
   HWND progress_ = nullptr;
   bool progressForStatus_ = false;  // the progress window is up only to show a status
-  ProgressClock progressClock_;     // the job thread's
 };
